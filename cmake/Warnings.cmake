@@ -1,0 +1,26 @@
+# One place for the project's warnings; every target of ours calls it.
+function(kh_set_warnings target)
+  target_compile_options(${target} PRIVATE
+    -Wall -Wextra -Wshadow -Wconversion -Wsign-conversion -Wmissing-declarations
+    -Wnon-virtual-dtor -Woverloaded-virtual)
+  if(KH_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# kh_add_library(name SOURCES ... DEPS ...): a static library of one folder,
+# whose headers are included as "folder/File.h" from the layer root.
+function(kh_add_library name)
+  cmake_parse_arguments(ARG "SHARED" "INCLUDE_ROOT" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  if(ARG_SHARED)
+    add_library(${name} SHARED ${ARG_SOURCES})
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+  endif()
+  if(NOT ARG_INCLUDE_ROOT)
+    set(ARG_INCLUDE_ROOT ${CMAKE_CURRENT_SOURCE_DIR}/..)
+  endif()
+  target_include_directories(${name} PUBLIC ${ARG_INCLUDE_ROOT})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  kh_set_warnings(${name})
+endfunction()
