@@ -1,0 +1,25 @@
+#pragma once
+
+namespace reel {
+class Loop;
+class Stage;
+class TweenManager;
+}  // namespace reel
+
+namespace kh {
+
+// The engine services the game reaches from its process-wide facades. The application
+// (or a test fixture) installs them once at start; nothing here owns them. Fields are
+// added as the game needs more of the engine.
+struct Runtime {
+    reel::Loop* loop = nullptr;
+    reel::Stage* stage = nullptr;
+    reel::TweenManager* tweens = nullptr;
+
+    static Runtime& get();
+    static void install(const Runtime& services);
+    // Forgets every service (tests call it between cases).
+    static void reset();
+};
+
+}  // namespace kh
