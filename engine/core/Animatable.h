@@ -8,7 +8,7 @@ namespace reel {
 // art timelines) can drive them without knowing the object's class. Unknown names are
 // refused rather than ignored so that a misspelt field shows up.
 class Animatable {
-public:
+  public:
     virtual ~Animatable() = default;
     virtual bool getField(std::string_view name, double& out) const = 0;
     virtual bool setField(std::string_view name, double value) = 0;

@@ -13,7 +13,7 @@ enum class EventPhase { None, AtTarget, Bubbling };
 // can be prevented. Kinds with fields of their own override clone() so that a relayed
 // event is a copy with the same type and payload.
 class Event {
-public:
+  public:
     explicit Event(std::string type, bool bubbles = false, bool cancelable = false)
         : type_(std::move(type)), bubbles_(bubbles), cancelable_(cancelable) {}
     virtual ~Event() = default;
@@ -43,15 +43,17 @@ public:
     bool isDefaultPrevented() const { return defaultPrevented_; }
 
     // A fresh copy: same type, flags and payload, no delivery state.
-    virtual std::unique_ptr<Event> clone() const { return std::unique_ptr<Event>(new Event(*this)); }
+    virtual std::unique_ptr<Event> clone() const {
+        return std::unique_ptr<Event>(new Event(*this));
+    }
 
-protected:
+  protected:
     // Copies keep type, flags and payload; delivery state starts anew.
     Event(const Event& other)
         : type_(other.type_), bubbles_(other.bubbles_), cancelable_(other.cancelable_) {}
     Event& operator=(const Event&) = delete;
 
-private:
+  private:
     friend class EventDispatcher;
 
     std::string type_;
@@ -69,13 +71,13 @@ private:
 // Helper for event kinds with fields: `class MyEvent : public EventOf<MyEvent>`.
 template <class Derived, class Base = Event>
 class EventOf : public Base {
-public:
+  public:
     using Base::Base;
     std::unique_ptr<Event> clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
 
-protected:
+  protected:
     EventOf(const EventOf&) = default;
 };
 

@@ -75,9 +75,8 @@ void EventDispatcher::removeAllEventListeners() {
 void EventDispatcher::prune(const std::string& type) {
     auto it = listeners_.find(type);
     if (it == listeners_.end()) return;
-    std::erase_if(it->second, [](const auto& e) {
-        return e->removed || (e->weak && e->owner.expired());
-    });
+    std::erase_if(it->second,
+                  [](const auto& e) { return e->removed || (e->weak && e->owner.expired()); });
     if (it->second.empty()) listeners_.erase(it);
 }
 
@@ -88,9 +87,9 @@ bool EventDispatcher::hasEventListener(std::string_view type) const {
 std::size_t EventDispatcher::listenerCount(std::string_view type) const {
     auto it = listeners_.find(std::string(type));
     if (it == listeners_.end()) return 0;
-    return static_cast<std::size_t>(std::count_if(it->second.begin(), it->second.end(), [](const auto& e) {
-        return !e->removed && !(e->weak && e->owner.expired());
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        it->second.begin(), it->second.end(),
+        [](const auto& e) { return !e->removed && !(e->weak && e->owner.expired()); }));
 }
 
 bool EventDispatcher::willTrigger(std::string_view type) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Event.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -9,8 +11,6 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include "core/Event.h"
 
 namespace reel {
 
@@ -47,7 +47,7 @@ struct ListenerKey {
 // first and in subscription order at equal priority; then, for a bubbling event, the
 // listeners of every object on the bubbling path (fixed when dispatch starts).
 class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
-public:
+  public:
     EventDispatcher() = default;
     EventDispatcher(const EventDispatcher&) = delete;
     EventDispatcher& operator=(const EventDispatcher&) = delete;
@@ -66,15 +66,13 @@ public:
     // or be weak (the overload taking a shared pointer).
     template <class T, class E = Event>
     void addEventListener(std::string_view type, T* obj, void (T::*method)(E&), int priority = 0) {
-        addEventListener(type, ListenerKey::member(obj, method), bindMember(obj, method),
-                         priority);
+        addEventListener(type, ListenerKey::member(obj, method), bindMember(obj, method), priority);
     }
     template <class T, class E = Event>
     void addWeakEventListener(std::string_view type, const std::shared_ptr<T>& obj,
                               void (T::*method)(E&), int priority = 0) {
         addEventListener(type, ListenerKey::member(obj.get(), method),
-                         bindMember(obj.get(), method), priority,
-                         std::weak_ptr<const void>(obj));
+                         bindMember(obj.get(), method), priority, std::weak_ptr<const void>(obj));
     }
 
     bool removeEventListener(std::string_view type, const ListenerKey& key);
@@ -101,11 +99,11 @@ public:
     // Shared handle on this object when it is owned by a shared pointer, else null.
     std::shared_ptr<EventDispatcher> sharedHandle() { return weak_from_this().lock(); }
 
-protected:
+  protected:
     // The next object on the bubbling path; the display tree returns the parent.
     virtual EventDispatcher* bubbleParent() const { return nullptr; }
 
-private:
+  private:
     struct Entry {
         ListenerKey key;
         Listener fn;

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/Clock.h"
+#include "core/Scheduler.h"
+
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <vector>
-
-#include "core/Clock.h"
-#include "core/Scheduler.h"
 
 namespace reel {
 
@@ -21,7 +21,7 @@ namespace reel {
 //                 last-frame action runs after that report, in the same tick).
 // The runners own the clock and advance it one tick before each call of tick().
 class Loop {
-public:
+  public:
     enum class Phase { Input, Tweens, Display };
     using Hook = std::function<void(double nowMs)>;
     using HookId = std::uint64_t;
@@ -45,7 +45,7 @@ public:
     void tick();
     std::uint64_t tickCount() const { return ticks_; }
 
-private:
+  private:
     struct HookSlot {
         HookId id;
         Phase phase;

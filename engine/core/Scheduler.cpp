@@ -30,7 +30,8 @@ bool Scheduler::reschedule(TaskId id, double dueMs) {
 }
 
 bool Scheduler::cancel(TaskId id) {
-    auto it = std::find_if(slots_.begin(), slots_.end(), [id](const Slot& s) { return s.id == id; });
+    auto it =
+        std::find_if(slots_.begin(), slots_.end(), [id](const Slot& s) { return s.id == id; });
     if (it == slots_.end()) return false;
     slots_.erase(it);
     return true;
@@ -57,8 +58,8 @@ void Scheduler::runDue() {
     });
     for (const Due& d : due) {
         // A task run earlier in this pass may have cancelled or moved this one.
-        auto it = std::find_if(slots_.begin(), slots_.end(),
-                               [&](const Slot& s) { return s.id == d.id; });
+        auto it =
+            std::find_if(slots_.begin(), slots_.end(), [&](const Slot& s) { return s.id == d.id; });
         if (it == slots_.end() || it->order != d.order) continue;
         std::function<void()> task = std::move(it->task);
         slots_.erase(it);

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/Clock.h"
+
 #include <cstdint>
 #include <functional>
 #include <vector>
-
-#include "core/Clock.h"
 
 namespace reel {
 
@@ -14,7 +14,7 @@ using TaskId = std::uint64_t;
 // order of due time and then of scheduling; work scheduled while due work runs waits
 // for the next tick, even when it is already due.
 class Scheduler {
-public:
+  public:
     explicit Scheduler(const Clock& clock) : clock_(clock) {}
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
@@ -33,7 +33,7 @@ public:
     // Runs every task due by now. Called by the loop.
     void runDue();
 
-private:
+  private:
     struct Slot {
         TaskId id = 0;
         double due = 0;

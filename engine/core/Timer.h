@@ -1,16 +1,16 @@
 #pragma once
 
-#include <memory>
-
 #include "core/EventDispatcher.h"
 #include "core/Scheduler.h"
+
+#include <memory>
 
 namespace reel {
 
 // A repeating timer: fires "timer" every `delayMs` while running, at most once a tick,
 // and after `repeatCount` firings (0: no limit) stops and fires "timerComplete".
 class Timer : public EventDispatcher {
-public:
+  public:
     static constexpr const char* TIMER = "timer";
     static constexpr const char* TIMER_COMPLETE = "timerComplete";
 
@@ -30,7 +30,7 @@ public:
     double delay() const { return delayMs_; }
     void setDelay(double ms);
 
-private:
+  private:
     void fire();
 
     Scheduler& scheduler_;

@@ -15,10 +15,18 @@ void appendQuoted(std::string& out, std::string_view s) {
     out += '"';
     for (char c : s) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20) {
                     char buf[8];
@@ -34,17 +42,27 @@ void appendQuoted(std::string& out, std::string_view s) {
 
 void appendDebug(std::string& out, const Value& v) {
     switch (v.kind()) {
-        case ValueKind::Null: out += "null"; break;
-        case ValueKind::Bool: out += v.toBool() ? "true" : "false"; break;
-        case ValueKind::Int: out += std::to_string(v.toInt()); break;
+        case ValueKind::Null:
+            out += "null";
+            break;
+        case ValueKind::Bool:
+            out += v.toBool() ? "true" : "false";
+            break;
+        case ValueKind::Int:
+            out += std::to_string(v.toInt());
+            break;
         case ValueKind::Real: {
             char buf[32];
             std::snprintf(buf, sizeof buf, "%.17g", v.toReal());
             out += buf;
             break;
         }
-        case ValueKind::Text: appendQuoted(out, v.text()); break;
-        case ValueKind::Blob: out += "<" + std::to_string(v.bytes().size()) + " bytes>"; break;
+        case ValueKind::Text:
+            appendQuoted(out, v.text());
+            break;
+        case ValueKind::Blob:
+            out += "<" + std::to_string(v.bytes().size()) + " bytes>";
+            break;
         case ValueKind::List: {
             out += '[';
             bool first = true;
@@ -69,13 +87,17 @@ void appendDebug(std::string& out, const Value& v) {
             out += '}';
             break;
         }
-        case ValueKind::Callable: out += "<function>"; break;
+        case ValueKind::Callable:
+            out += "<function>";
+            break;
     }
 }
 
 }  // namespace
 
-std::string_view kindName(ValueKind kind) { return kKindNames[static_cast<std::size_t>(kind)]; }
+std::string_view kindName(ValueKind kind) {
+    return kKindNames[static_cast<std::size_t>(kind)];
+}
 
 Value::Value(Function f) : data_(std::make_shared<const Function>(std::move(f))) {}
 
@@ -83,7 +105,9 @@ Value Value::record(std::initializer_list<std::pair<const std::string, Value>> f
     return Value(ValueRecord(fields.begin(), fields.end()));
 }
 
-Value Value::list(std::initializer_list<Value> items) { return Value(ValueList(items)); }
+Value Value::list(std::initializer_list<Value> items) {
+    return Value(ValueList(items));
+}
 
 const Value& Value::null() {
     static const Value kNull;
@@ -122,7 +146,8 @@ const Value& Value::get(std::string_view key) const {
 }
 
 bool Value::has(std::string_view key) const {
-    return isRecord() && std::get<ValueRecord>(data_).find(key) != std::get<ValueRecord>(data_).end();
+    return isRecord() &&
+           std::get<ValueRecord>(data_).find(key) != std::get<ValueRecord>(data_).end();
 }
 
 Value& Value::operator[](std::string_view key) {
@@ -155,11 +180,16 @@ void Value::push(Value v) {
 
 std::size_t Value::size() const {
     switch (kind()) {
-        case ValueKind::List: return items().size();
-        case ValueKind::Record: return fields().size();
-        case ValueKind::Blob: return bytes().size();
-        case ValueKind::Text: return text().size();
-        default: return 0;
+        case ValueKind::List:
+            return items().size();
+        case ValueKind::Record:
+            return fields().size();
+        case ValueKind::Blob:
+            return bytes().size();
+        case ValueKind::Text:
+            return text().size();
+        default:
+            return 0;
     }
 }
 

@@ -28,7 +28,7 @@ std::string_view kindName(ValueKind kind);
 // A dynamic value: what a host receives as an argument record and gives back as an
 // answer, what a stored object is made of, and what a native extension is called with.
 class Value {
-public:
+  public:
     // A callable is held by shared pointer so that copies of a value share one function
     // and compare equal to each other (and to nothing else).
     using CallablePtr = std::shared_ptr<const Function>;
@@ -109,7 +109,7 @@ public:
 
     static const Value& null();
 
-private:
+  private:
     std::variant<std::monostate, bool, std::int64_t, double, std::string, Bytes, ValueList,
                  ValueRecord, CallablePtr>
         data_;

@@ -20,8 +20,8 @@ Matrix Matrix::compose(double x, double y, double scaleX, double scaleY, double 
 }
 
 Matrix Matrix::then(const Matrix& n) const {
-    return {n.a * a + n.c * b,         n.b * a + n.d * b,         n.a * c + n.c * d,
-            n.b * c + n.d * d,         n.a * tx + n.c * ty + n.tx, n.b * tx + n.d * ty + n.ty};
+    return {n.a * a + n.c * b, n.b * a + n.d * b,          n.a * c + n.c * d,
+            n.b * c + n.d * d, n.a * tx + n.c * ty + n.tx, n.b * tx + n.d * ty + n.ty};
 }
 
 bool Matrix::isInvertible() const {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <algorithm>
-
 #include "geom/Point.h"
+
+#include <algorithm>
 
 namespace reel {
 

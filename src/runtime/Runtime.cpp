@@ -9,8 +9,14 @@ Runtime& slot() {
 }
 }  // namespace
 
-Runtime& Runtime::get() { return slot(); }
-void Runtime::install(const Runtime& services) { slot() = services; }
-void Runtime::reset() { slot() = Runtime{}; }
+Runtime& Runtime::get() {
+    return slot();
+}
+void Runtime::install(const Runtime& services) {
+    slot() = services;
+}
+void Runtime::reset() {
+    slot() = Runtime{};
+}
 
 }  // namespace kh
