@@ -4,7 +4,9 @@
 
 namespace reel {
 
-EventDispatcher::~EventDispatcher() = default;
+EventDispatcher::~EventDispatcher() {
+    for (DeliveryGuard* g = guards_; g; g = g->outer) g->destroyed = true;
+}
 
 ListenerKey EventDispatcher::addEventListener(std::string_view type, Listener listener,
                                               int priority) {
@@ -142,6 +144,8 @@ void EventDispatcher::deliver(Event& event) {
     // The list may change while it is walked: walk a copy. Listeners added now wait for
     // the next delivery; listeners removed now and not yet reached do not run.
     const EntryList snapshot = it->second;
+    DeliveryGuard guard{false, guards_};
+    guards_ = &guard;
     ++delivering_;
     for (const auto& entry : snapshot) {
         if (entry->removed) continue;
@@ -156,8 +160,10 @@ void EventDispatcher::deliver(Event& event) {
         // The snapshot keeps the entry, and so its callable, alive even if the listener
         // removes itself while it runs.
         entry->fn(event);
+        if (guard.destroyed) return;
         if (event.immediateStopped_) break;
     }
+    guards_ = guard.outer;
     --delivering_;
     if (delivering_ == 0) prune(event.type());
 }

@@ -131,7 +131,16 @@ class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
     void deliver(Event& event);
     void prune(const std::string& type);
 
+    // Deliveries under way on this object, innermost first. The destructor marks them, so
+    // a delivery whose object a listener destroyed stops without touching it again (an
+    // object not owned by a shared pointer cannot be kept alive by dispatch).
+    struct DeliveryGuard {
+        bool destroyed = false;
+        DeliveryGuard* outer = nullptr;
+    };
+
     std::unordered_map<std::string, EntryList> listeners_;
+    DeliveryGuard* guards_ = nullptr;
     std::uint64_t nextSerial_ = 1;
     // How many deliveries on this object are under way; removal only marks entries then.
     int delivering_ = 0;
