@@ -13,6 +13,7 @@
 namespace reel {
 
 class DisplayObjectContainer;
+class MovieClip;
 class Stage;
 
 // A node of the retained display tree. Owned by std::shared_ptr (create with
@@ -116,6 +117,7 @@ class DisplayObject : public EventDispatcher, public Animatable {
     // Whether the object can itself be the target of pointer events. Plain art (shapes,
     // bitmaps) is not: a hit on it targets the nearest container that takes the pointer.
     virtual bool isInteractive() const { return false; }
+    virtual MovieClip* asMovieClip() { return nullptr; }
 
     // Bounds of the object's own content (not its children) in its own space.
     virtual Rectangle contentBounds(bool withStrokes) const;
@@ -146,6 +148,7 @@ class DisplayObject : public EventDispatcher, public Animatable {
 
   private:
     friend class DisplayObjectContainer;
+    friend class Sprite;
     friend class Stage;
 
     void markChangedFrom(int depth);

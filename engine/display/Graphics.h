@@ -146,24 +146,29 @@ class Graphics {
     bool hitTest(Point p) const;
 
   private:
+    // A contour of the flattened outline; fills treat every contour as closed.
+    using Polyline = std::vector<Point>;
     struct Flattened {
-        std::vector<std::vector<Point>> contours;
+        std::vector<Polyline> contours;
     };
 
     GraphicsPath& current();
-    std::vector<PathCommand>& strokeTarget();
+    GraphicsPath::Stroke* currentStroke();
     void addSegment(const PathCommand& cmd);
-    void closeFillContour();
+    void closeContour();
     void changed();
     void ensureFlattened() const;
 
     std::vector<GraphicsPath> paths_;
-    FillStyle fill_;
     LineStyle line_;
     bool fillOpen_ = false;
+    // The next segment opens a new stroke (the line style changed or a fill began).
+    bool strokeFresh_ = true;
+    // The next segment starts a new contour at the pen.
+    bool fillContourOpen_ = false;
+    bool strokeContourOpen_ = false;
     Point pen_{};
     Point contourStart_{};
-    bool hasPen_ = false;
     std::uint64_t version_ = 1;
     ChangeHook onChange_;
 
@@ -171,7 +176,7 @@ class Graphics {
     mutable std::uint64_t flatVersion_ = 0;
     mutable std::vector<Flattened> flatFills_;
     mutable std::vector<std::vector<Flattened>> flatStrokes_;
-    mutable Rectangle boundsCache_[2];
+    mutable Rectangle bounds_[2];
 };
 
 }  // namespace reel

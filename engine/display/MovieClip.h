@@ -67,8 +67,11 @@ class MovieClip : public Sprite {
     // Runs the pending frame action, if any.
     void runPendingAction();
 
+    // Adds "frame" (the current frame; setting it goes to that frame and stops).
     bool getField(std::string_view name, double& out) const override;
     bool setField(std::string_view name, double value) override;
+
+    MovieClip* asMovieClip() override { return this; }
 
   protected:
     void onStageEntered() override;
@@ -78,17 +81,20 @@ class MovieClip : public Sprite {
         std::size_t layer = 0;
         std::string key;
         std::weak_ptr<DisplayObject> object;
+        // The keyframe that last placed it: within one untweened keyframe the clip
+        // leaves the child where code may have moved it.
+        const Keyframe* keyframe = nullptr;
     };
 
     int resolveLabel(std::string_view label) const;
     // Shows `frame` (children, placements) and marks its action pending.
-    void goTo(int frame, bool reached);
+    void goTo(int frame);
     void applyTimeline();
     void runTimelineAction(const FrameAction& action);
     void requestAction();
 
     std::shared_ptr<const Timeline> timeline_;
-    std::map<std::string, int, std::less<>> codeLabels_;
+    std::map<std::string, int, std::less<>> labels_;
     std::map<int, FrameScript> scripts_;
     std::vector<Owned> owned_;
     int currentFrame_ = 1;

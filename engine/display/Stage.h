@@ -63,6 +63,7 @@ class Stage : public DisplayObjectContainer {
     void endDrag(const Sprite& sprite);
     void updateDrag();
     void runFrameActions();
+    void broadcast(const char* type);
     void dispatchPointer(const char* type, DisplayObject* target);
 
     double width_;
@@ -72,9 +73,13 @@ class Stage : public DisplayObjectContainer {
     Point mouse_{};
     bool pointerIsDown_ = false;
     std::weak_ptr<DisplayObject> pressTarget_;
+    // The stage itself may not be owned by a shared pointer.
+    bool pressOnStage_ = false;
     std::weak_ptr<DisplayObject> dragObject_;
     Point dragOffset_{};
-    std::vector<std::weak_ptr<DisplayObject>> actionQueue_;
+    std::vector<std::weak_ptr<EventDispatcher>> actionQueue_;
+    // Objects visited by a tick step, reused between ticks.
+    std::vector<std::shared_ptr<DisplayObject>> scratch_;
     std::shared_ptr<const TextMeasurer> measurer_;
 };
 
