@@ -142,7 +142,7 @@ ShortcutResult writeShortcut(const std::filesystem::path& folder, std::string_vi
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out << "[Desktop Entry]\n"
             << "Type=Link\n"
-            << "Version=1.5\n"
+            << "Version=1.0\n"
             << "Name=" << escapeDesktopValue(name) << '\n'
             << "URL=" << escapeDesktopValue(link) << '\n'
             << "Icon=" << escapeDesktopValue(icon) << '\n';
