@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/Image.h"
+#include "core/Value.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace reel {
+
+// Pictures from outside are bounded before any pixel memory is taken.
+struct DecodeLimits {
+    int maxWidth = 8192;                    // pixels
+    int maxHeight = 8192;                   // pixels
+    std::size_t maxPixels = 4096u * 4096u;  // width x height
+};
+
+enum class PictureFormat { Unknown, Png, Jpeg };
+
+// By magic bytes only; the name or the server's content type never decides.
+PictureFormat detectPictureFormat(std::span<const std::uint8_t> bytes);
+
+// PNG (libpng) or JPEG (libjpeg-turbo) into premultiplied ARGB32; anything else, a
+// truncated or corrupt file, or dimensions past the limits fail with a reason.
+std::optional<Image> decodePicture(std::span<const std::uint8_t> bytes,
+                                   std::string* error = nullptr, const DecodeLimits& limits = {});
+
+// An image as PNG (8-bit RGBA, straight alpha).
+std::optional<Bytes> encodePng(const Image& image, std::string* error = nullptr);
+
+}  // namespace reel
