@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace reel {
+class Sound;
+}
+
+namespace reel::test {
+
+// Little-endian WAV bytes written by code. `body` is the raw data chunk.
+struct WavSpec {
+    std::uint16_t format = 1;
+    std::uint16_t channels = 1;
+    std::uint32_t rate = 8000;
+    std::uint16_t bits = 16;
+    // When 0, derived from channels and bits.
+    std::uint16_t blockAlign = 0;
+};
+std::vector<std::uint8_t> makeWav(const WavSpec& spec, const std::vector<std::uint8_t>& body);
+// 16-bit samples into little-endian bytes.
+std::vector<std::uint8_t> le16Bytes(const std::vector<std::int16_t>& samples);
+
+// A sine tone encoded with libvorbisenc; `frames` per channel.
+std::vector<std::uint8_t> encodeOgg(int rate, int channels, std::size_t frames);
+
+// A silent sound of exactly `ms` milliseconds (at 1000 Hz, one frame per ms).
+std::shared_ptr<const Sound> soundOfMs(int ms, const std::string& name);
+
+}  // namespace reel::test
