@@ -1,7 +1,11 @@
 #pragma once
 
 namespace reel {
+class ArtRegistry;
 class Loop;
+class Platform;
+class Renderer;
+class SoundSystem;
 class Stage;
 class TweenManager;
 }  // namespace reel
@@ -15,6 +19,12 @@ struct Runtime {
     reel::Loop* loop = nullptr;
     reel::Stage* stage = nullptr;
     reel::TweenManager* tweens = nullptr;
+    // Device facts, the stores, private files and native extensions.
+    reel::Platform* platform = nullptr;
+    // Background music and effects; snapshots of sliding screens; the loaded art.
+    reel::SoundSystem* sound = nullptr;
+    reel::Renderer* renderer = nullptr;
+    reel::ArtRegistry* art = nullptr;
 
     static Runtime& get();
     static void install(const Runtime& services);
