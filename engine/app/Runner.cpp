@@ -1,0 +1,7 @@
+#include "app/Runner.h"
+
+namespace reel {
+
+Runner::~Runner() = default;
+
+}  // namespace reel

@@ -1,0 +1,7 @@
+#include "render/Renderer.h"
+
+namespace reel {
+
+Renderer::~Renderer() = default;
+
+}  // namespace reel
