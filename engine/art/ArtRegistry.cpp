@@ -1,0 +1,68 @@
+#include "art/ArtRegistry.h"
+
+#include <algorithm>
+
+namespace reel {
+
+std::shared_ptr<const ArtLibrary> ArtRegistry::load(const std::filesystem::path& file) {
+    return load(file, nullptr);
+}
+
+std::shared_ptr<const ArtLibrary> ArtRegistry::load(const std::filesystem::path& file,
+                                                    std::shared_ptr<ArtContext> context) {
+    std::error_code ec;
+    const auto wanted = std::filesystem::weakly_canonical(file, ec);
+    for (const auto& l : libraries_)
+        if (std::filesystem::weakly_canonical(l->file(), ec) == wanted) return l;
+    ArtLoadOptions options = defaults_;
+    if (!context) {
+        context = std::make_shared<ArtContext>();
+        context->setSoundSink(sound_);
+        context->setRasterizer(rasterizer_);
+    }
+    options.context = std::move(context);
+    auto library = ArtLoader::load(file, options);
+    if (auto same = this->library(library->name()))
+        throw ArtError(std::vector<ArtIssue>{
+            {file.string(),
+             library->name(),
+             {},
+             {},
+             "a library of this name is already loaded from " + same->file().string()}});
+    libraries_.push_back(library);
+    return library;
+}
+
+bool ArtRegistry::unload(std::string_view name) {
+    return std::erase_if(libraries_, [name](const auto& l) { return l->name() == name; }) > 0;
+}
+
+std::shared_ptr<const ArtLibrary> ArtRegistry::library(std::string_view name) const {
+    for (const auto& l : libraries_)
+        if (l->name() == name) return l;
+    return nullptr;
+}
+
+std::shared_ptr<const ArtLibrary> ArtRegistry::libraryOf(std::string_view symbol) const {
+    for (const auto& l : libraries_)
+        if (l->has(symbol)) return l;
+    return nullptr;
+}
+
+void ArtRegistry::unknown(std::string_view symbol) const {
+    throw ArtError("unknown symbol '" + std::string(symbol) + "': no loaded library has it");
+}
+
+std::shared_ptr<DisplayObject> ArtRegistry::create(std::string_view symbol) const {
+    auto l = libraryOf(symbol);
+    if (!l) unknown(symbol);
+    return l->create(symbol);
+}
+
+std::shared_ptr<const Bytes> ArtRegistry::bytes(std::string_view symbol) const {
+    auto l = libraryOf(symbol);
+    if (!l) unknown(symbol);
+    return l->bytes(symbol);
+}
+
+}  // namespace reel
