@@ -11,11 +11,11 @@
 namespace reel {
 namespace {
 
-using test::WavSpec;
+using test::WavFormat;
 
 struct WavCase {
     const char* label;
-    WavSpec spec;
+    WavFormat wav;
     std::vector<std::uint8_t> body;
     std::vector<std::int16_t> expected;
     double lengthMs;
@@ -25,9 +25,9 @@ class WavDecodeTest : public ::testing::TestWithParam<WavCase> {};
 
 TEST_P(WavDecodeTest, DecodesSamplesRateAndLength) {
     const WavCase& c = GetParam();
-    auto sound = Sound::fromBytes(test::makeWav(c.spec, c.body), "s");
-    EXPECT_EQ(sound->sampleRate(), static_cast<int>(c.spec.rate));
-    EXPECT_EQ(sound->channels(), c.spec.channels);
+    auto sound = Sound::fromBytes(test::makeWav(c.wav, c.body), "s");
+    EXPECT_EQ(sound->sampleRate(), static_cast<int>(c.wav.rate));
+    EXPECT_EQ(sound->channels(), c.wav.channels);
     EXPECT_EQ(sound->samples(), c.expected);
     EXPECT_DOUBLE_EQ(sound->lengthMs(), c.lengthMs);
 }

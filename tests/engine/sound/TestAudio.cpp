@@ -33,22 +33,22 @@ void appendPage(std::vector<std::uint8_t>& out, const ogg_page& page) {
 
 }  // namespace
 
-std::vector<std::uint8_t> makeWav(const WavSpec& spec, const std::vector<std::uint8_t>& body) {
-    const std::uint16_t align = spec.blockAlign != 0
-                                    ? spec.blockAlign
-                                    : static_cast<std::uint16_t>(spec.channels * spec.bits / 8);
+std::vector<std::uint8_t> makeWav(const WavFormat& fmt, const std::vector<std::uint8_t>& body) {
+    const std::uint16_t align = fmt.blockAlign != 0
+                                    ? fmt.blockAlign
+                                    : static_cast<std::uint16_t>(fmt.channels * fmt.bits / 8);
     std::vector<std::uint8_t> out;
     putTag(out, "RIFF");
     put32(out, static_cast<std::uint32_t>(4 + 8 + 16 + 8 + body.size()));
     putTag(out, "WAVE");
     putTag(out, "fmt ");
     put32(out, 16);
-    put16(out, spec.format);
-    put16(out, spec.channels);
-    put32(out, spec.rate);
-    put32(out, spec.rate * align);
+    put16(out, fmt.format);
+    put16(out, fmt.channels);
+    put32(out, fmt.rate);
+    put32(out, fmt.rate * align);
     put16(out, align);
-    put16(out, spec.bits);
+    put16(out, fmt.bits);
     putTag(out, "data");
     put32(out, static_cast<std::uint32_t>(body.size()));
     out.insert(out.end(), body.begin(), body.end());

@@ -12,7 +12,7 @@ class Sound;
 namespace reel::test {
 
 // Little-endian WAV bytes written by code. `body` is the raw data chunk.
-struct WavSpec {
+struct WavFormat {
     std::uint16_t format = 1;
     std::uint16_t channels = 1;
     std::uint32_t rate = 8000;
@@ -20,7 +20,7 @@ struct WavSpec {
     // When 0, derived from channels and bits.
     std::uint16_t blockAlign = 0;
 };
-std::vector<std::uint8_t> makeWav(const WavSpec& spec, const std::vector<std::uint8_t>& body);
+std::vector<std::uint8_t> makeWav(const WavFormat& fmt, const std::vector<std::uint8_t>& body);
 // 16-bit samples into little-endian bytes.
 std::vector<std::uint8_t> le16Bytes(const std::vector<std::int16_t>& samples);
 
