@@ -2,6 +2,7 @@
 
 #include "host/ArgumentReader.h"
 #include "host/DesktopEntry.h"
+#include "platform/ServiceSlot.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -100,6 +101,11 @@ HostEnvironment completed(HostEnvironment env) {
     if (!env.loop) throw std::invalid_argument("DesktopHost: no loop");
     if (!env.log) env.log = defaultLog();
     if (!env.wallClock) env.wallClock = systemWallClock();
+    if (!env.installService) {
+        env.installService = [](const reel::Value& service) {
+            reel::ServiceSlot::install(DesktopHost::SLOT_NAME, service);
+        };
+    }
     return env;
 }
 
@@ -117,6 +123,9 @@ DesktopHost::DesktopHost(HostSettings settings, HostEnvironment environment)
 
 DesktopHost::~DesktopHost() {
     *self_ = nullptr;
+    // A game that already holds the function gets null answers from now on; one that
+    // looks later finds nothing.
+    if (installed_) env_.installService(reel::Value());
     notificationTimer_.reset();
     for (reel::TaskId id : tasks_) env_.loop->scheduler().cancel(id);
 }

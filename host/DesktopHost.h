@@ -25,7 +25,8 @@ struct HostEnvironment {
     reel::Loop* loop = nullptr;
     // The app's private folder (notifications, analytics, shortcut icons).
     std::filesystem::path privateDir;
-    // Puts the service function into the process-wide named slot the game looks in.
+    // Puts the service function into the process-wide named slot the game looks in
+    // (null takes it out again). Empty: the engine's service slot.
     std::function<void(const reel::Value& service)> installService;
     // The system's link opener; false when it could not open the link.
     std::function<bool(const std::string& link)> openLink;
