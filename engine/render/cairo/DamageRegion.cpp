@@ -46,8 +46,25 @@ void DamageRegion::add(const Rectangle& r) {
     const double x1 = std::min(static_cast<double>(width_), std::ceil(r.right()));
     const double y1 = std::min(static_cast<double>(height_), std::ceil(r.bottom()));
     if (x1 <= x0 || y1 <= y0) return;
-    rects_.push_back({static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
-                      static_cast<int>(y1 - y0)});
+    const PixelRect add{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                        static_cast<int>(y1 - y0)};
+    // Keeps adding linear in the number of rectangles: a frame where everything moves
+    // adds hundreds, and finish() must not see them all.
+    std::size_t bestIndex = 0;
+    long long best = std::numeric_limits<long long>::max();
+    for (std::size_t i = 0; i < rects_.size(); ++i) {
+        const long long w = waste(rects_[i], add);
+        if (unite(rects_[i], add) == rects_[i]) return;
+        if (w < best) {
+            best = w;
+            bestIndex = i;
+        }
+    }
+    if (rects_.size() >= kCollectLimit) {
+        rects_[bestIndex] = unite(rects_[bestIndex], add);
+        return;
+    }
+    rects_.push_back(add);
 }
 
 void DamageRegion::addAll() {

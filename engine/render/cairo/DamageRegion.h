@@ -14,6 +14,8 @@ class DamageRegion {
   public:
     // Past this many rectangles the cheapest pairs are merged.
     static constexpr std::size_t kMaxRects = 8;
+    // Rectangles kept while adding; past it each new one joins its cheapest neighbour.
+    static constexpr std::size_t kCollectLimit = 32;
 
     void reset(int width, int height);
     void add(const Rectangle& deviceArea);
