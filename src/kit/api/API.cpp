@@ -27,9 +27,10 @@ struct Bridge {
     std::vector<API::CallHandler> apiCallHandlers;
 };
 
+// Never destroyed: at exit the loop the detection timer runs on may already be gone.
 Bridge& bridge() {
-    static Bridge b;
-    return b;
+    static Bridge* b = new Bridge;
+    return *b;
 }
 
 void notifyObserver(const API::CallHandler& observer, const std::string& name) {

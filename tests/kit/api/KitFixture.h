@@ -5,6 +5,7 @@
 #include "core/Value.h"
 #include "kit/api/API.h"
 #include "kit/api/AdAPI.h"
+#include "kit/api/BaiDuPushExtenContent.h"
 #include "kit/api/ConfigData.h"
 #include "platform/ServiceSlot.h"
 #include "runtime/Runtime.h"
@@ -81,6 +82,7 @@ class KitFixture : public ::testing::Test {
     }
 
     virtual void resetFacades() {
+        BaiDuPushExtenContent::reset();
         ConfigData::reset();
         AdAPI::reset();
         API::reset();

@@ -1,0 +1,164 @@
+#include "data/IO.h"
+
+#include "core/Loop.h"
+#include "data/SOL.h"
+#include "kit/api/API.h"
+#include "kit/api/GameError.h"
+#include "kit/api/UtilsAPI.h"
+#include "platform/Platform.h"
+#include "platform/ValueCodec.h"
+#include "runtime/Runtime.h"
+
+#include <memory>
+#include <vector>
+
+namespace kh {
+
+namespace {
+
+struct Storage {
+    // Opened at first use under the prefix of that moment.
+    std::unique_ptr<SOL> fallback;
+    // Warnings waiting for their delay, so that a reset can call them off.
+    reel::Loop* warningLoop = nullptr;
+    std::vector<reel::TaskId> pendingWarnings;
+};
+
+Storage& storage() {
+    static Storage s;
+    return s;
+}
+
+SOL& fallbackStore() {
+    Storage& s = storage();
+    if (!s.fallback) s.fallback = std::make_unique<SOL>(IO::FILE_NAME);
+    return *s.fallback;
+}
+
+std::string fullKey(const std::string& key) {
+    return IO::FILE_NAME + key;
+}
+
+// The encrypted store, or null where this platform has none (or it could not be opened).
+reel::EncryptedStore* encryptedStore() {
+    reel::Platform* platform = Runtime::get().platform;
+    if (!platform) return nullptr;
+    try {
+        reel::EncryptedStore& store = platform->encryptedStore();
+        return store.isAvailable() ? &store : nullptr;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+reel::PrivateFolder* privateFolder() {
+    reel::Platform* platform = Runtime::get().platform;
+    return platform ? &platform->files() : nullptr;
+}
+
+void showWipeWarning() {
+    UtilsAPI::showInfo(IO::WIPE_WARNING);
+    UtilsAPI::alert(IO::WIPE_WARNING_TITLE, IO::WIPE_WARNING);
+}
+
+// Runs once the host is there. One handle for every wipe, so wipes before the host is
+// found warn once; each wipe after that warns again.
+const API::ReadyCallback& wipeWarning() {
+    static const API::ReadyCallback callback = std::make_shared<const std::function<void()>>([] {
+        reel::Loop* loop = Runtime::get().loop;
+        if (!loop) {
+            showWipeWarning();
+            return;
+        }
+        Storage& s = storage();
+        if (s.warningLoop != loop) s.pendingWarnings.clear();
+        s.warningLoop = loop;
+        auto id = std::make_shared<reel::TaskId>(0);
+        *id = loop->scheduler().after(IO::WIPE_WARNING_DELAY_MS, [id] {
+            auto& pending = storage().pendingWarnings;
+            std::erase(pending, *id);
+            showWipeWarning();
+        });
+        s.pendingWarnings.push_back(*id);
+    });
+    return callback;
+}
+
+}  // namespace
+
+void IO::writeData(const std::string& key, const reel::Value& value) {
+    const std::string full = fullKey(key);
+    if (reel::EncryptedStore* store = encryptedStore()) {
+        if (std::optional<reel::Bytes> bytes = reel::encodeValue(value)) {
+            if (store->setItem(full, *bytes)) return;
+        }
+    }
+    fallbackStore().setData(full, value);
+}
+
+reel::Value IO::readData(const std::string& key) {
+    const std::string full = fullKey(key);
+    if (reel::EncryptedStore* store = encryptedStore()) {
+        const reel::StoreRead read = store->getItem(full);
+        // An entry only the fallback store has is not this platform's: not consulted.
+        if (read.status == reel::ReadStatus::Absent) return {};
+        if (read.found()) {
+            if (std::optional<reel::Value> value = reel::decodeValue(read.bytes)) return *value;
+        }
+    }
+    return fallbackStore().getData(full);
+}
+
+void IO::deleteData(const std::string& key) {
+    if (key.empty()) throw GameError("Please set the key to delete!");
+    const std::string full = fullKey(key);
+    if (reel::EncryptedStore* store = encryptedStore()) {
+        if (store->removeItem(full)) return;
+    }
+    fallbackStore().clear(full);
+}
+
+void IO::deleteAllData() {
+    API::registerAPIReadyCallback(wipeWarning());
+    if (reel::EncryptedStore* store = encryptedStore()) {
+        if (store->reset()) return;
+    }
+    fallbackStore().clear();
+}
+
+bool IO::writeFile(const std::string& name, const reel::Bytes& bytes) {
+    reel::PrivateFolder* folder = privateFolder();
+    try {
+        return folder && folder->writeFile(name, bytes);
+    } catch (...) {
+        return false;
+    }
+}
+
+std::optional<reel::Bytes> IO::readFile(const std::string& name) {
+    reel::PrivateFolder* folder = privateFolder();
+    try {
+        return folder ? folder->readFile(name) : std::nullopt;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+bool IO::deleteFile(const std::string& name) {
+    reel::PrivateFolder* folder = privateFolder();
+    try {
+        return folder && folder->deleteFile(name);
+    } catch (...) {
+        return false;
+    }
+}
+
+void IO::reset() {
+    Storage& s = storage();
+    if (s.warningLoop && s.warningLoop == Runtime::get().loop) {
+        for (reel::TaskId id : s.pendingWarnings) s.warningLoop->scheduler().cancel(id);
+    }
+    s = Storage{};
+}
+
+}  // namespace kh

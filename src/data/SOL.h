@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/Value.h"
+
+#include <string>
+#include <string_view>
+
+namespace reel {
+class SharedStore;
+}
+
+namespace kh {
+
+// The plain shared store IO falls back on where the encrypted store is missing. Used by
+// IO only. Every operation swallows its own failures: an unopened store does nothing and
+// reads null.
+class SOL {
+  public:
+    // Opens the platform's plain shared store of that name.
+    explicit SOL(const std::string& name);
+
+    bool isOpen() const { return store_ != nullptr; }
+
+    void setData(std::string_view key, const reel::Value& value);
+    reel::Value getData(std::string_view key) const;
+    // A non-empty key removes that entry; an empty one removes them all.
+    void clear(std::string_view key = {});
+
+  private:
+    reel::SharedStore* store_ = nullptr;
+};
+
+}  // namespace kh

@@ -1,0 +1,256 @@
+#include "data/DataFixture.h"
+#include "data/IO.h"
+#include "kit/api/GameError.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+namespace kh {
+namespace {
+
+using test::DataFixture;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+
+using reel::Value;
+
+const Value kCallable = Value(reel::Function([](const reel::ValueList&) { return Value(); }));
+
+// Every kind of value the store keeps comes back equal and of the same kind.
+std::vector<Value> valueKinds() {
+    return {
+        Value(true),
+        Value(false),
+        Value(0),
+        Value(-7),
+        Value(9007199254740993LL),
+        Value(1.5),
+        Value(1.0),
+        Value(-0.25e-300),
+        Value(""),
+        Value("TIP__ring 提示"),
+        Value(reel::Bytes{0, 1, 0xff, 0x80}),
+        Value::list({}),
+        Value::list({1, "two", Value::list({3.5, false})}),
+        Value::record({}),
+        Value::record({{"shown", true},
+                       {"count", 3},
+                       {"nested", Value::record({{"bytes", reel::Bytes{9}}, {"none", nullptr}})}})};
+}
+
+class RoundTripTest : public DataFixture, public ::testing::WithParamInterface<Value> {};
+
+TEST_P(RoundTripTest, EncryptedStoreGivesBackAnEqualValue) {
+    IO::writeData("key", GetParam());
+    const Value back = IO::readData("key");
+    EXPECT_EQ(back, GetParam()) << back.debugString();
+    EXPECT_EQ(back.kind(), GetParam().kind());
+    EXPECT_THAT(platform->encryptedStore().keys(), Contains("__plumtoy__key"));
+}
+
+TEST_P(RoundTripTest, SurvivesARestart) {
+    IO::writeData("key", GetParam());
+    makePlatform();
+    EXPECT_EQ(IO::readData("key"), GetParam());
+}
+
+TEST_P(RoundTripTest, FallbackStoreGivesBackAnEqualValue) {
+    // A key the encrypted store cannot use: it is missing on this "device".
+    makePlatform(reel::Bytes{1, 2, 3});
+    ASSERT_FALSE(platform->encryptedStore().isAvailable());
+    IO::writeData("key", GetParam());
+    EXPECT_EQ(IO::readData("key"), GetParam());
+    EXPECT_EQ(fallback().get("__plumtoy__key"), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RoundTripTest, ::testing::ValuesIn(valueKinds()));
+
+using IOTest = DataFixture;
+
+TEST_F(IOTest, NeverWrittenIsNull) {
+    EXPECT_TRUE(IO::readData("TIP__never").isNull());
+}
+
+TEST_F(IOTest, EntryOnlyInTheFallbackStoreIsNotFound) {
+    ASSERT_TRUE(fallback().set("__plumtoy__TIP__ring", true));
+    EXPECT_TRUE(IO::readData("TIP__ring").isNull());
+}
+
+TEST_F(IOTest, UnreadableEntryFallsBackWithoutLosingIt) {
+    ASSERT_TRUE(fallback().set("__plumtoy__k", "from fallback"));
+    // Sealed correctly but not a serialised value.
+    const reel::Bytes junk{0xff, 0xfe, 0x1c};
+    ASSERT_TRUE(platform->encryptedStore().setItem("__plumtoy__k", junk));
+    EXPECT_EQ(IO::readData("k"), Value("from fallback"));
+    EXPECT_EQ(platform->encryptedStore().getItem("__plumtoy__k").bytes, junk);
+}
+
+TEST_F(IOTest, DeleteRemovesTheEntryAndRefusesAnEmptyKey) {
+    IO::writeData("a", 1);
+    IO::writeData("b", 2);
+    IO::deleteData("a");
+    EXPECT_TRUE(IO::readData("a").isNull());
+    EXPECT_EQ(IO::readData("b"), Value(2));
+    IO::deleteData("never written");
+
+    try {
+        IO::deleteData("");
+        FAIL() << "an empty key was accepted";
+    } catch (const GameError& e) {
+        EXPECT_STREQ(e.what(), "Please set the key to delete!");
+    }
+    EXPECT_EQ(IO::readData("b"), Value(2));
+}
+
+TEST_F(IOTest, MissingEncryptedStoreUsesTheFallbackForEveryOperation) {
+    makePlatform(reel::Bytes(7, 0));
+    IO::writeData("_LevelBase_LN_set_QB207_heart_1", true);
+    IO::writeData("other", "x");
+    EXPECT_EQ(fallback().get("__plumtoy___LevelBase_LN_set_QB207_heart_1"), Value(true));
+    IO::deleteData("other");
+    EXPECT_TRUE(IO::readData("other").isNull());
+    EXPECT_EQ(IO::readData("_LevelBase_LN_set_QB207_heart_1"), Value(true));
+
+    IO::deleteAllData();
+    EXPECT_TRUE(IO::readData("_LevelBase_LN_set_QB207_heart_1").isNull());
+    EXPECT_TRUE(fallback().keys().empty());
+}
+
+TEST_F(IOTest, ValueThatCannotBeSerialisedIsNotStoredAndBreaksNothing) {
+    IO::writeData("fn", Value::record({{"handler", kCallable}}));
+    EXPECT_TRUE(IO::readData("fn").isNull());
+    IO::writeData("fn", 5);
+    EXPECT_EQ(IO::readData("fn"), Value(5));
+}
+
+TEST_F(IOTest, WipeRemovesEveryEntryOfTheEncryptedStore) {
+    IO::writeData("TIP__a", true);
+    ASSERT_TRUE(platform->encryptedStore().setItem("not_through_IO", reel::Bytes{1}));
+    IO::deleteAllData();
+    EXPECT_TRUE(IO::readData("TIP__a").isNull());
+    EXPECT_TRUE(platform->encryptedStore().keys().empty());
+}
+
+TEST_F(IOTest, WithoutAPlatformNothingIsStoredAndNothingBreaks) {
+    Runtime services = Runtime::get();
+    services.platform = nullptr;
+    Runtime::install(services);
+    IO::writeData("k", true);
+    EXPECT_TRUE(IO::readData("k").isNull());
+    IO::deleteData("k");
+    IO::deleteAllData();
+    EXPECT_FALSE(IO::writeFile("f.bin", reel::Bytes{1}));
+    EXPECT_EQ(IO::readFile("f.bin"), std::nullopt);
+    EXPECT_FALSE(IO::deleteFile("f.bin"));
+}
+
+class WipeWarningTest : public DataFixture {
+  protected:
+    std::size_t toasts() const { return host.count("PLUMTOY_SHOW_INFO"); }
+};
+
+TEST_F(WipeWarningTest, BeforeTheHostTheWipeIsAtOnceAndTheWarningFollowsFiveSecondsAfterIt) {
+    IO::writeData("TIP__a", true);
+    IO::deleteAllData();
+    IO::deleteAllData();
+    EXPECT_TRUE(IO::readData("TIP__a").isNull()) << "the wipe does not wait for the host";
+
+    advance(300);
+    installHost();
+    advance(100);  // found at 400 ms
+    advance(4990);
+    EXPECT_EQ(toasts(), 0u);
+    advance(10);
+    ASSERT_EQ(toasts(), 1u) << "wipes before the host warn once";
+    EXPECT_EQ(host.last("PLUMTOY_SHOW_INFO").args,
+              Value::record({{"info", "发布时请勿调用 IO.deleteAllData 方法"}, {"delay", 3000}}));
+    EXPECT_EQ(host.last("PLUMTOY_BASE_ALERT").args,
+              Value::record({{"title", "提示"},
+                             {"message", "发布时请勿调用 IO.deleteAllData 方法"},
+                             {"yesLabel", "YES"},
+                             {"noLabel", nullptr},
+                             {"handler", nullptr}}));
+    EXPECT_THAT(host.names(),
+                ElementsAre(API::INIT_COMMAND, "PLUMTOY_SHOW_INFO", "PLUMTOY_BASE_ALERT"));
+    advance(20000);
+    EXPECT_EQ(toasts(), 1u);
+}
+
+TEST_F(WipeWarningTest, EachWipeAfterTheHostWarnsAgain) {
+    installHost();
+    ASSERT_TRUE(API::isReady());
+    IO::deleteAllData();
+    advance(1000);
+    IO::deleteAllData();
+    advance(4000);
+    EXPECT_EQ(toasts(), 1u);
+    advance(1000);
+    EXPECT_EQ(toasts(), 2u);
+    EXPECT_EQ(host.count("PLUMTOY_BASE_ALERT"), 2u);
+}
+
+TEST_F(WipeWarningTest, ResetCallsOffAPendingWarning) {
+    installHost();
+    IO::deleteAllData();
+    IO::reset();
+    advance(6000);
+    EXPECT_EQ(toasts(), 0u);
+}
+
+// Names that stay inside the private folder work; names that would leave it are refused
+// and touch nothing outside.
+using FileTest = DataFixture;
+
+TEST_F(FileTest, WriteReadDeleteRoundTrip) {
+    const reel::Bytes bytes{0, 1, 2, 250, 0};
+    EXPECT_TRUE(IO::writeFile("snapshot.png", bytes));
+    EXPECT_EQ(IO::readFile("snapshot.png"), bytes);
+    EXPECT_TRUE(IO::writeFile("snapshot.png", reel::Bytes{7}));
+    EXPECT_EQ(IO::readFile("snapshot.png"), (reel::Bytes{7})) << "a write truncates";
+    EXPECT_TRUE(IO::writeFile("saves/slot1.bin", reel::Bytes{}));
+    EXPECT_EQ(IO::readFile("saves/slot1.bin"), reel::Bytes{});
+    EXPECT_TRUE(IO::deleteFile("snapshot.png"));
+    EXPECT_EQ(IO::readFile("snapshot.png"), std::nullopt);
+}
+
+TEST_F(FileTest, MissingFileReadsNullAndDeletesFalse) {
+    EXPECT_EQ(IO::readFile("missing.bin"), std::nullopt);
+    EXPECT_FALSE(IO::deleteFile("missing.bin"));
+}
+
+class RefusedNameTest : public DataFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RefusedNameTest, NameLeavingThePrivateFolderIsRefused) {
+    namespace fs = std::filesystem;
+    const std::string name = GetParam();
+    // A file beside the private folder that an escaping name could reach.
+    { std::ofstream(root / "outside.txt") << "keep"; }
+    EXPECT_FALSE(IO::writeFile(name, reel::Bytes{'x'}));
+    EXPECT_EQ(IO::readFile(name), std::nullopt);
+    EXPECT_FALSE(IO::deleteFile(name));
+    EXPECT_TRUE(fs::exists(root / "outside.txt"));
+    std::ifstream in(root / "outside.txt");
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "keep");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, RefusedNameTest,
+                         ::testing::Values("", "../outside.txt", "saves/../../outside.txt",
+                                           "/etc/passwd", "..", "./../outside.txt"));
+
+TEST_F(FileTest, SymlinkOutOfTheFolderIsRefused) {
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(IO::writeFile("inside.bin", reel::Bytes{1}));
+    { std::ofstream(root / "outside.txt") << "keep"; }
+    fs::create_symlink(root / "outside.txt", platform->files().root() / "link.txt");
+    EXPECT_EQ(IO::readFile("link.txt"), std::nullopt);
+    EXPECT_FALSE(IO::writeFile("link.txt", reel::Bytes{'x'}));
+    EXPECT_TRUE(fs::exists(root / "outside.txt"));
+}
+
+}  // namespace
+}  // namespace kh
