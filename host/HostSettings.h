@@ -33,6 +33,12 @@ struct HostSettings {
     double stageHeight = 512.0;
 };
 
+// Sets the field behind one of the host's command-line flags: "--analytics-log FILE",
+// "--host-config FILE", "--ads off|placeholder", "--host-delay MS|never", "--data-dir DIR".
+// Returns an error text for an unknown flag or a value it cannot use, else nullopt.
+std::optional<std::string> applyHostFlag(HostSettings& settings, std::string_view flag,
+                                         std::string_view value);
+
 // Readers for the flag values; each gives nullopt for a value it does not understand,
 // so the application can report the flag and its value.
 std::optional<AdMode> parseAdMode(std::string_view text);

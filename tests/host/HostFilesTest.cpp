@@ -89,6 +89,35 @@ TEST(HostSettingsFlags, ReadsAdModeAndDelay) {
     }
 }
 
+TEST(HostSettingsFlags, EachFlagSetsItsField) {
+    HostSettings s;
+    EXPECT_EQ(applyHostFlag(s, "--analytics-log", "/tmp/a.jsonl"), std::nullopt);
+    EXPECT_EQ(applyHostFlag(s, "--host-config", "host.json"), std::nullopt);
+    EXPECT_EQ(applyHostFlag(s, "--data-dir", "/tmp/data"), std::nullopt);
+    EXPECT_EQ(applyHostFlag(s, "--ads", "placeholder"), std::nullopt);
+    EXPECT_EQ(applyHostFlag(s, "--host-delay", "never"), std::nullopt);
+    EXPECT_EQ(s.analyticsLog, "/tmp/a.jsonl");
+    EXPECT_EQ(s.configFile, "host.json");
+    EXPECT_EQ(s.dataDir, "/tmp/data");
+    EXPECT_EQ(s.ads, AdMode::Placeholder);
+    EXPECT_FALSE(s.installDelayMs.has_value());
+    EXPECT_EQ(applyHostFlag(s, "--host-delay", "750"), std::nullopt);
+    EXPECT_EQ(s.installDelayMs, std::optional<double>(750.0));
+}
+
+TEST(HostSettingsFlags, BadValuesAreNamedAndLeaveTheFieldAlone) {
+    HostSettings s;
+    auto error = applyHostFlag(s, "--ads", "loud");
+    ASSERT_TRUE(error.has_value());
+    EXPECT_THAT(*error, HasSubstr("--ads"));
+    EXPECT_THAT(*error, HasSubstr("loud"));
+    EXPECT_EQ(s.ads, AdMode::Off);
+    EXPECT_TRUE(applyHostFlag(s, "--host-delay", "-1").has_value());
+    EXPECT_EQ(s.installDelayMs, std::optional<double>(0.0));
+    EXPECT_TRUE(applyHostFlag(s, "--data-dir", "").has_value());
+    EXPECT_THAT(applyHostFlag(s, "--fly", "1").value_or(""), HasSubstr("unknown"));
+}
+
 // --- settings file ---
 
 class HostConfigFile : public ::testing::Test {

@@ -1,0 +1,40 @@
+#include "TempFolder.h"
+#include "core/Clock.h"
+#include "core/Loop.h"
+#include "host/PlatformEnvironment.h"
+#include "platform/Platform.h"
+#include "platform/ServiceSlot.h"
+
+#include <gtest/gtest.h>
+
+namespace kh::host {
+namespace {
+
+// The host on the engine's own platform services, as the application starts it.
+TEST(PlatformHost, UsesThePlatformsPrivateFolderAndServiceSlot) {
+    test::TempFolder dir;
+    reel::ServiceSlot::reset();
+    reel::VirtualClock clock;
+    reel::Loop loop(clock);
+    reel::PlatformSettings ps;
+    ps.dataDir = dir / "data";
+    ps.appDir = dir.path();
+    reel::Platform platform(ps, loop);
+    std::vector<std::string> lines;
+    {
+        DesktopHost host(HostSettings{}, platformEnvironment(platform, loop, [&](const auto& l) {
+                             lines.push_back(l);
+                         }));
+        host.start();
+        reel::Value service = reel::ServiceSlot::lookup(DesktopHost::SLOT_NAME);
+        ASSERT_TRUE(service.isCallable());
+        service.call({reel::Value("PLUMTOY_GOOGLE_ANALYTICS"),
+                      reel::Value::record({{"key", "uappwall_click"}, {"toRigKit", true}})});
+        EXPECT_EQ(test::readLines(dir / "data" / "analytics.jsonl").size(), 1u);
+        EXPECT_FALSE(lines.empty());
+    }
+    EXPECT_FALSE(reel::ServiceSlot::has(DesktopHost::SLOT_NAME));
+}
+
+}  // namespace
+}  // namespace kh::host
