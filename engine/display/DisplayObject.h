@@ -49,7 +49,8 @@ class DisplayObject : public EventDispatcher, public Animatable {
     void setAlpha(double v);
     void setVisible(bool v);
 
-    // The size of the bounds in the parent's space; setting it changes the scale.
+    // The size of the bounds in the parent's space (a mask does not count); setting it
+    // changes the scale.
     double width() const;
     double height() const;
     void setWidth(double w);
@@ -90,7 +91,8 @@ class DisplayObject : public EventDispatcher, public Animatable {
     double mouseY() const;
 
     // Bounds of this object and its children in `targetSpace` (null: this object's own
-    // space), strokes included. getRect leaves strokes out.
+    // space), strokes included, hidden children counted, clipped by a mask. getRect
+    // leaves strokes out.
     Rectangle getBounds(const DisplayObject* targetSpace) const;
     Rectangle getRect(const DisplayObject* targetSpace) const;
     // (x, y) in stage coordinates. Without shapeFlag against the bounding box on the

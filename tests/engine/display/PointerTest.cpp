@@ -13,6 +13,7 @@ using test::boxSprite;
 //   back     full-stage background
 //   panel    (100,100) 100x100, with
 //     button (110,110) a circle of radius 20 around (130,130), with plain art inside
+//     deco   (100,180) plain art 20x10 in a sprite that is not itself a target
 //     hidden (160,160) 30x30, invisible
 //   locked   (250,100) 80x80, children do not take the pointer
 //   ghost    (250,300) 80x80, not itself a target; its child is
@@ -31,6 +32,12 @@ class PointerScene : public ::testing::Test {
         button->graphics().drawCircle(20, 20, 20);
         button->addChild(boxShape("icon", 15, 15, 10, 10));
         panel->addChild(button);
+        auto deco = std::make_shared<Sprite>();
+        deco->setName("deco");
+        deco->setPosition(0, 80);
+        deco->setMouseEnabled(false);
+        deco->addChild(boxShape("decoArt", 0, 0, 20, 10));
+        panel->addChild(deco);
         auto hidden = boxSprite("hidden", 60, 60, 30, 30);
         hidden->setVisible(false);
         panel->addChild(hidden);
@@ -76,17 +83,18 @@ TEST_P(PointerRouteTest, DownGoesToTheInnermostObjectThatTakesThePointer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PointerRouteTest,
-    ::testing::Values(RouteCase{"background", 50, 50, "back"},
-                      RouteCase{"container's own art", 150, 150, "panel"},
-                      RouteCase{"plain art inside a sprite hits the sprite", 130, 130, "button"},
-                      RouteCase{"inside the circle's box but off the circle", 111, 111, "panel"},
-                      RouteCase{"hidden objects are skipped", 175, 175, "panel"},
-                      RouteCase{"mouseChildren false takes the hit for its subtree", 260, 110,
-                                "locked"},
-                      RouteCase{"mouseEnabled false passes to its children", 260, 310, "ghostKid"},
-                      RouteCase{"mouseEnabled false own art is transparent", 320, 370, "back"},
-                      RouteCase{"an object taking no pointer at all", 50, 450, "back"},
-                      RouteCase{"outside every object", 500, 50, "stage"}));
+    ::testing::Values(
+        RouteCase{"background", 50, 50, "back"},
+        RouteCase{"container's own art", 150, 150, "panel"},
+        RouteCase{"plain art inside a sprite hits the sprite", 130, 130, "button"},
+        RouteCase{"inside the circle's box but off the circle", 111, 111, "panel"},
+        RouteCase{"hidden objects are skipped", 175, 175, "panel"},
+        RouteCase{"plain art in a non-target sprite hits the next one up", 105, 185, "panel"},
+        RouteCase{"mouseChildren false takes the hit for its subtree", 260, 110, "locked"},
+        RouteCase{"mouseEnabled false passes to its children", 260, 310, "ghostKid"},
+        RouteCase{"mouseEnabled false own art is transparent", 320, 370, "back"},
+        RouteCase{"an object taking no pointer at all", 50, 450, "back"},
+        RouteCase{"outside every object", 500, 50, "stage"}));
 
 TEST_F(PointerScene, EventsBubbleFromTheTargetToTheStage) {
     std::vector<std::string> order;
