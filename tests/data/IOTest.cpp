@@ -147,6 +147,63 @@ TEST_F(IOTest, WithoutAPlatformNothingIsStoredAndNothingBreaks) {
     EXPECT_FALSE(IO::deleteFile("f.bin"));
 }
 
+// Bad store files: the value falls back or reads null, the old file is kept aside.
+class StoreFileTest : public DataFixture {
+  protected:
+    std::filesystem::path dataDir() const { return root / "data"; }
+    void writeJunk(const std::filesystem::path& file) {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << std::string(4096, 'J');
+    }
+    static std::string contentOf(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST_F(StoreFileTest, CorruptEncryptedStoreIsSetAsideAndANewOneBegins) {
+    writeJunk(dataDir() / "secure-store.sqlite");
+    IO::writeData("TIP__ring", true);
+    EXPECT_EQ(IO::readData("TIP__ring"), Value(true));
+    const reel::StoreOpenReport& report = platform->encryptedStore().openReport();
+    ASSERT_TRUE(report.setAside.has_value()) << report.error;
+    EXPECT_EQ(contentOf(*report.setAside), std::string(4096, 'J'));
+}
+
+TEST_F(StoreFileTest, CorruptFallbackStoreIsSetAsideToo) {
+    makePlatform(reel::Bytes{1});
+    writeJunk(dataDir() / "shared-store.sqlite");
+    IO::writeData("k", "v");
+    EXPECT_EQ(IO::readData("k"), Value("v"));
+    const reel::StoreOpenReport& report = fallback().openReport();
+    ASSERT_TRUE(report.setAside.has_value()) << report.error;
+    EXPECT_EQ(contentOf(*report.setAside), std::string(4096, 'J'));
+}
+
+TEST_F(StoreFileTest, UnopenableEncryptedStoreFallsBackToThePlainStore) {
+    // A folder where the database file should be: the store cannot open.
+    std::filesystem::create_directories(dataDir() / "secure-store.sqlite");
+    IO::writeData("k", 42);
+    EXPECT_EQ(IO::readData("k"), Value(42));
+    EXPECT_EQ(fallback().get("__plumtoy__k"), Value(42));
+}
+
+TEST_F(StoreFileTest, NeitherStoreOpensAndNothingBreaks) {
+    makePlatform(reel::Bytes{1});
+    std::filesystem::create_directories(dataDir() / "shared-store.sqlite");
+    IO::writeData("k", 42);
+    EXPECT_TRUE(IO::readData("k").isNull());
+    IO::deleteData("k");
+    IO::deleteAllData();
+}
+
+TEST_F(StoreFileTest, EntriesSealedWithAnotherKeyAreNotReadAsGarbage) {
+    IO::writeData("k", "secret");
+    makePlatform(reel::Bytes(32, 7));
+    ASSERT_TRUE(platform->encryptedStore().isAvailable());
+    EXPECT_TRUE(IO::readData("k").isNull());
+}
+
 class WipeWarningTest : public DataFixture {
   protected:
     std::size_t toasts() const { return host.count("PLUMTOY_SHOW_INFO"); }
