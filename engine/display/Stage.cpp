@@ -55,10 +55,10 @@ void walk(DisplayObject& o, F&& f) {
 // One display tick runs, in this order:
 //   1. every playing clip on the stage advances one frame (a clip at its last frame
 //      wraps to 1; a clip whose reached frame's action has not run yet stays),
-//   2. "enterFrame" to every listening object, in drawing order,
+//   2. "enterFrame" to every listening object on the stage, in drawing order,
 //   3. the actions of frames just reached (by playing or by a go-to), including those
 //      that these actions reach in turn,
-//   4. "exitFrame" to every listening object.
+//   4. "exitFrame" to every listening object on the stage.
 // So a clip that reports its progress on enter-frame runs its last-frame action after
 // that report, in the same tick. Objects are held alive while they are visited: any
 // step may remove or drop any of them.

@@ -56,6 +56,51 @@ TEST(GraphicsBoundsTest, ClearEmptiesAndBadNumbersAreIgnored) {
     EXPECT_GT(g.version(), v);
 }
 
+TEST(GraphicsPaintListTest, OneFillKeepsItsOutlineWhileLineStylesChange) {
+    Graphics g;
+    g.beginFill(0xFF0000, 0.5);
+    g.lineStyle(2, 0x000000);
+    g.moveTo(0, 0);
+    g.lineTo(10, 0);
+    g.lineStyle(4, 0x00FF00);
+    g.lineTo(10, 10);
+    g.lineTo(0, 0);
+    g.endFill();
+    g.lineStyle(1, 0x0000FF);
+    g.moveTo(20, 0);
+    g.lineTo(30, 0);  // a line outside any fill
+    ASSERT_EQ(g.paths().size(), 2u);
+    const GraphicsPath& filled = g.paths()[0];
+    EXPECT_EQ(filled.fill.kind, FillStyle::Kind::Solid);
+    EXPECT_DOUBLE_EQ(filled.fill.alpha, 0.5);
+    // The fill is one contour: a move and three segments, whatever the strokes did.
+    EXPECT_EQ(filled.fillPath.size(), 4u);
+    ASSERT_EQ(filled.strokes.size(), 2u);
+    EXPECT_DOUBLE_EQ(filled.strokes[0].line.thickness, 2);
+    EXPECT_EQ(filled.strokes[0].path.size(), 2u);
+    EXPECT_DOUBLE_EQ(filled.strokes[1].line.thickness, 4);
+    // The second stroke starts where the pen was.
+    EXPECT_EQ(filled.strokes[1].path.front().op, PathCommand::Op::MoveTo);
+    EXPECT_DOUBLE_EQ(filled.strokes[1].path.front().x, 10);
+    EXPECT_EQ(g.paths()[1].fill.kind, FillStyle::Kind::None);
+    EXPECT_EQ(g.paths()[1].strokes.size(), 1u);
+}
+
+TEST(GraphicsPaintListTest, GradientStopsAreCheckedAndClamped) {
+    Graphics g;
+    g.beginGradientFill(GradientType::Radial, {0xFF0000, 0x00FF00, 0x0000FF}, {1, 2}, {0, 300, 9},
+                        GradientStyle::createBox(100, 50, 0, 10, 20));
+    g.drawRect(0, 0, 10, 10);
+    const auto& grad = g.paths().at(0).fill.gradient;
+    ASSERT_EQ(grad.colors.size(), 2u);  // as many stops as the shortest list
+    EXPECT_DOUBLE_EQ(grad.alphas[1], 1);
+    EXPECT_DOUBLE_EQ(grad.ratios[1], 255);
+    // The gradient box maps the unit square of the art's model onto 100 x 50 at (10, 20).
+    const Point corner = grad.matrix.apply({819.2, 819.2});
+    EXPECT_NEAR(corner.x, 110, 1e-9);
+    EXPECT_NEAR(corner.y, 70, 1e-9);
+}
+
 struct ShapeHitCase {
     const char* what;
     double x, y;
