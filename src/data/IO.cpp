@@ -40,6 +40,8 @@ std::string fullKey(const std::string& key) {
 }
 
 // The encrypted store, or null where this platform has none (or it could not be opened).
+// Its operations report failure through their results; a throw is taken as a failure
+// too, so that a read never fails and a write still reaches the fallback store.
 reel::EncryptedStore* encryptedStore() {
     reel::Platform* platform = Runtime::get().platform;
     if (!platform) return nullptr;
@@ -89,8 +91,11 @@ const API::ReadyCallback& wipeWarning() {
 void IO::writeData(const std::string& key, const reel::Value& value) {
     const std::string full = fullKey(key);
     if (reel::EncryptedStore* store = encryptedStore()) {
-        if (std::optional<reel::Bytes> bytes = reel::encodeValue(value)) {
-            if (store->setItem(full, *bytes)) return;
+        try {
+            if (std::optional<reel::Bytes> bytes = reel::encodeValue(value)) {
+                if (store->setItem(full, *bytes)) return;
+            }
+        } catch (...) {
         }
     }
     fallbackStore().setData(full, value);
@@ -99,11 +104,16 @@ void IO::writeData(const std::string& key, const reel::Value& value) {
 reel::Value IO::readData(const std::string& key) {
     const std::string full = fullKey(key);
     if (reel::EncryptedStore* store = encryptedStore()) {
-        const reel::StoreRead read = store->getItem(full);
-        // An entry only the fallback store has is not this platform's: not consulted.
-        if (read.status == reel::ReadStatus::Absent) return {};
-        if (read.found()) {
-            if (std::optional<reel::Value> value = reel::decodeValue(read.bytes)) return *value;
+        try {
+            const reel::StoreRead read = store->getItem(full);
+            // An entry only the fallback store has is not this platform's: not consulted.
+            if (read.status == reel::ReadStatus::Absent) return {};
+            if (read.found()) {
+                if (std::optional<reel::Value> value = reel::decodeValue(read.bytes)) {
+                    return *value;
+                }
+            }
+        } catch (...) {
         }
     }
     return fallbackStore().getData(full);
@@ -113,7 +123,10 @@ void IO::deleteData(const std::string& key) {
     if (key.empty()) throw GameError("Please set the key to delete!");
     const std::string full = fullKey(key);
     if (reel::EncryptedStore* store = encryptedStore()) {
-        if (store->removeItem(full)) return;
+        try {
+            if (store->removeItem(full)) return;
+        } catch (...) {
+        }
     }
     fallbackStore().clear(full);
 }
@@ -121,7 +134,10 @@ void IO::deleteData(const std::string& key) {
 void IO::deleteAllData() {
     API::registerAPIReadyCallback(wipeWarning());
     if (reel::EncryptedStore* store = encryptedStore()) {
-        if (store->reset()) return;
+        try {
+            if (store->reset()) return;
+        } catch (...) {
+        }
     }
     fallbackStore().clear();
 }
