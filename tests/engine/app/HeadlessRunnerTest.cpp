@@ -1,0 +1,139 @@
+#include "app/Engine.h"
+#include "app/headless/HeadlessRunner.h"
+#include "app/headless/PointerScript.h"
+#include "display/DisplayEvents.h"
+#include "display/Sprite.h"
+#include "display/Stage.h"
+#include "render/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace reel {
+namespace {
+
+constexpr double kTick = 1000.0 / 60;
+
+struct BadScript {
+    const char* text;
+    const char* why;
+};
+class PointerScriptErrorTest : public ::testing::TestWithParam<BadScript> {};
+
+TEST_P(PointerScriptErrorTest, IsRefusedWithItsLine) {
+    std::string error;
+    EXPECT_FALSE(
+        PointerScript::parse(std::string("wait 1 ticks\n") + GetParam().text, kTick, &error));
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    EXPECT_NE(error.find(GetParam().why), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PointerScriptErrorTest,
+    ::testing::Values(BadScript{"press 1", "two numbers"}, BadScript{"move a b", "two numbers"},
+                      BadScript{"release 1 nan", "two numbers"}, BadScript{"wait 3", "unit"},
+                      BadScript{"wait -1 ticks", "count"}, BadScript{"wait 1.5 ticks", "whole"},
+                      BadScript{"wait 2 hours", "unknown unit"},
+                      BadScript{"wait 1e12 ticks", "too long"}, BadScript{"screenshot", "file"},
+                      BadScript{"jump 1 2", "unknown command"}));
+
+TEST(PointerScriptTest, ParsesCommandsCommentsAndRoundsMillisecondsUp) {
+    const auto script = PointerScript::parse(
+        "# a drag\n\npress 10 20\nmove 30.5 40   # halfway\nwait 100 ms\nwait 2 ticks\n"
+        "release 50 60\nscreenshot out.png\n",
+        kTick);
+    ASSERT_TRUE(script);
+    ASSERT_EQ(script->commands.size(), 6u);
+    EXPECT_EQ(script->commands[0].kind, ScriptCommand::Kind::Press);
+    EXPECT_DOUBLE_EQ(script->commands[1].x, 30.5);
+    EXPECT_EQ(script->commands[2].ticks, 6);  // 100 ms is 6 ticks of 16.7 ms
+    EXPECT_EQ(script->commands[3].ticks, 2);
+    EXPECT_EQ(script->commands[5].file, "out.png");
+    EXPECT_EQ(script->commands[5].line, 8);
+    EXPECT_EQ(PointerScript::parse("wait 50 ms", kTick)->commands[0].ticks, 3);
+}
+
+TEST(PointerScriptTest, AMissingFileIsAnError) {
+    std::string error;
+    EXPECT_FALSE(PointerScript::load("/nonexistent/script.txt", kTick, &error));
+    EXPECT_NE(error.find("cannot read"), std::string::npos);
+}
+
+class HeadlessRunnerTest : public ::testing::Test {
+  protected:
+    Engine engine;
+    std::vector<std::string> log;
+
+    void SetUp() override {
+        auto target = std::make_shared<Sprite>();
+        target->graphics().beginFill(0xFF0000);
+        target->graphics().drawRect(0, 0, 100, 100);
+        engine.stage().addChild(target);
+        for (const char* type : {MouseEvent::MOUSE_DOWN, MouseEvent::MOUSE_MOVE,
+                                 MouseEvent::MOUSE_UP, MouseEvent::CLICK}) {
+            target->addEventListener(type, [this](Event& e) {
+                auto& m = static_cast<MouseEvent&>(e);
+                log.push_back(e.type() + " " + std::to_string(static_cast<int>(m.stageX)) + " " +
+                              std::to_string(engine.loop().tickCount()));
+            });
+        }
+    }
+};
+
+TEST_F(HeadlessRunnerTest, ScriptDrivesThePointerTickByTick) {
+    HeadlessRunner runner(engine);
+    const auto script = PointerScript::parse(
+        "press 10 10\nwait 2 ticks\nmove 50 10\nwait 1 ticks\nrelease 60 10\nwait 100 ms\n", kTick);
+    ASSERT_TRUE(script);
+    ASSERT_TRUE(runner.runScript(*script));
+    EXPECT_EQ(engine.loop().tickCount(), 9u);
+    EXPECT_DOUBLE_EQ(engine.clock().nowMs(), 9 * kTick);
+    EXPECT_EQ(log, (std::vector<std::string>{"mouseDown 10 1", "mouseMove 50 3", "mouseUp 60 4",
+                                             "click 60 4"}));
+}
+
+TEST_F(HeadlessRunnerTest, ScreenshotsNeedARendererAndWritePngs) {
+    HeadlessRunner blind(engine);
+    std::string error;
+    EXPECT_FALSE(blind.screenshot(::testing::TempDir() + "/x.png", &error));
+    EXPECT_NE(error.find("renderer"), std::string::npos);
+
+    RendererOptions o;
+    o.width = 75;
+    o.height = 102;
+    HeadlessRunner runner(engine, createRenderer(o));
+    const std::string path = ::testing::TempDir() + "/headless-shot.png";
+    const auto script = PointerScript::parse("wait 1 ticks\nscreenshot " + path + "\n", kTick);
+    ASSERT_TRUE(runner.runScript(*script, &error)) << error;
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in.good());
+    std::remove(path.c_str());
+    const auto frame = runner.capture();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->width, 75);
+    EXPECT_EQ(frame->at(5, 5), 0xFFFF0000u);  // the red square's corner
+
+    const auto bad = PointerScript::parse("screenshot /nonexistent-dir/a.png\n", kTick);
+    EXPECT_FALSE(runner.runScript(*bad, &error));
+    EXPECT_NE(error.find("line 1"), std::string::npos);
+}
+
+TEST_F(HeadlessRunnerTest, RunStepsTheConfiguredTicksOrStopsOnQuit) {
+    HeadlessSettings s;
+    s.ticks = 1000;
+    HeadlessRunner runner(engine, nullptr, s);
+    EXPECT_EQ(runner.run(), 0);
+    EXPECT_EQ(engine.loop().tickCount(), 1000u);
+    engine.loop().addHook(Loop::Phase::Display, [&](double) {
+        if (engine.loop().tickCount() == 1005) runner.requestQuit();
+    });
+    runner.step(100);
+    EXPECT_EQ(engine.loop().tickCount(), 1005u);
+}
+
+}  // namespace
+}  // namespace reel

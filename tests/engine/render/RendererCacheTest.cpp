@@ -1,0 +1,170 @@
+#include "DemoScene.h"
+#include "PixelHelpers.h"
+#include "display/Shape.h"
+#include "display/Sprite.h"
+#include "display/Stage.h"
+#include "render/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace reel {
+namespace {
+
+// The caching renderer, drawing only what changed, must end every frame with the same
+// pixels as a full redraw from the vectors.
+class RendererCacheTest : public ::testing::Test {
+  protected:
+    std::shared_ptr<Stage> stage = std::make_shared<Stage>(375, 512);
+    std::unique_ptr<Renderer> cached = make(true);
+    std::unique_ptr<Renderer> direct = make(false);
+    demo::DemoScene scene;
+
+    void SetUp() override {
+        stage->setTextMeasurer(cached->textMeasurer());
+        scene = demo::buildDemoScene(*stage);
+        cached->render(*stage);
+    }
+    static std::unique_ptr<Renderer> make(bool caching) {
+        RendererOptions o;
+        o.width = 375;
+        o.height = 512;
+        o.caching = caching;
+        return createRenderer(o);
+    }
+    int differenceAfterRender() {
+        cached->render(*stage);
+        direct->invalidate();
+        direct->render(*stage);
+        return test::maxDifference(cached->frameImage(), direct->frameImage());
+    }
+};
+
+// Cached art moved by a fraction of a pixel is placed on the nearest whole pixel, and
+// turned art is composited from its cache: edges may differ by up to half a pixel, but
+// no more than a thin rim of them. Stale pixels of an old place would cover whole shapes.
+constexpr int kEdgeThreshold = 100;
+constexpr int kRimPixels = 375 * 512 / 50;
+
+struct Change {
+    const char* name;
+    std::function<void(demo::DemoScene&, Stage&)> apply;
+};
+
+class RendererChangeTest : public RendererCacheTest,
+                           public ::testing::WithParamInterface<Change> {};
+
+TEST_P(RendererChangeTest, FrameMatchesAFullRedraw) {
+    GetParam().apply(scene, *stage);
+    const int diff = differenceAfterRender();
+    EXPECT_LE(diff, 2) << GetParam().name;
+    // A second, still frame draws nothing and stays right.
+    EXPECT_FALSE(cached->render(*stage));
+    EXPECT_LE(test::maxDifference(cached->frameImage(), direct->frameImage()), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, RendererChangeTest,
+    ::testing::Values(
+        Change{"move by whole pixels", [](auto& s, auto&) { s.tool->setPosition(200, 300); }},
+        Change{"remove a layer", [](auto& s, auto& st) { st.removeChild(s.layers[2]); }},
+        Change{"hide a layer", [](auto& s, auto&) { s.layers[4]->setVisible(false); }},
+        Change{"fade a layer", [](auto& s, auto&) { s.layers[3]->setAlpha(0.3); }},
+        Change{"reorder layers", [](auto& s, auto& st) { st.setChildIndex(s.layers[6], 0); }},
+        Change{"redraw graphics",
+               [](auto& s, auto&) {
+                   s.spot->graphics().clear();
+                   s.spot->graphics().beginFill(0xFF00FF);
+                   s.spot->graphics().drawRect(-30, -30, 60, 60);
+               }},
+        Change{"add a shape",
+               [](auto& s, auto&) {
+                   auto extra = std::make_shared<Shape>();
+                   extra->graphics().beginFill(0x00FFFF);
+                   extra->graphics().drawCircle(100, 100, 30);
+                   s.layers[5]->addChild(extra);
+               }},
+        Change{"mask a layer and move the mask",
+               [](auto& s, auto&) {
+                   auto mask = std::make_shared<Shape>();
+                   mask->graphics().beginFill(0);
+                   mask->graphics().drawRect(0, 0, 200, 200);
+                   s.layers[0]->setMask(mask);
+                   mask->setPosition(40, 40);
+               }}),
+    [](const ::testing::TestParamInfo<Change>& p) {
+        std::string n = p.param.name;
+        for (char& c : n)
+            if (c == ' ') c = '_';
+        return n;
+    });
+
+TEST_F(RendererCacheTest, MovingMaskOutsideTheTreeIsNoticed) {
+    auto mask = std::make_shared<Shape>();
+    mask->graphics().beginFill(0);
+    mask->graphics().drawRect(0, 0, 150, 150);
+    scene.layers[0]->setMask(mask);
+    cached->render(*stage);
+    mask->setPosition(120, 200);
+    EXPECT_LE(differenceAfterRender(), 2);
+}
+
+TEST_F(RendererCacheTest, PlayFramesStayCloseToAFullRedraw) {
+    auto edgesOff = [&] {
+        cached->render(*stage);
+        direct->invalidate();
+        direct->render(*stage);
+        return test::countDifferent(cached->frameImage(), direct->frameImage(), kEdgeThreshold);
+    };
+    for (int frame = 1; frame <= 40; ++frame) {
+        demo::animateMoving(scene, frame);
+        scene.tool->setRotation(frame * 3.0);
+        if (frame % 10 == 0) {
+            EXPECT_LE(edgesOff(), kRimPixels) << frame;
+        } else {
+            cached->render(*stage);
+        }
+    }
+    for (std::size_t i = 0; i < scene.layers.size(); ++i)
+        scene.layers[i]->setPosition(scene.layerHome[i].x, scene.layerHome[i].y);
+    scene.tool->setRotation(0);
+    scene.tool->setPosition(70, 470);
+    EXPECT_LE(edgesOff(), kRimPixels);
+    // Nothing of the path the tool took is left behind.
+    EXPECT_LE(test::countDifferent(cached->frameImage(), direct->frameImage(), 30), kRimPixels);
+}
+
+TEST_F(RendererCacheTest, StillFrameDrawsNothingAndATypicalFrameLittle) {
+    EXPECT_FALSE(cached->render(*stage));
+    EXPECT_TRUE(cached->damage().empty());
+    demo::animateTypical(scene, 5);
+    EXPECT_TRUE(cached->render(*stage));
+    const FrameStats& stats = cached->lastStats();
+    EXPECT_GT(stats.damagedPixels, 0);
+    EXPECT_LT(stats.damagedPixels, 375 * 512 / 4);
+}
+
+TEST_F(RendererCacheTest, ArtIsRasterisedAgainOnlyWhenItsScaleChangesNotably) {
+    auto big = std::make_shared<Shape>();
+    big->graphics().beginFill(0x336699);
+    big->graphics().drawCircle(0, 0, 40);
+    big->setPosition(180, 250);
+    stage->addChild(big);
+    cached->render(*stage);
+    big->setX(190.5);
+    cached->render(*stage);
+    EXPECT_EQ(cached->lastStats().rasterised, 0);
+    big->setScale(1.02);
+    cached->render(*stage);
+    EXPECT_EQ(cached->lastStats().rasterised, 0);
+    big->setScale(1.5);
+    cached->render(*stage);
+    EXPECT_EQ(cached->lastStats().rasterised, 1);
+    EXPECT_LE(differenceAfterRender(), 2);
+}
+
+}  // namespace
+}  // namespace reel
