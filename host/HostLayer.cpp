@@ -2,6 +2,7 @@
 
 #include "display/DisplayEvents.h"
 #include "display/Sprite.h"
+#include "display/Stage.h"
 #include "display/TextField.h"
 
 #include <algorithm>
@@ -77,10 +78,34 @@ HostLayer::HostLayer(reel::Loop& loop, double stageWidth, double stageHeight, Lo
         root_->addChild(layer);
     }
     hook_ = loop_.addHook(reel::Loop::Phase::Tweens, [this](double now) { animate(now); });
+    root_->addEventListener(reel::DisplayEvent::ADDED_TO_STAGE,
+                            [this](reel::Event&) { watchStage(root_->stage()); });
+    root_->addEventListener(reel::DisplayEvent::REMOVED_FROM_STAGE,
+                            [this](reel::Event&) { watchStage(nullptr); });
+}
+
+void HostLayer::watchStage(reel::Stage* stage) {
+    const reel::ListenerKey key = reel::ListenerKey::tagged(this, 1);
+    if (watched_ == stage) return;
+    if (watched_) watched_->removeEventListener(reel::DisplayEvent::ADDED, key);
+    watched_ = stage;
+    if (watched_) {
+        watched_->addEventListener(reel::DisplayEvent::ADDED, key,
+                                   [this](reel::Event&) { keepOnTop(); });
+    }
+}
+
+void HostLayer::keepOnTop() {
+    reel::DisplayObjectContainer* parent = root_->parent();
+    if (!parent) return;
+    const int last = parent->numChildren() - 1;
+    if (parent->getChildAt(last) != root_.get()) parent->setChildIndex(root_.get(), last);
 }
 
 HostLayer::~HostLayer() {
     loop_.removeHook(hook_);
+    watchStage(nullptr);
+    root_->removeAllEventListeners();
     loop_.scheduler().cancel(fullScreenClose_);
     loop_.scheduler().cancel(embedClose_);
     // The application may hold the root longer than the host: nothing left in it may
@@ -125,6 +150,9 @@ void HostLayer::layoutToasts() {
 }
 
 void HostLayer::animate(double nowMs) {
+    // Reordering sends no notice: a child the game brought to the front is caught here,
+    // before the frame is drawn.
+    keepOnTop();
     bool removed = false;
     for (auto it = toasts_.begin(); it != toasts_.end();) {
         const double t = nowMs - it->shownAt;

@@ -13,13 +13,15 @@
 namespace reel {
 class DisplayObject;
 class Sprite;
+class Stage;
 }  // namespace reel
 
 namespace kh::host {
 
 // What the host draws over the game: toasts, the modal alert, advert placeholders and
-// the more-games badge, all inside one container that the application keeps topmost on
-// the stage, so no popup of the game covers them. Everything shown is also logged.
+// the more-games badge, all inside one container that the application places on the
+// stage. The container keeps itself the last child of its parent, so no popup that the
+// game adds later covers it. Everything shown is also logged.
 //
 // Children of the layer, bottom to top, by name: "banner", "appStoreLogo", "embedAd",
 // "fullScreenAd", "toasts", "alert".
@@ -76,6 +78,8 @@ class HostLayer {
     };
 
     void animate(double nowMs);
+    void watchStage(reel::Stage* stage);
+    void keepOnTop();
     void layoutToasts();
     void presentNextAlert();
     void answerAlert(bool yes);
@@ -91,6 +95,8 @@ class HostLayer {
     double height_;
     LogSink log_;
     reel::Loop::HookId hook_ = 0;
+    // The stage whose additions the layer watches, to stay above them.
+    reel::Stage* watched_ = nullptr;
 
     std::shared_ptr<reel::Sprite> root_;
     std::shared_ptr<reel::Sprite> bannerLayer_;

@@ -77,18 +77,34 @@ TEST_F(Toasts, ToastsStackAndLetThePointerThroughToTheGame) {
     EXPECT_EQ(gameClicks, 1);
 }
 
-TEST_F(Toasts, TheHostLayerStaysAboveGamePopupsAddedBelowIt) {
-    // The application keeps the layer topmost: a popup the game adds goes under it.
+class LayerOrder : public Toasts, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LayerOrder, StaysAboveGamePopups) {
     auto popup = std::make_shared<reel::Sprite>();
     popup->graphics().beginFill(0xFFFFFF);
     popup->graphics().drawRect(0, 0, 375, 512);
-    stage.addChildAt(popup, stage.getChildIndex(host->layer().root().get()));
+    popup->graphics().endFill();
+    int popupClicks = 0;
+    popup->addEventListener(reel::MouseEvent::CLICK, [&](reel::Event&) { ++popupClicks; });
+    const std::string how = GetParam();
+    if (how == "addedAfter") {
+        stage.addChild(popup);
+    } else {
+        // Brought to the front without a notice; caught before the next frame.
+        stage.addChildAt(popup, 0);
+        stage.setChildIndex(popup.get(), stage.numChildren() - 1);
+        advance(20);
+    }
+    EXPECT_EQ(stage.getChildAt(stage.numChildren() - 1), host->layer().root().get());
     send("PLUMTOY_BASE_ALERT", reel::Value::record({{"title", "t"}, {"message", "m"}}));
     auto* yes = onLayer("alertYes");
     ASSERT_NE(yes, nullptr);
-    reel::Rectangle r = yes->getBounds(&stage);
-    EXPECT_EQ(stage.hitTarget(r.x + r.width / 2, r.y + r.height / 2), yes);
+    tapOn(*yes);
+    EXPECT_FALSE(host->layer().alertShowing());
+    EXPECT_EQ(popupClicks, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Popups, LayerOrder, ::testing::Values("addedAfter", "broughtToFront"));
 
 // --- alerts ---
 
