@@ -4,6 +4,26 @@
 
 namespace reel {
 
+class EventDispatcher::DeliveryScope {
+  public:
+    explicit DeliveryScope(EventDispatcher& d) : d_(d), guard_{false, d.guards_} {
+        d_.guards_ = &guard_;
+        ++d_.delivering_;
+    }
+    ~DeliveryScope() {
+        if (guard_.destroyed) return;
+        d_.guards_ = guard_.outer;
+        --d_.delivering_;
+    }
+    DeliveryScope(const DeliveryScope&) = delete;
+    DeliveryScope& operator=(const DeliveryScope&) = delete;
+    bool destroyed() const { return guard_.destroyed; }
+
+  private:
+    EventDispatcher& d_;
+    DeliveryGuard guard_;
+};
+
 EventDispatcher::~EventDispatcher() {
     for (DeliveryGuard* g = guards_; g; g = g->outer) g->destroyed = true;
 }
@@ -39,7 +59,7 @@ void EventDispatcher::addEventListener(std::string_view type, const ListenerKey&
 }
 
 bool EventDispatcher::removeEventListener(std::string_view type, const ListenerKey& key) {
-    auto it = listeners_.find(std::string(type));
+    auto it = listeners_.find(type);
     if (it == listeners_.end()) return false;
     bool found = false;
     for (const auto& e : it->second) {
@@ -87,7 +107,7 @@ bool EventDispatcher::hasEventListener(std::string_view type) const {
 }
 
 std::size_t EventDispatcher::listenerCount(std::string_view type) const {
-    auto it = listeners_.find(std::string(type));
+    auto it = listeners_.find(type);
     if (it == listeners_.end()) return 0;
     return static_cast<std::size_t>(std::count_if(
         it->second.begin(), it->second.end(),
@@ -144,27 +164,25 @@ void EventDispatcher::deliver(Event& event) {
     // The list may change while it is walked: walk a copy. Listeners added now wait for
     // the next delivery; listeners removed now and not yet reached do not run.
     const EntryList snapshot = it->second;
-    DeliveryGuard guard{false, guards_};
-    guards_ = &guard;
-    ++delivering_;
-    for (const auto& entry : snapshot) {
-        if (entry->removed) continue;
-        std::shared_ptr<const void> owner;
-        if (entry->weak) {
-            owner = entry->owner.lock();
-            if (!owner) {
-                entry->removed = true;
-                continue;
+    {
+        DeliveryScope scope(*this);
+        for (const auto& entry : snapshot) {
+            if (entry->removed) continue;
+            std::shared_ptr<const void> owner;
+            if (entry->weak) {
+                owner = entry->owner.lock();
+                if (!owner) {
+                    entry->removed = true;
+                    continue;
+                }
             }
+            // The snapshot keeps the entry, and so its callable, alive even if the listener
+            // removes itself while it runs.
+            entry->fn(event);
+            if (scope.destroyed()) return;
+            if (event.immediateStopped_) break;
         }
-        // The snapshot keeps the entry, and so its callable, alive even if the listener
-        // removes itself while it runs.
-        entry->fn(event);
-        if (guard.destroyed) return;
-        if (event.immediateStopped_) break;
     }
-    guards_ = guard.outer;
-    --delivering_;
     if (delivering_ == 0) prune(event.type());
 }
 

@@ -138,8 +138,19 @@ class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
         bool destroyed = false;
         DeliveryGuard* outer = nullptr;
     };
+    // Links a guard for one delivery and unlinks it however the delivery ends (a
+    // listener may throw), unless the object died during it.
+    class DeliveryScope;
 
-    std::unordered_map<std::string, EntryList> listeners_;
+    // Lets lookups by string_view find text keys without building a string.
+    struct TypeHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+
+    std::unordered_map<std::string, EntryList, TypeHash, std::equal_to<>> listeners_;
     DeliveryGuard* guards_ = nullptr;
     std::uint64_t nextSerial_ = 1;
     // How many deliveries on this object are under way; removal only marks entries then.

@@ -249,6 +249,17 @@ TEST_F(ChainTest, TypedMemberListenerIgnoresOtherKinds) {
     EXPECT_EQ(owner.payloads, 3);
 }
 
+TEST_F(ChainTest, ThrowingListenerLeavesTheDispatcherUsable) {
+    auto node = std::make_unique<Node>("thrower");
+    node->addEventListener("poke", [](Event&) { throw std::runtime_error("boom"); });
+    EXPECT_THROW(node->dispatchEvent("poke"), std::runtime_error);
+    // Destroying it after the throw must not touch the finished delivery's state, and
+    // removal works as outside any delivery.
+    node->removeAllEventListeners();
+    EXPECT_FALSE(node->hasEventListener("poke"));
+    node.reset();
+}
+
 TEST_F(ChainTest, PreventDefaultOnlyWhenCancelable) {
     leaf->addEventListener("poke", [](Event& e) { e.preventDefault(); });
     EXPECT_TRUE(leaf->dispatchEvent(Event("poke", false, false)));
