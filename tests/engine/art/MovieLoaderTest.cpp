@@ -1,0 +1,161 @@
+#include "art/ArtRegistry.h"
+#include "art/MovieLoader.h"
+#include "core/Loop.h"
+#include "display/MovieClip.h"
+#include "display/Stage.h"
+#include "sound/silent/SilentSoundSystem.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#ifdef REEL_STATIC_MODULE
+#include "art/ModuleEntry.h"
+REEL_DECLARE_STATIC_MODULE(reel_art_test_program);
+#endif
+
+namespace reel {
+namespace {
+
+using ::testing::HasSubstr;
+
+class MovieLoading : public ::testing::Test {
+  protected:
+    MovieLoading() {
+        MovieLoaderSettings settings;
+        settings.moviesFolder = REEL_TEST_MOVIES;
+        settings.moduleFolders = {REEL_TEST_MODULE_DIR};
+        loader_ = std::make_unique<MovieLoader>(loop_, registry_, settings, &sound_);
+#ifdef REEL_STATIC_MODULE
+        loader_->registerStaticModule("reel_art_test_program",
+                                      REEL_STATIC_MODULE_ENTRY(reel_art_test_program));
+#endif
+    }
+
+    // Loads through the loop as the game does; the result is there after one tick.
+    std::shared_ptr<Movie> load(const std::string& name) {
+        bool called = false;
+        std::shared_ptr<Movie> movie;
+        error_.clear();
+        loader_->load(name, [&](std::shared_ptr<Movie> m, const std::string& e) {
+            called = true;
+            movie = std::move(m);
+            error_ = e;
+        });
+        EXPECT_FALSE(called) << "completion must wait for a tick";
+        tick();
+        EXPECT_TRUE(called);
+        return movie;
+    }
+    void tick(double ms = 1000.0 / 60) {
+        clock_.advance(ms);
+        loop_.tick();
+        stage_.tick();
+    }
+
+    VirtualClock clock_;
+    Loop loop_{clock_};
+    SilentSoundSystem sound_{loop_};
+    ArtRegistry registry_;
+    std::unique_ptr<MovieLoader> loader_;
+    Stage stage_{375, 512};
+    std::string error_;
+};
+
+TEST_F(MovieLoading, LoadsBuildsUnloadsAndReloadsWithClassStateIntact) {
+    auto movie = load("testmovie");
+    ASSERT_TRUE(movie) << error_;
+    EXPECT_EQ(movie->rootClass(), "TestRoot");
+    ASSERT_TRUE(movie->root());
+    const std::string firstName = movie->root()->name();
+    EXPECT_THAT(firstName, ::testing::StartsWith("TestRoot#"));
+    EXPECT_THAT(firstName, ::testing::EndsWith("@QB207_heart_1"));
+    // The art is reachable by symbol name while the movie is loaded.
+    EXPECT_TRUE(registry_.has("Pulse"));
+    EXPECT_TRUE(sound_.isPlaying("hum"));
+
+    stage_.addChild(movie->root());
+    int shocks = 0;
+    stage_.addEventListener("dianji", [&](Event&) { ++shocks; });
+    auto* pulse = dynamic_cast<MovieClip*>(movie->root()->asContainer()->getChildAt(0));
+    ASSERT_NE(pulse, nullptr);
+    for (int i = 0; i < 20; ++i) tick();
+    EXPECT_EQ(shocks, 1);
+    EXPECT_TRUE(pulse->isPlaying());
+
+    movie->unload();
+    EXPECT_FALSE(movie->loaded());
+    EXPECT_FALSE(pulse->isPlaying());
+    EXPECT_FALSE(sound_.isPlaying("hum"));
+    EXPECT_EQ(stage_.numChildren(), 0);
+    EXPECT_FALSE(registry_.has("Pulse"));
+    EXPECT_EQ(movie->scope().pendingDelays(), 0u);
+    // The movie's delay never fires.
+    for (int i = 0; i < 10; ++i) tick(1000);
+    EXPECT_EQ(shocks, 1);
+    movie->unload();  // harmless again
+
+    auto again = load("testmovie");
+    ASSERT_TRUE(again) << error_;
+    const int first = std::stoi(firstName.substr(9));
+    // The program was not loaded afresh: its counter went on from the first visit.
+    EXPECT_EQ(again->root()->name(), "TestRoot#" + std::to_string(first + 1) + "@QB207_heart_1");
+    EXPECT_TRUE(registry_.has("Pulse"));
+}
+
+TEST_F(MovieLoading, ACancelledLoadReportsNothing) {
+    bool called = false;
+    auto id = loader_->load("testmovie",
+                            [&](std::shared_ptr<Movie>, const std::string&) { called = true; });
+    EXPECT_TRUE(loader_->cancel(id));
+    tick();
+    EXPECT_FALSE(called);
+    EXPECT_FALSE(registry_.has("Pulse"));
+}
+
+TEST_F(MovieLoading, TheSameMovieTwiceAtOnceIsRefused) {
+    auto movie = load("testmovie");
+    ASSERT_TRUE(movie);
+    EXPECT_FALSE(load("testmovie"));
+    EXPECT_THAT(error_, HasSubstr("already loaded"));
+    // The first is untouched.
+    EXPECT_TRUE(registry_.has("Pulse"));
+}
+
+struct FailingMovie {
+    const char* name;
+    const char* reason;
+};
+
+class MovieFailure : public MovieLoading, public ::testing::WithParamInterface<FailingMovie> {};
+
+TEST_P(MovieFailure, IsReportedWithItsReason) {
+    auto movie = load(GetParam().name);
+    EXPECT_FALSE(movie);
+    EXPECT_THAT(error_, HasSubstr(GetParam().reason));
+    EXPECT_THAT(error_, HasSubstr(std::string("movie '") + GetParam().name + "'"));
+    // Nothing of a failed movie stays behind.
+    EXPECT_TRUE(registry_.libraries().empty());
+    EXPECT_FALSE(sound_.isPlaying("hum"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, MovieFailure,
+    ::testing::Values(
+        FailingMovie{"nosuch", "no folder"},
+        FailingMovie{"..", "a movie name is a plain name, not a path"},
+        FailingMovie{"badmanifest", "bad manifest"}, FailingMovie{"badart", "bad art: "},
+        FailingMovie{"badart", "symbol Pulse: child ToolPlate: unknown symbol 'Plate'"},
+        FailingMovie{"brokenmodule", "module 'broken' will not load"},
+        FailingMovie{"noentry", "it has no entry function reel_register_module"},
+        FailingMovie{"missingmodule", "no file libreel_test_nowhere.so"},
+        FailingMovie{"unknownclass", "unknown class 'NoSuchRoot' (registered: Failing, TestRoot)"},
+        FailingMovie{"escaping", "must be a plain name, not a path"},
+        FailingMovie{"artoutside", "must be a relative path inside the library's folder"},
+        FailingMovie{"failingroot", "class 'Failing' failed to build: the room is missing"}),
+    [](const ::testing::TestParamInfo<FailingMovie>& param) {
+        std::string n = param.param.name;
+        return (n == ".." ? std::string("dotdot") : n) + std::to_string(param.index);
+    });
+
+}  // namespace
+}  // namespace reel
