@@ -43,7 +43,8 @@ std::shared_ptr<reel::Sprite> makeLayer(const char* name) {
     return layer;
 }
 
-std::shared_ptr<reel::TextField> makeText(const std::string& text, double size, std::uint32_t color,
+std::shared_ptr<reel::TextField> makeText(const std::shared_ptr<const reel::TextMeasurer>& measurer,
+                                          const std::string& text, double size, std::uint32_t color,
                                           bool bold,
                                           reel::TextAlign align = reel::TextAlign::Center) {
     reel::TextStyle style;
@@ -52,14 +53,17 @@ std::shared_ptr<reel::TextField> makeText(const std::string& text, double size, 
     style.bold = bold;
     style.align = align;
     auto field = std::make_shared<reel::TextField>(text, style);
+    // Measured as the stage will draw it, so that cards fit their text before it is shown.
+    if (measurer) field->setMeasurer(measurer);
     field->setMouseEnabled(false);
     return field;
 }
 
-// A text centred at (centreX, top), wrapped to `maxWidth` when it is wider.
+// A text centred at (centreX, top) in a box `maxWidth` wide: it wraps to the box, and
+// each of its lines is centred in it.
 void placeText(reel::TextField& field, double centreX, double top, double maxWidth) {
-    if (field.textWidth() > maxWidth) field.setWrapWidth(maxWidth);
-    field.setPosition(centreX - field.boxWidth() / 2, top);
+    field.setWrapWidth(maxWidth);
+    field.setPosition(centreX - maxWidth / 2, top);
 }
 
 }  // namespace
@@ -114,6 +118,10 @@ HostLayer::~HostLayer() {
     if (root_->parent()) root_->parent()->removeChild(root_.get());
 }
 
+std::shared_ptr<const reel::TextMeasurer> HostLayer::measurer() const {
+    return root_->stage() ? root_->stage()->textMeasurer() : nullptr;
+}
+
 void HostLayer::say(const std::string& line) const {
     if (log_) log_(line);
 }
@@ -125,11 +133,14 @@ void HostLayer::showToast(const std::string& text, double holdMs) {
     card->setMouseEnabled(false);
     card->setMouseChildren(false);
     const double maxText = width_ - 2 * 30 - 2 * kToastPadding;
-    auto label = makeText(text, kToastFontSize, 0xFFFFFF, false);
-    if (label->textWidth() > maxText) label->setWrapWidth(maxText);
+    auto label = makeText(measurer(), text, kToastFontSize, 0xFFFFFF, false);
+    // A wrap width as wide as the text centres each of its lines.
+    label->setWrapWidth(std::min(maxText, label->textWidth() + 1));
     const double w = label->boxWidth() + 2 * kToastPadding;
     const double h = label->textHeight() + 2 * kToastPadding * 0.75;
     card->graphics().beginFill(0x2E2A3A, 0.88);
+    // A faint light rim keeps the card readable over dark art and the advert backdrop.
+    card->graphics().lineStyle(1.5, 0xFFFFFF, 0.3);
     card->graphics().drawRoundRect(-w / 2, -h, w, h, kToastCorner);
     card->graphics().endFill();
     label->setPosition(-label->boxWidth() / 2, -h + kToastPadding * 0.75);
@@ -184,7 +195,7 @@ std::shared_ptr<reel::Sprite> HostLayer::makeButton(const std::string& name,
     button->graphics().beginFill(fill);
     button->graphics().drawRoundRect(0, 0, width, kButtonHeight, kButtonHeight);
     button->graphics().endFill();
-    auto text = makeText(label, 17, textColor, true);
+    auto text = makeText(measurer(), label, 17, textColor, true);
     placeText(*text, width / 2, (kButtonHeight - text->textHeight()) / 2, width - 16);
     text->setY((kButtonHeight - text->textHeight()) / 2);
     button->addChild(text);
@@ -214,11 +225,11 @@ void HostLayer::presentNextAlert() {
     card->setName("card");
     const double inner = kAlertWidth - 2 * kAlertPadding;
     double y = kAlertPadding;
-    auto title = makeText(request.title, 20, kInk, true);
+    auto title = makeText(measurer(), request.title, 20, kInk, true);
     title->setName("title");
     placeText(*title, kAlertWidth / 2, y, inner);
     if (!request.title.empty()) y += title->textHeight() + 10;
-    auto message = makeText(request.message, 16, 0x4A4458, false);
+    auto message = makeText(measurer(), request.message, 16, 0x4A4458, false);
     message->setName("message");
     placeText(*message, kAlertWidth / 2, y, inner);
     if (!request.message.empty()) y += message->textHeight() + 18;
@@ -279,9 +290,9 @@ void HostLayer::showFullScreenAd(const std::string& label, double closeAfterMs,
     ad->graphics().beginFill(0xFFF6E8);
     ad->graphics().drawRoundRect(35, (height_ - cardH) / 2, cardW, cardH, 30);
     ad->graphics().endFill();
-    auto title = makeText(label, 24, kInk, true);
+    auto title = makeText(measurer(), label, 24, kInk, true);
     placeText(*title, width_ / 2, height_ / 2 - 40, cardW - 30);
-    auto hint = makeText("Tap to close", 14, 0x8A829C, false);
+    auto hint = makeText(measurer(), "Tap to close", 14, 0x8A829C, false);
     placeText(*hint, width_ / 2, height_ / 2 + 20, cardW - 30);
     ad->addChild(title);
     ad->addChild(hint);
@@ -326,7 +337,7 @@ void HostLayer::setBannerVisible(bool visible) {
     banner->graphics().lineStyle(1, 0xCFC7E0);
     banner->graphics().moveTo(0, height_ - kBannerHeight);
     banner->graphics().lineTo(width_, height_ - kBannerHeight);
-    auto text = makeText("Advert banner", 14, 0x8A829C, false);
+    auto text = makeText(measurer(), "Advert banner", 14, 0x8A829C, false);
     placeText(*text, width_ / 2, height_ - kBannerHeight / 2 - text->textHeight() / 2, width_);
     banner->addChild(text);
     banner->addEventListener(reel::MouseEvent::CLICK,
@@ -349,9 +360,9 @@ void HostLayer::showEmbedAd(double closeAfterMs) {
     card->graphics().lineStyle(2, 0xCFC7E0);
     card->graphics().drawRoundRect(x, y, kEmbedWidth, kEmbedHeight, 24);
     card->graphics().endFill();
-    auto title = makeText("Advert", 18, kInk, true);
+    auto title = makeText(measurer(), "Advert", 18, kInk, true);
     placeText(*title, width_ / 2, y + 30, kEmbedWidth - 20);
-    auto hint = makeText("Tap to close", 12, 0x8A829C, false);
+    auto hint = makeText(measurer(), "Tap to close", 12, 0x8A829C, false);
     placeText(*hint, width_ / 2, y + 70, kEmbedWidth - 20);
     card->addChild(title);
     card->addChild(hint);
@@ -394,8 +405,9 @@ void HostLayer::setAppStoreLogoVisible(bool visible, std::function<void()> onTap
     badge->graphics().lineStyle(3, 0xFFFFFF);
     badge->graphics().drawCircle(cx, cy, kLogoRadius);
     badge->graphics().endFill();
-    auto text = makeText("More\ngames", 10, 0xFFFFFF, true);
-    text->setPosition(cx - text->textWidth() / 2, cy - text->textHeight() / 2);
+    auto text = makeText(measurer(), "More\ngames", 10, 0xFFFFFF, true);
+    placeText(*text, cx, 0, 2 * kLogoRadius);
+    text->setY(cy - text->textHeight() / 2);
     badge->addChild(text);
     badge->addEventListener(reel::MouseEvent::CLICK, [this](reel::Event&) {
         say("more-games badge tapped");

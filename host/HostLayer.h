@@ -14,6 +14,7 @@ namespace reel {
 class DisplayObject;
 class Sprite;
 class Stage;
+class TextMeasurer;
 }  // namespace reel
 
 namespace kh::host {
@@ -89,6 +90,7 @@ class HostLayer {
                                              std::uint32_t fill, std::uint32_t textColor,
                                              double width);
     void say(const std::string& line) const;
+    std::shared_ptr<const reel::TextMeasurer> measurer() const;
 
     reel::Loop& loop_;
     double width_;
