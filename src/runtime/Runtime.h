@@ -3,6 +3,7 @@
 namespace reel {
 class ArtRegistry;
 class Loop;
+class MovieLoader;
 class Platform;
 class Renderer;
 class SoundSystem;
@@ -25,6 +26,8 @@ struct Runtime {
     reel::SoundSystem* sound = nullptr;
     reel::Renderer* renderer = nullptr;
     reel::ArtRegistry* art = nullptr;
+    // Level and mini-game movies, loaded by name.
+    reel::MovieLoader* movies = nullptr;
 
     static Runtime& get();
     static void install(const Runtime& services);

@@ -1,0 +1,238 @@
+#include "game/LoaderModule.h"
+
+#include "art/ArtRegistry.h"
+#include "core/Loop.h"
+#include "display/Bitmap.h"
+#include "display/DisplayEvents.h"
+#include "display/MovieClip.h"
+#include "game/GameModuleBase.h"
+#include "game/MovieLink.h"
+#include "kit/api/UtilsAPI.h"
+#include "kit/layout/GameInfo.h"
+#include "kit/layout/LayoutUtils.h"
+#include "runtime/Runtime.h"
+#include "tween/TweenManager.h"
+
+#include <cmath>
+#include <vector>
+
+namespace kh {
+
+namespace {
+
+// The loading clip is this many points wide on a phone, and this much larger on a pad.
+constexpr double kLoadingClipPoints = 60;
+constexpr double kPadEnlargement = 1.3;
+
+struct LoadingScreen {
+    std::shared_ptr<reel::DisplayObject> backdrop;
+    std::shared_ptr<reel::DisplayObject> clip;
+};
+
+LoadingScreen& sharedLoadingScreen() {
+    static LoadingScreen screen;
+    return screen;
+}
+
+// A missing symbol leaves an empty placeholder rather than a game that cannot load.
+std::shared_ptr<reel::DisplayObject> createArt(const char* symbol) {
+    reel::ArtRegistry* art = Runtime::get().art;
+    if (art && art->has(symbol)) {
+        try {
+            return art->create(symbol);
+        } catch (const reel::ArtError&) {
+        }
+    }
+    return std::make_shared<reel::Sprite>();
+}
+
+LoadingScreen& loadingScreen() {
+    LoadingScreen& screen = sharedLoadingScreen();
+    if (!screen.backdrop) {
+        screen.backdrop = createArt(LoaderModule::LOADING_BACKDROP_SYMBOL);
+        screen.backdrop->setWidth(GameInfo::stageOriginalWidth());
+        screen.backdrop->setHeight(GameInfo::stageOriginalHeight());
+    }
+    if (!screen.clip) {
+        screen.clip = createArt(LoaderModule::LOADING_CLIP_SYMBOL);
+        double points = kLoadingClipPoints * GameInfo::dpiScaleFactor() *
+                        (GameInfo::isPad() ? kPadEnlargement : 1.0);
+        LayoutUtils::adjustWidthTo(*screen.clip, LayoutUtils::screenWidthToStageWidth(points));
+        screen.clip->setPosition(GameInfo::stageOriginalWidth() / 2,
+                                 GameInfo::stageOriginalHeight() / 2);
+    }
+    return screen;
+}
+
+void bringInFront(reel::DisplayObjectContainer& parent,
+                  const std::shared_ptr<reel::DisplayObject>& child) {
+    if (child->parent() == &parent) {
+        parent.setChildIndex(child.get(), parent.numChildren() - 1);
+    } else {
+        parent.addChild(child);
+    }
+}
+
+void collectSubtree(const std::shared_ptr<reel::DisplayObject>& root,
+                    std::vector<std::shared_ptr<reel::DisplayObject>>& out) {
+    out.push_back(root);
+    if (auto* container = root->asContainer()) {
+        for (const auto& child : container->children()) collectSubtree(child, out);
+    }
+}
+
+}  // namespace
+
+LoaderModule::LoaderModule(std::string movieName) : movieName_(std::move(movieName)) {
+    addEventListener(reel::DisplayEvent::ADDED_TO_STAGE, this, &LoaderModule::onAddedToStage);
+}
+
+LoaderModule::~LoaderModule() {
+    if (delay_ && Runtime::get().loop) Runtime::get().loop->scheduler().cancel(delay_);
+}
+
+void LoaderModule::resetSharedLoadingScreen() {
+    sharedLoadingScreen() = LoadingScreen{};
+}
+
+bool LoaderModule::isLoadingScreenShown() const {
+    const LoadingScreen& screen = sharedLoadingScreen();
+    return screen.backdrop && screen.backdrop->parent() == this;
+}
+
+void LoaderModule::reset() {
+    dispose();
+    if (stage()) start();
+}
+
+void LoaderModule::onAddedToStage(reel::Event&) {
+    start();
+}
+
+void LoaderModule::start() {
+    // Shown again without a dispose in between: a fresh root of the class it had, at once.
+    if (!contentClass_.empty() && movie_) {
+        if (auto module =
+                std::dynamic_pointer_cast<GameModuleBase>(movie_->create(contentClass_))) {
+            if (content_ && content_->parent() == this) removeChild(content_.get());
+            setContent(std::move(module));
+            return;
+        }
+    }
+    // Already showing or loading: a second start would load the movie twice.
+    if (content_ || delay_ || movie_) return;
+    showLoadingScreen();
+    reel::Loop* loop = Runtime::get().loop;
+    if (!loop) {
+        requestMovie();
+        return;
+    }
+    std::weak_ptr<reel::DisplayObject> self = shared();
+    delay_ = loop->scheduler().after(LOAD_DELAY_MS, [self] {
+        if (auto module = std::static_pointer_cast<LoaderModule>(self.lock())) {
+            module->delay_ = 0;
+            module->requestMovie();
+        }
+    });
+}
+
+void LoaderModule::showLoadingScreen() {
+    LoadingScreen& screen = loadingScreen();
+    bringInFront(*this, screen.backdrop);
+    bringInFront(*this, screen.clip);
+    if (auto* clip = screen.clip->asMovieClip()) clip->play();
+}
+
+void LoaderModule::hideLoadingScreen() {
+    LoadingScreen& screen = sharedLoadingScreen();
+    if (screen.clip && screen.clip->parent() == this) {
+        removeChild(screen.clip.get());
+        if (auto* clip = screen.clip->asMovieClip()) clip->stop();
+    }
+    if (screen.backdrop && screen.backdrop->parent() == this) removeChild(screen.backdrop.get());
+}
+
+void LoaderModule::requestMovie() {
+    std::weak_ptr<reel::DisplayObject> self = shared();
+    movie_ = MovieLink::load(
+        movieName_,
+        [self](std::shared_ptr<reel::DisplayObject> root, std::string className) {
+            if (auto module = std::static_pointer_cast<LoaderModule>(self.lock()))
+                module->movieReady(std::move(root), std::move(className));
+        },
+        [self](const std::string& reason) {
+            if (auto module = std::static_pointer_cast<LoaderModule>(self.lock()))
+                module->movieFailed(reason);
+        });
+}
+
+void LoaderModule::movieReady(std::shared_ptr<reel::DisplayObject> root, std::string className) {
+    auto module = std::dynamic_pointer_cast<GameModuleBase>(root);
+    if (!module) {
+        // A root that is no game module cannot be shown as one; it fails like a bad movie.
+        movieFailed("the root of " + movieName_ + " is not a game module");
+        return;
+    }
+    setContent(module);
+    contentClass_ = std::move(className);
+    hideLoadingScreen();
+    module->setAlpha(0);
+    if (reel::TweenManager* tweens = Runtime::get().tweens) {
+        std::weak_ptr<reel::DisplayObject> target = module;
+        tweens->to(target, FADE_IN_SECONDS, {{"alpha", 1}});
+    } else {
+        module->setAlpha(1);
+    }
+}
+
+void LoaderModule::movieFailed(const std::string&) {
+    // The loading screen stays up; the player can still leave through the screens below.
+    UtilsAPI::showInfo(LOAD_FAILED_MESSAGE + movieName_, FAILURE_TOAST_MS);
+}
+
+void LoaderModule::setContent(std::shared_ptr<GameModuleBase> module) {
+    reel::Loop* loop = Runtime::get().loop;
+    moduleStartTime = loop ? loop->nowMs() : 0;
+    content_ = std::move(module);
+    addChild(content_);
+}
+
+std::int64_t LoaderModule::secondsSinceStart() const {
+    reel::Loop* loop = Runtime::get().loop;
+    double now = loop ? loop->nowMs() : moduleStartTime;
+    return static_cast<std::int64_t>(std::trunc((now - moduleStartTime) / 1000));
+}
+
+void LoaderModule::dispose() {
+    if (content_) {
+        const auto& id = content_->moduleID();
+        UtilsAPI::track("ulevel_time",
+                        reel::Value::record({{"id", id ? reel::Value(*id) : reel::Value()},
+                                             {"value", secondsSinceStart()}}),
+                        true);
+    }
+    // A load that has not begun never will: the content would arrive in a module that
+    // was closed.
+    if (delay_) {
+        if (reel::Loop* loop = Runtime::get().loop) loop->scheduler().cancel(delay_);
+        delay_ = 0;
+    }
+    movie_.reset();
+    if (content_) {
+        std::shared_ptr<GameModuleBase> content = std::move(content_);
+        content_.reset();
+        std::vector<std::shared_ptr<reel::DisplayObject>> subtree;
+        collectSubtree(content, subtree);
+        reel::TweenManager* tweens = Runtime::get().tweens;
+        for (const auto& object : subtree) {
+            if (auto* clip = object->asMovieClip()) clip->stop();
+            if (auto* bitmap = dynamic_cast<reel::Bitmap*>(object.get()))
+                bitmap->setBitmapData(nullptr);
+            if (tweens) tweens->killTweensOf(object.get());
+        }
+        if (content->parent() == this) removeChild(content.get());
+    }
+    contentClass_.clear();
+}
+
+}  // namespace kh

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/Scheduler.h"
+#include "display/Sprite.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace kh {
+
+class GameModuleBase;
+class MainBase;
+class MovieLink;
+
+// The placeholder the main module registers and stacks in a movie's place. Shown, it
+// puts up the loading screen, waits, loads the movie by name and fades the movie's root
+// in as its content; disposed, it reports the time spent, unloads the movie and lets go
+// of the content. It can be shown and disposed any number of times.
+class LoaderModule : public reel::Sprite {
+  public:
+    // Symbols of the game's shared art for the loading screen.
+    static constexpr const char* LOADING_BACKDROP_SYMBOL = "ModuleLoadingBG";
+    static constexpr const char* LOADING_CLIP_SYMBOL = "ModuleLoading";
+    // The loading screen stands this long before the movie is asked for, in ms.
+    static constexpr double LOAD_DELAY_MS = 1000;
+    // The content fades in over this long, in seconds.
+    static constexpr double FADE_IN_SECONDS = 0.5;
+    // How long the failure toast shows, in ms.
+    static constexpr int FAILURE_TOAST_MS = 10000;
+    static constexpr const char* LOAD_FAILED_MESSAGE = "模块加载失败：";
+
+    explicit LoaderModule(std::string movieName);
+    ~LoaderModule() override;
+
+    const std::string& movieName() const { return movieName_; }
+    MainBase* mainBase() const { return mainBase_; }
+    const std::shared_ptr<GameModuleBase>& content() const { return content_; }
+
+    // Disposes and starts again: the movie is loaded anew behind the loading screen.
+    void reset();
+    // Reports the time spent and lets go of the content and the movie. Harmless when
+    // repeated; the loading screen, if still up, stays.
+    virtual void dispose();
+
+    // Whether the loading screen is up, and whether the delay or a load is under way.
+    bool isLoadingScreenShown() const;
+    bool isWaitingToLoad() const { return delay_ != 0; }
+    bool hasMovie() const { return movie_ != nullptr; }
+
+    // The loading screen shared by every loader module, made on first need; forgets it
+    // (tests call it between cases).
+    static void resetSharedLoadingScreen();
+
+  protected:
+    // Makes `module` the content: notes the game clock and adds it in front.
+    virtual void setContent(std::shared_ptr<GameModuleBase> module);
+    // Whole seconds since the content was set.
+    std::int64_t secondsSinceStart() const;
+
+    // Game-clock time in ms at which the current content was set.
+    double moduleStartTime = 0;
+
+  private:
+    friend class MainBase;
+    void setMainBase(MainBase* main) { mainBase_ = main; }
+
+    void onAddedToStage(reel::Event& event);
+    void start();
+    void showLoadingScreen();
+    void hideLoadingScreen();
+    void requestMovie();
+    void movieReady(std::shared_ptr<reel::DisplayObject> root, std::string className);
+    void movieFailed(const std::string& reason);
+
+    std::string movieName_;
+    MainBase* mainBase_ = nullptr;
+    std::shared_ptr<GameModuleBase> content_;
+    std::string contentClass_;
+    std::unique_ptr<MovieLink> movie_;
+    reel::TaskId delay_ = 0;
+};
+
+}  // namespace kh

@@ -1,0 +1,137 @@
+#include "game/MainBase.h"
+
+#include "game/GameEvent.h"
+#include "game/LevelModule.h"
+#include "game/PushUI.h"
+#include "game/SmartGameModule.h"
+#include "kit/api/GameError.h"
+
+namespace kh {
+
+MainBase::MainBase() : GameModuleBase(std::nullopt) {}
+
+MainBase::~MainBase() {
+    // The open modules outlive this one in the registry's owners; they must not call back.
+    if (currentLevel_) currentLevel_->removeListenersOf(this);
+    if (currentSmartGame_) currentSmartGame_->removeListenersOf(this);
+    for (auto& [id, level] : levels) level->setMainBase(nullptr);
+    for (auto& [id, game] : smartGames) game->setMainBase(nullptr);
+}
+
+void MainBase::addLevel(std::shared_ptr<LevelModule> level) {
+    if (!level) throw GameError("addLevel: null level module");
+    const std::string& id = level->levelID();
+    if (levels.count(id)) throw GameError("请勿添加相同关卡ID的关卡模块:" + id);
+    level->setMainBase(this);
+    levels.emplace(id, std::move(level));
+}
+
+void MainBase::addSmartGame(std::shared_ptr<SmartGameModule> game) {
+    if (!game) throw GameError("addSmartGame: null mini-game module");
+    const std::string& id = game->gameID();
+    if (smartGames.count(id)) throw GameError("请勿添加相同小游戏ID的小游戏模块:" + id);
+    game->setMainBase(this);
+    smartGames.emplace(id, std::move(game));
+}
+
+std::shared_ptr<LevelModule> MainBase::getLevel(const std::string& id) const {
+    auto it = levels.find(id);
+    return it == levels.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<SmartGameModule> MainBase::getSmartGame(const std::string& id) const {
+    auto it = smartGames.find(id);
+    return it == smartGames.end() ? nullptr : it->second;
+}
+
+void MainBase::enterLevel(const std::string& id) {
+    if (currentLevel_) throw GameError("当前关卡还未移除：" + currentLevel_->levelID());
+    std::shared_ptr<LevelModule> level = getLevel(id);
+    if (!level) throw GameError("无法找到关卡:" + id);
+    currentLevel_ = level;
+    level->addEventListener(GameEvent::LEVEL_GO_HOME, this, &MainBase::onLevelGoHome);
+    level->addEventListener(GameEvent::LEVEL_QUIT, this, &MainBase::onLevelBack);
+    level->addEventListener(GameEvent::LEVEL_COMPLETE, this, &MainBase::onLevelBack);
+    level->addEventListener(GameEvent::LEVEL_RESET, this, &MainBase::onLevelReset);
+    push(level, false);
+}
+
+void MainBase::enterSmartGame(const std::string& id) {
+    if (currentSmartGame_) throw GameError("当前小游戏还未移除：" + currentSmartGame_->gameID());
+    std::shared_ptr<SmartGameModule> game = getSmartGame(id);
+    if (!game) throw GameError("无法找到小游戏:" + id);
+    currentSmartGame_ = game;
+    game->addEventListener(GameEvent::SMART_GAME_START, this, &MainBase::onSmartGameStart);
+    game->addEventListener(GameEvent::SMART_GAME_EXIT, this, &MainBase::onSmartGameExit);
+    push(game, false);
+}
+
+void MainBase::push(std::shared_ptr<reel::DisplayObject> screen, bool snapshot) {
+    auto entry = std::make_shared<PushUI>(std::move(screen), snapshot);
+    uiStack.push_back(entry);
+    addChild(entry);
+    if (uiStack.size() < 2) return;
+    entry->moveInFromRight();
+    uiStack[uiStack.size() - 2]->moveOutToLeft();
+}
+
+std::shared_ptr<reel::DisplayObject> MainBase::pop(int count) {
+    if (count < 1 || uiStack.size() < static_cast<std::size_t>(count) + 1) return nullptr;
+    std::shared_ptr<PushUI> top = uiStack.back();
+    uiStack.pop_back();
+    top->moveOutToRight();
+    for (int i = 1; i < count; ++i) {
+        // Hidden since they were covered; they leave with the top entry.
+        top->leaveWith(uiStack.back());
+        uiStack.pop_back();
+    }
+    PushUI* revealed = uiStack.back().get();
+    // A change of drawing order only: no removed or added notices, so the revealed
+    // screen keeps its music as it was.
+    setChildIndex(revealed, numChildren() - 1);
+    revealed->moveInFromLeft();
+    return top->ui();
+}
+
+void MainBase::onLevelBack(reel::Event&) {
+    pop(1);
+    disposeLevel();
+}
+
+void MainBase::onLevelGoHome(reel::Event&) {
+    pop(2);
+    disposeLevel();
+}
+
+void MainBase::onLevelReset(reel::Event&) {
+    if (currentLevel_) currentLevel_->reset();
+}
+
+void MainBase::disposeLevel() {
+    if (!currentLevel_) return;
+    std::shared_ptr<LevelModule> level = std::move(currentLevel_);
+    currentLevel_.reset();
+    level->removeEventListener(GameEvent::LEVEL_GO_HOME, this, &MainBase::onLevelGoHome);
+    level->removeEventListener(GameEvent::LEVEL_QUIT, this, &MainBase::onLevelBack);
+    level->removeEventListener(GameEvent::LEVEL_COMPLETE, this, &MainBase::onLevelBack);
+    level->removeEventListener(GameEvent::LEVEL_RESET, this, &MainBase::onLevelReset);
+    level->dispose();
+}
+
+void MainBase::onSmartGameStart(reel::Event&) {}
+
+void MainBase::onSmartGameExit(reel::Event&) {
+    pop(1);
+    disposeSmartGame();
+}
+
+void MainBase::disposeSmartGame() {
+    if (!currentSmartGame_) return;
+    std::shared_ptr<SmartGameModule> game = std::move(currentSmartGame_);
+    currentSmartGame_.reset();
+    game->removeEventListener(GameEvent::SMART_GAME_START, this, &MainBase::onSmartGameStart);
+    game->removeEventListener(GameEvent::SMART_GAME_EXIT, this, &MainBase::onSmartGameExit);
+    game->dispose();
+}
+
+}  // namespace kh

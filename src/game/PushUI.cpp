@@ -1,0 +1,110 @@
+#include "game/PushUI.h"
+
+#include "display/Bitmap.h"
+#include "display/BitmapData.h"
+#include "kit/layout/GameInfo.h"
+#include "render/Renderer.h"
+#include "runtime/Runtime.h"
+#include "tween/TweenManager.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace kh {
+
+PushUI::PushUI(std::shared_ptr<reel::DisplayObject> ui, bool snapshot)
+    : ui_(std::move(ui)), snapshotOnEnter_(snapshot) {
+    if (!ui_) throw std::invalid_argument("PushUI: null screen");
+    addChild(ui_);
+}
+
+PushUI::~PushUI() = default;
+
+void PushUI::moveInFromRight() {
+    removeWhenDone_ = false;
+    hideWhenDone_ = false;
+    setVisible(true);
+    slide(GameInfo::stageOriginalWidth(), 0, snapshotOnEnter_);
+}
+
+void PushUI::moveInFromLeft() {
+    removeWhenDone_ = false;
+    hideWhenDone_ = false;
+    setVisible(true);
+    slide(-GameInfo::stageOriginalWidth(), 0, true);
+}
+
+void PushUI::moveOutToRight() {
+    removeWhenDone_ = true;
+    slide(0, GameInfo::stageOriginalWidth(), true);
+}
+
+void PushUI::moveOutToLeft() {
+    removeWhenDone_ = false;
+    hideWhenDone_ = true;
+    slide(0, -GameInfo::stageOriginalWidth(), true);
+}
+
+void PushUI::leaveWith(std::shared_ptr<PushUI> entry) {
+    if (entry && entry.get() != this) followers_.push_back(std::move(entry));
+}
+
+void PushUI::slide(double fromX, double toX, bool withSnapshot) {
+    if (withSnapshot) takeSnapshot();
+    setX(fromX);
+    reel::TweenManager* tweens = Runtime::get().tweens;
+    if (!tweens) {
+        // Without a tween engine the entry lands where it is going at once.
+        setX(toX);
+        finish();
+        return;
+    }
+    std::weak_ptr<reel::DisplayObject> self = shared();
+    reel::TweenOptions options;
+    options.onComplete = [self] {
+        if (auto entry = std::static_pointer_cast<PushUI>(self.lock())) entry->finish();
+    };
+    // A new slide of this entry takes x over from a running one, whose finishing step
+    // then never runs.
+    tweens->to(self, SLIDE_SECONDS, {{"x", toX}}, std::move(options));
+}
+
+void PushUI::takeSnapshot() {
+    dropSnapshot();
+    ui_->setVisible(true);
+    reel::Renderer* renderer = Runtime::get().renderer;
+    if (!renderer) return;
+    int width = static_cast<int>(std::lround(GameInfo::stageOriginalWidth()));
+    int height = static_cast<int>(std::lround(GameInfo::stageOriginalHeight()));
+    reel::Image picture = renderer->snapshot(*ui_, width, height, reel::Matrix::identity());
+    snapshot_ = std::make_shared<reel::Bitmap>(
+        std::make_shared<reel::BitmapData>(std::move(picture)), true);
+    // The picture stands where the screen is, in the screen's own space.
+    snapshot_->setPosition(ui_->x(), ui_->y());
+    addChild(snapshot_);
+    ui_->setVisible(false);
+}
+
+void PushUI::dropSnapshot() {
+    if (!snapshot_) return;
+    if (snapshot_->parent() == this) removeChild(snapshot_.get());
+    snapshot_->setBitmapData(nullptr);
+    snapshot_.reset();
+}
+
+void PushUI::finish() {
+    dropSnapshot();
+    ui_->setVisible(true);
+    if (removeWhenDone_) {
+        std::shared_ptr<reel::DisplayObject> keep = shared();
+        if (parent()) parent()->removeChild(this);
+        std::vector<std::shared_ptr<PushUI>> followers = std::move(followers_);
+        followers_.clear();
+        for (const auto& entry : followers) {
+            if (entry->parent()) entry->parent()->removeChild(entry.get());
+        }
+    }
+    setVisible(!hideWhenDone_);
+}
+
+}  // namespace kh

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "display/Sprite.h"
+
+#include <memory>
+#include <vector>
+
+namespace reel {
+class Bitmap;
+}
+
+namespace kh {
+
+// One entry of the main module's screen stack: it wraps a screen and slides it in and
+// out. While it moves the player sees a still picture of the screen, and the live
+// screen neither shows nor takes touches (unless the entry was made to move in live).
+class PushUI : public reel::Sprite {
+  public:
+    // Every slide takes this long, in seconds.
+    static constexpr double SLIDE_SECONDS = 0.4;
+
+    explicit PushUI(std::shared_ptr<reel::DisplayObject> ui, bool snapshot = true);
+    ~PushUI() override;
+
+    const std::shared_ptr<reel::DisplayObject>& ui() const { return ui_; }
+
+    void moveInFromRight();
+    void moveInFromLeft();
+    void moveOutToRight();
+    void moveOutToLeft();
+
+    // The still picture shown while moving, or null.
+    const std::shared_ptr<reel::Bitmap>& snapshotBitmap() const { return snapshot_; }
+    // Entries that leave the parent together with this one when its slide out ends (the
+    // hidden entries a multi-step pop drops), so their screens leave the stage in the
+    // order they were covered.
+    void leaveWith(std::shared_ptr<PushUI> entry);
+
+  private:
+    void slide(double fromX, double toX, bool takeSnapshot);
+    void takeSnapshot();
+    void dropSnapshot();
+    void finish();
+
+    std::shared_ptr<reel::DisplayObject> ui_;
+    bool snapshotOnEnter_ = true;
+    std::shared_ptr<reel::Bitmap> snapshot_;
+    bool removeWhenDone_ = false;
+    bool hideWhenDone_ = false;
+    std::vector<std::shared_ptr<PushUI>> followers_;
+};
+
+}  // namespace kh
