@@ -26,6 +26,12 @@ typedef int (*reel_extension_call_fn)(const char* function, const uint8_t* args,
 typedef void (*reel_extension_free_fn)(uint8_t* buffer);
 typedef int (*reel_extension_abi_fn)(void);
 
+/* What an extension defines (the engine finds them with dlsym, it never links them). */
+int reel_extension_call(const char* function, const uint8_t* args, size_t argsLen, uint8_t** out,
+                        size_t* outLen);
+void reel_extension_free(uint8_t* buffer);
+int reel_extension_abi(void);
+
 #ifdef __cplusplus
 }
 #endif
