@@ -34,7 +34,7 @@ struct FetchResult {
 // folder, on a worker thread, and delivers the decoded picture on the loop (Loop::post),
 // so callbacks run on the loop's thread. Any failure (network, status, size, format) is
 // a failed fetch. Cancelling, or destroying the fetcher, while requests run is safe: no
-// callback runs afterwards.
+// callback runs afterwards. Every member is called from the loop's thread.
 class PictureFetcher {
   public:
     using RequestId = std::uint64_t;
