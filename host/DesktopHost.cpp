@@ -18,6 +18,8 @@ namespace {
 constexpr const char* kFallbackShortcutName = "Free Games";
 // An icon theme name every desktop has, for shortcuts whose icon is not a PNG picture.
 constexpr const char* kFallbackShortcutIcon = "applications-games";
+// Larger shortcut icons are not written: a desktop icon is a small picture.
+constexpr std::size_t kMaxIconBytes = 1 << 20;
 // How long a due notification shows, in ms.
 constexpr double kNotificationToastMs = 5000;
 
@@ -393,8 +395,10 @@ reel::Value DesktopHost::remoteConfigCallback(const reel::Value& args) {
 }
 
 std::string DesktopHost::shortcutIcon(const reel::Bytes& icon, const std::string& link) {
-    if (!isPng(icon)) {
-        if (!icon.empty()) say("shortcut icon is not a PNG picture; using the theme's icon");
+    if (!isPng(icon) || icon.size() > kMaxIconBytes) {
+        if (!icon.empty()) {
+            say("shortcut icon is not a PNG picture of at most 1 MiB; using the theme's icon");
+        }
         return kFallbackShortcutIcon;
     }
     std::filesystem::path file =
