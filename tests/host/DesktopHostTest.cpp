@@ -356,6 +356,13 @@ TEST_F(PlaceholderAdverts, EmbeddedAdvertIsASmallCardAndAnswersTrue) {
     tapOn(*card);
     EXPECT_FALSE(host->layer().embedAdShowing());
     EXPECT_EQ(gameClicks, 1);
+
+    // Left alone, it closes by itself.
+    send("PLUMTOY_SHOW_EMBED_UI_AD");
+    advance(DesktopHost::EMBED_AD_MS - 50);
+    EXPECT_TRUE(host->layer().embedAdShowing());
+    advance(100);
+    EXPECT_FALSE(host->layer().embedAdShowing());
 }
 
 TEST_F(PlaceholderAdverts, VideoAdvertIsReadyUnlessOneIsShowing) {
