@@ -306,6 +306,10 @@ class Parser {
                 throw Fault{
                     where + ": child " + c.name,
                     "has no symbol, shape or text, and no earlier keyframe of the layer places it"};
+            if (defs[i].contains("frame") || defs[i].contains("play"))
+                throw Fault{where + ": child " + c.name,
+                            "'frame' and 'play' apply where a child is first placed, not where it "
+                            "carries on"};
             c.kind = earlier->kind;
             c.symbol = earlier->symbol;
             c.drawings = earlier->drawings;

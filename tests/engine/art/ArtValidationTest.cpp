@@ -216,6 +216,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "a", "S",
                   R"({"kind": "container", "children": [{"name": "x", "rect": [0,0,1,1], "fill": "#000"}, {"name": "x", "rect": [0,0,1,1], "fill": "#000"}]})")}},
             "symbol S: child x: two children are named 'x'"},
+        BadLibrary{"FrameOnCarriedOnChild",
+                   {{"entry.art.json",
+                     R"({"library": "a", "symbols": {"L": {"kind": "clip", "frames": 4},
+                         "C": {"kind": "clip", "frames": 5, "layers": [{"name": "l", "keyframes": [
+                           {"frame": 1, "children": [{"name": "lamp", "symbol": "L"}]},
+                           {"frame": 3, "children": [{"name": "lamp", "frame": 2}]}]}]}}})"}},
+                   "symbol C: layer l: keyframe 3: child lamp: 'frame' and 'play' apply where a "
+                   "child is first placed"},
         BadLibrary{"StartFrameBeyondClip",
                    {{"entry.art.json",
                      R"({"library": "a", "symbols": {"C": {"kind": "clip", "frames": 2},
