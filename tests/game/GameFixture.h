@@ -1,6 +1,8 @@
 #pragma once
 
 #include "art/ArtRegistry.h"
+#include "art/ModuleEntry.h"
+#include "art/MovieLoader.h"
 #include "core/Clock.h"
 #include "core/Loop.h"
 #include "data/IO.h"
@@ -28,6 +30,10 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+#ifdef REEL_STATIC_MODULE
+REEL_DECLARE_STATIC_MODULE(kh_game_test_program);
+#endif
 
 namespace kh::test {
 
@@ -89,6 +95,14 @@ class GameFixture : public ::testing::Test {
         loop.addHook(reel::Loop::Phase::Tweens, [this](double now) { tweens.tick(now); });
         loop.addHook(reel::Loop::Phase::Display, [this](double) { stage.tick(); });
         art.load(sourceDir() / "tests/game/art/game_shared.art.json");
+        reel::MovieLoaderSettings movieSettings;
+        movieSettings.moviesFolder = sourceDir() / "tests/game/movies";
+        movieSettings.moduleFolders = {KH_GAME_TEST_MODULE_DIR};
+        movies = std::make_unique<reel::MovieLoader>(loop, art, movieSettings, &sound);
+#ifdef REEL_STATIC_MODULE
+        movies->registerStaticModule("kh_game_test_program",
+                                     REEL_STATIC_MODULE_ENTRY(kh_game_test_program));
+#endif
         makePlatform();
         reel::ServiceSlot::install(API::SLOT_NAME, host.function());
         GameInfo::init(&stage, 375, 512, debugBuild(), deviceFacts());
@@ -102,7 +116,9 @@ class GameFixture : public ::testing::Test {
         std::filesystem::remove_all(root);
     }
 
-    virtual bool debugBuild() const { return false; }
+    virtual bool debugBuild() const {
+        return false;
+    }
 
     static GameInfo::DeviceFacts deviceFacts() {
         GameInfo::DeviceFacts facts;
@@ -154,6 +170,7 @@ class GameFixture : public ::testing::Test {
         services.sound = &sound;
         services.renderer = renderer.get();
         services.art = &art;
+        services.movies = movies.get();
         Runtime::install(services);
     }
 
@@ -179,6 +196,7 @@ class GameFixture : public ::testing::Test {
     reel::SilentSoundSystem sound{loop};
     std::unique_ptr<reel::Renderer> renderer = reel::createRenderer();
     reel::ArtRegistry art;
+    std::unique_ptr<reel::MovieLoader> movies;
     std::filesystem::path root;
     std::unique_ptr<reel::Platform> platform;
     RecordingHost host;
