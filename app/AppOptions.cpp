@@ -1,0 +1,147 @@
+#include "AppOptions.h"
+
+#include <charconv>
+#include <functional>
+#include <map>
+#include <string_view>
+
+namespace kh::app {
+
+namespace {
+
+template <class T>
+bool parseNumber(std::string_view text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool parseSize(std::string_view text, int& w, int& h) {
+    const auto x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    int pw = 0, ph = 0;
+    if (!parseNumber(text.substr(0, x), pw) || !parseNumber(text.substr(x + 1), ph)) return false;
+    // A window smaller than this cannot show the design stage legibly.
+    constexpr int kMinSide = 100;
+    constexpr int kMaxSide = 8192;
+    if (pw < kMinSide || ph < kMinSide || pw > kMaxSide || ph > kMaxSide) return false;
+    w = pw;
+    h = ph;
+    return true;
+}
+
+using Setter = std::function<bool(AppOptions&, std::string_view)>;
+
+// Flags that take a value, and how each sets its field.
+const std::map<std::string, Setter, std::less<>>& valueFlags() {
+    static const std::map<std::string, Setter, std::less<>> flags = {
+        {"--size", [](AppOptions& o,
+                      std::string_view v) { return parseSize(v, o.windowWidth, o.windowHeight); }},
+        {"--fps",
+         [](AppOptions& o, std::string_view v) {
+             int fps = 0;
+             if (!parseNumber(v, fps) || fps < 1 || fps > 240) return false;
+             o.ticksPerSecond = fps;
+             return true;
+         }},
+        {"--ticks",
+         [](AppOptions& o, std::string_view v) {
+             std::int64_t n = 0;
+             if (!parseNumber(v, n) || n < 0) return false;
+             o.ticks = n;
+             return true;
+         }},
+        {"--script",
+         [](AppOptions& o, std::string_view v) {
+             o.script = std::string(v);
+             return !v.empty();
+         }},
+        {"--screenshot",
+         [](AppOptions& o, std::string_view v) {
+             o.screenshot = std::string(v);
+             return !v.empty();
+         }},
+        {"--device",
+         [](AppOptions& o, std::string_view v) {
+             o.device = std::string(v);
+             return !v.empty();
+         }},
+    };
+    return flags;
+}
+
+const std::map<std::string, bool AppOptions::*, std::less<>>& switches() {
+    static const std::map<std::string, bool AppOptions::*, std::less<>> flags = {
+        {"--headless", &AppOptions::headless}, {"--fullscreen", &AppOptions::fullscreen},
+        {"--silent", &AppOptions::silent},     {"--debug", &AppOptions::debug},
+        {"--help", &AppOptions::help},         {"-h", &AppOptions::help},
+    };
+    return flags;
+}
+
+// The desktop host's own flags, handed to it as they are.
+constexpr std::string_view kHostFlags[] = {"--analytics-log", "--host-config", "--ads",
+                                           "--host-delay", "--data-dir"};
+
+}  // namespace
+
+std::optional<std::string> parseArguments(const std::vector<std::string>& args,
+                                          AppOptions& options) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view flag = args[i];
+        std::optional<std::string_view> inlineValue;
+        if (auto eq = flag.find('='); flag.starts_with("--") && eq != std::string_view::npos) {
+            inlineValue = flag.substr(eq + 1);
+            flag = flag.substr(0, eq);
+        }
+        if (auto s = switches().find(flag); s != switches().end()) {
+            if (inlineValue) return "flag " + std::string(flag) + " takes no value";
+            options.*(s->second) = true;
+            continue;
+        }
+        const bool isValueFlag =
+            valueFlags().count(flag) > 0 ||
+            std::find(std::begin(kHostFlags), std::end(kHostFlags), flag) != std::end(kHostFlags);
+        if (!isValueFlag) return "unknown flag " + std::string(args[i]);
+        std::string_view value;
+        if (inlineValue) {
+            value = *inlineValue;
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            return "flag " + std::string(flag) + " needs a value";
+        }
+        if (auto v = valueFlags().find(flag); v != valueFlags().end()) {
+            if (!v->second(options, value))
+                return "flag " + std::string(flag) + ": cannot use '" + std::string(value) + "'";
+            continue;
+        }
+        if (flag == "--data-dir") options.dataDir = std::string(value);
+        if (auto error = kh::host::applyHostFlag(options.host, flag, value)) return *error;
+    }
+    return std::nullopt;
+}
+
+std::string usageText() {
+    return R"(usage: kittyheart [flags]
+
+  --headless            no window and no sound; run --ticks ticks or a --script
+  --ticks N             headless ticks to run without a script (default 600)
+  --script FILE         headless pointer script (press X Y, move X Y, release X Y,
+                        wait N, wait Nms, screenshot FILE)
+  --screenshot FILE     headless: write the last frame as PNG
+  --size WxH            window client area or headless picture size (default 750x1024)
+  --fullscreen          full-screen window
+  --fps N               ticks per second (default 60)
+  --device NAME         device profile: desktop, phone, tablet, iphone, ipad
+  --silent              no sound
+  --debug               the game's debug mode (wipes saved flags at start)
+  --data-dir DIR        private folder for saved data, logs and the host's files
+  --analytics-log FILE  analytics events as JSON lines
+  --host-config FILE    the desktop host's settings (JSON)
+  --ads off|placeholder placeholder adverts instead of none
+  --host-delay MS|never install the host late, or never
+)";
+}
+
+}  // namespace kh::app
