@@ -119,6 +119,21 @@ TEST_F(LevelLoading, QuittingReportsOnlyTheVisit) {
     EXPECT_EQ(tracked("ulevel_time")[0].get("data").get("value").toInt(), 2);
 }
 
+TEST_F(LevelLoading, GoingHomeFromALevelBringsTheStartScreensMusicBack) {
+    auto home = std::make_shared<GameModuleBase>("home");
+    home->setBackgroundSound(tone("home"));
+    main->push(home);
+    main->push(std::make_shared<reel::Sprite>());
+    advance(500);
+    openLevel()->dispatchEvent(GameEvent(GameEvent::LEVEL_GO_HOME));
+    EXPECT_EQ(main->stackLength(), 2);
+    EXPECT_EQ(main->stack().back()->ui(), home);
+    advance(500);
+    EXPECT_EQ(sound.state().size(), 1u);
+    EXPECT_TRUE(sound.isPlaying("home"));
+    EXPECT_EQ(main->numChildren(), 2) << "the level and the dropped screen have left";
+}
+
 TEST_F(LevelLoading, DisposalStopsClipsFreesPicturesAndKillsTweensOfTheContent) {
     auto content = openLevel();
     auto* room = dynamic_cast<reel::DisplayObjectContainer*>(content->getChildByName("room"));

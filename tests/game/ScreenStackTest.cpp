@@ -194,6 +194,20 @@ TEST_F(ScreenStack, AMovementTakesOverFromOneUnderWay) {
     EXPECT_EQ(leaving->parent(), nullptr);
 }
 
+TEST_F(ScreenStack, ACoveredAndRevealedScreenKeepsItsMusicOnOneChannel) {
+    auto home = std::make_shared<GameModuleBase>("home");
+    home->setBackgroundSound(tone("home"));
+    main->push(home);
+    const auto channel = sound.playingSound("home")->channelId;
+    main->push(select);
+    advance(500);
+    main->pop();
+    advance(500);
+    ASSERT_TRUE(sound.playingSound("home"));
+    EXPECT_EQ(sound.playingSound("home")->channelId, channel);
+    EXPECT_EQ(GameBackgroundSoundManager::stackSize(), 1u);
+}
+
 // Levels registered on the main module; their movies are not found here, so each shows
 // its loading screen, which is all these cases need.
 class LevelEvents : public ScreenStack {
