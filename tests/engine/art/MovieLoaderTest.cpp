@@ -76,7 +76,8 @@ TEST_F(MovieLoading, LoadsBuildsUnloadsAndReloadsWithClassStateIntact) {
     stage_.addChild(movie->root());
     int shocks = 0;
     stage_.addEventListener("dianji", [&](Event&) { ++shocks; });
-    auto* pulse = dynamic_cast<MovieClip*>(movie->root()->asContainer()->getChildAt(0));
+    // Held as the game holds its content: the movie lets go of its root on unload.
+    auto pulse = std::dynamic_pointer_cast<MovieClip>(movie->root()->asContainer()->childAt(0));
     ASSERT_NE(pulse, nullptr);
     for (int i = 0; i < 20; ++i) tick();
     EXPECT_EQ(shocks, 1);
@@ -87,6 +88,7 @@ TEST_F(MovieLoading, LoadsBuildsUnloadsAndReloadsWithClassStateIntact) {
     EXPECT_FALSE(pulse->isPlaying());
     EXPECT_FALSE(sound_.isPlaying("hum"));
     EXPECT_EQ(stage_.numChildren(), 0);
+    EXPECT_EQ(movie->root(), nullptr);
     EXPECT_FALSE(registry_.has("Pulse"));
     EXPECT_EQ(movie->scope().pendingDelays(), 0u);
     // The movie's delay never fires.
