@@ -49,6 +49,7 @@ TEST_P(RoundTripTest, EncryptedStoreGivesBackAnEqualValue) {
     EXPECT_EQ(back, GetParam()) << back.debugString();
     EXPECT_EQ(back.kind(), GetParam().kind());
     EXPECT_THAT(platform->encryptedStore().keys(), Contains("__plumtoy__key"));
+    EXPECT_TRUE(fallback().keys().empty()) << "the plain store is for platforms without one";
 }
 
 TEST_P(RoundTripTest, SurvivesARestart) {
@@ -74,9 +75,11 @@ TEST_F(IOTest, NeverWrittenIsNull) {
     EXPECT_TRUE(IO::readData("TIP__never").isNull());
 }
 
-TEST_F(IOTest, EntryOnlyInTheFallbackStoreIsNotFound) {
+TEST_F(IOTest, EntryOnlyInTheFallbackStoreIsNotFoundNorDeleted) {
     ASSERT_TRUE(fallback().set("__plumtoy__TIP__ring", true));
     EXPECT_TRUE(IO::readData("TIP__ring").isNull());
+    IO::deleteData("TIP__ring");
+    EXPECT_EQ(fallback().get("__plumtoy__TIP__ring"), Value(true));
 }
 
 TEST_F(IOTest, UnreadableEntryFallsBackWithoutLosingIt) {
@@ -129,9 +132,11 @@ TEST_F(IOTest, ValueThatCannotBeSerialisedIsNotStoredAndBreaksNothing) {
 TEST_F(IOTest, WipeRemovesEveryEntryOfTheEncryptedStore) {
     IO::writeData("TIP__a", true);
     ASSERT_TRUE(platform->encryptedStore().setItem("not_through_IO", reel::Bytes{1}));
+    ASSERT_TRUE(fallback().set("__plumtoy__kept", 1));
     IO::deleteAllData();
     EXPECT_TRUE(IO::readData("TIP__a").isNull());
     EXPECT_TRUE(platform->encryptedStore().keys().empty());
+    EXPECT_EQ(fallback().get("__plumtoy__kept"), Value(1)) << "only a failed reset clears it";
 }
 
 TEST_F(IOTest, WithoutAPlatformNothingIsStoredAndNothingBreaks) {
@@ -276,6 +281,19 @@ TEST_F(FileTest, WriteReadDeleteRoundTrip) {
 TEST_F(FileTest, MissingFileReadsNullAndDeletesFalse) {
     EXPECT_EQ(IO::readFile("missing.bin"), std::nullopt);
     EXPECT_FALSE(IO::deleteFile("missing.bin"));
+}
+
+TEST_F(FileTest, FolderIsNotAFile) {
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(IO::writeFile("saves/slot1.bin", reel::Bytes{1}));
+    fs::create_directories(platform->files().root() / "empty");
+    for (const char* folder : {"saves", "empty"}) {
+        EXPECT_EQ(IO::readFile(folder), std::nullopt) << folder;
+        EXPECT_FALSE(IO::writeFile(folder, reel::Bytes{2})) << folder;
+        EXPECT_FALSE(IO::deleteFile(folder)) << folder;
+        EXPECT_TRUE(fs::is_directory(platform->files().root() / folder)) << folder;
+    }
+    EXPECT_EQ(IO::readFile("saves/slot1.bin"), (reel::Bytes{1}));
 }
 
 class RefusedNameTest : public DataFixture, public ::testing::WithParamInterface<const char*> {};

@@ -105,6 +105,18 @@ TEST_F(BridgeTest, ReadyCallbackHeldOnceAndRunAtOnceWhenReady) {
     EXPECT_EQ(runs, 2) << "a callback registered while ready runs inside the registration";
 }
 
+TEST_F(BridgeTest, ReadyCallbacksRunInRegistrationOrderAndOneRegisteredMeanwhileRunsAtOnce) {
+    std::vector<std::string> order;
+    API::registerAPIReadyCallback([&order] {
+        order.push_back("first");
+        API::registerAPIReadyCallback([&order] { order.push_back("inside first"); });
+    });
+    API::registerAPIReadyCallback([&order] { order.push_back("second"); });
+    installHost();
+    advance(100);
+    EXPECT_THAT(order, ElementsAre("first", "inside first", "second"));
+}
+
 TEST_F(BridgeTest, ObserversAreHeldOnceAndTheirFailuresSwallowed) {
     std::vector<std::string> heard;
     auto first = observer(heard, "1:");
@@ -146,6 +158,21 @@ TEST_F(BridgeTest, ObserverMayRemoveItselfWhileHearingAQueuedCommand) {
     APITestPeer::addAPICall("TWO");
     EXPECT_THAT(heard, ElementsAre("ONE", "other:ONE", "other:TWO"));
     self->reset();  // break the cycle the observer keeps on itself
+}
+
+TEST_F(BridgeTest, ObserverAddedWhileHearingAQueuedCommandHearsFromTheNextOne) {
+    std::vector<std::string> heard;
+    auto late = observer(heard, "late:");
+    auto adder = std::make_shared<const std::function<void(const std::string&)>>(
+        [&heard, late](const std::string& name) {
+            heard.push_back(name);
+            API::API_internal::addAPICallHandler(late);
+        });
+    API::API_internal::addAPICallHandler(adder);
+
+    APITestPeer::addAPICall("ONE");
+    APITestPeer::addAPICall("TWO");
+    EXPECT_THAT(heard, ElementsAre("ONE", "TWO", "late:TWO"));
 }
 
 TEST_F(BridgeTest, HostFoundOnceAndNeverReplaced) {

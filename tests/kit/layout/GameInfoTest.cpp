@@ -68,6 +68,31 @@ INSTANTIATE_TEST_SUITE_P(
                       // Neither family named: the factor stays 1 whatever the density.
                       IOSCase{"iTouch OS", 326, 1}));
 
+struct FamilyCase {
+    const char* os;
+    bool isPC;
+    bool isiOS;
+};
+
+class PlatformFamilyTest : public LayoutFixture,
+                           public ::testing::WithParamInterface<FamilyCase> {};
+
+TEST_P(PlatformFamilyTest, FamilyFromTheOsDescriptionInAnyCase) {
+    const FamilyCase c = GetParam();
+    GameInfo::init(nullptr, 375, 512, false, Facts{c.os, 1080, 1920, 420, "en", kDescriptor});
+    EXPECT_EQ(GameInfo::isPC(), c.isPC) << c.os;
+    EXPECT_EQ(GameInfo::isiOS(), c.isiOS) << c.os;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Descriptions, PlatformFamilyTest,
+    ::testing::Values(FamilyCase{"Windows 10", true, false}, FamilyCase{"WINDOWS XP", true, false},
+                      FamilyCase{"Mac OS 13.2", true, false}, FamilyCase{"MACOS", true, false},
+                      FamilyCase{"Linux 6.1.0", false, false},
+                      FamilyCase{"Android 13", false, false},
+                      FamilyCase{"iPhone OS 16.4 iPhone14,2", false, true},
+                      FamilyCase{"IPAD OS 17", false, true}, FamilyCase{"ITOUCH", false, true}));
+
 struct ScreenCase {
     const char* label;
     Facts facts;
@@ -204,6 +229,7 @@ TEST_F(GameInfoTest, LocaleNamesChinaInAnyCase) {
 
 TEST_F(GameInfoTest, SecondInitChangesNothing) {
     GameInfo::init(nullptr, 375, 512, false, phone(420));
+    IO::writeData("TIP__ring", true);
     GameInfo::init(nullptr, 750, 1024, true,
                    Facts{"iPhone OS 16.4 iPad7,11", 2048, 2732, 264, "zh_CN", "<id>other</id>"});
     EXPECT_FALSE(GameInfo::debug());
@@ -213,6 +239,7 @@ TEST_F(GameInfoTest, SecondInitChangesNothing) {
     EXPECT_DOUBLE_EQ(GameInfo::screenWidth(), 1080);
     EXPECT_EQ(GameInfo::appPackageID(), "air.com.plumtoy.kittyheart");
     EXPECT_DOUBLE_EQ(GameInfo::dpiScaleFactor(), 3);
+    EXPECT_EQ(IO::readData("TIP__ring"), reel::Value(true)) << "a later debug init wipes nothing";
 }
 
 struct ProfileCase {
