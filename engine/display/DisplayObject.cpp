@@ -26,19 +26,22 @@ double wrapDegrees(double d) {
 DisplayObject::DisplayObject() = default;
 
 DisplayObject::~DisplayObject() {
-    if (mask_ && mask_->maskOwner_ == this) mask_->maskOwner_ = nullptr;
+    if (mask_ && mask_->maskOwner_ == this) {
+        mask_->maskOwner_ = nullptr;
+        mask_->countMasks(-1);
+    }
 }
 
 void DisplayObject::setX(double v) {
     if (!std::isfinite(v) || v == x_) return;
     x_ = v;
-    markChanged();
+    markMoved();
 }
 
 void DisplayObject::setY(double v) {
     if (!std::isfinite(v) || v == y_) return;
     y_ = v;
-    markChanged();
+    markMoved();
 }
 
 void DisplayObject::setPosition(double x, double y) {
@@ -49,13 +52,13 @@ void DisplayObject::setPosition(double x, double y) {
 void DisplayObject::setScaleX(double v) {
     if (!std::isfinite(v) || v == scaleX_) return;
     scaleX_ = v;
-    markChanged();
+    markMoved();
 }
 
 void DisplayObject::setScaleY(double v) {
     if (!std::isfinite(v) || v == scaleY_) return;
     scaleY_ = v;
-    markChanged();
+    markMoved();
 }
 
 void DisplayObject::setScale(double v) {
@@ -68,7 +71,7 @@ void DisplayObject::setRotation(double degrees) {
     const double r = wrapDegrees(degrees);
     if (r == rotation_) return;
     rotation_ = r;
-    markChanged();
+    markMoved();
 }
 
 void DisplayObject::setAlpha(double v) {
@@ -118,9 +121,15 @@ void DisplayObject::setMask(std::shared_ptr<DisplayObject> mask) {
             throw std::invalid_argument("a mask cannot be an ancestor of what it masks");
         if (mask->maskOwner_ && mask->maskOwner_ != this) mask->maskOwner_->setMask(nullptr);
     }
-    if (mask_ && mask_->maskOwner_ == this) mask_->maskOwner_ = nullptr;
+    if (mask_ && mask_->maskOwner_ == this) {
+        mask_->maskOwner_ = nullptr;
+        mask_->countMasks(-1);
+    }
     mask_ = std::move(mask);
-    if (mask_) mask_->maskOwner_ = this;
+    if (mask_) {
+        mask_->maskOwner_ = this;
+        mask_->countMasks(1);
+    }
     markChanged();
 }
 
@@ -309,6 +318,25 @@ void DisplayObject::markChangedFrom(int depth) {
         if (o->changeStamp_ == s->serial_) break;
         o->changeStamp_ = s->serial_;
     }
+}
+
+void DisplayObject::markMoved() {
+    markChanged();
+    // A mask of its own is stamped through its owner by markChanged.
+    if (masksInSubtree_ > (maskOwner_ ? 1 : 0)) markMaskOwnersBelow();
+}
+
+void DisplayObject::markMaskOwnersBelow() {
+    if (masksInSubtree_ == 0) return;
+    if (maskOwner_) maskOwner_->markChangedFrom(1);
+    if (const DisplayObjectContainer* c = asContainer()) {
+        for (const auto& child : c->children()) child->markMaskOwnersBelow();
+    }
+}
+
+void DisplayObject::countMasks(int delta) {
+    if (delta == 0) return;
+    for (DisplayObject* o = this; o; o = o->parent_) o->masksInSubtree_ += delta;
 }
 
 void DisplayObject::markContentChanged() {

@@ -154,6 +154,13 @@ class DisplayObject : public EventDispatcher, public Animatable {
     friend class Stage;
 
     void markChangedFrom(int depth);
+    // A move of this object moves every mask below it: the objects those masks mask
+    // change too, wherever they sit.
+    void markMoved();
+    // Stamps the objects masked by masks in this subtree (this object included).
+    void markMaskOwnersBelow();
+    // Adds `delta` to the mask count of this object and its ancestors.
+    void countMasks(int delta);
     bool maskAllows(Point global) const;
 
     std::string name_;
@@ -169,6 +176,9 @@ class DisplayObject : public EventDispatcher, public Animatable {
     Stage* stage_ = nullptr;
     std::uint64_t contentVersion_ = 1;
     std::uint64_t changeStamp_ = 0;
+    // How many objects of this subtree (this one included) mask something; lets a move
+    // skip the search for masks in subtrees without any.
+    int masksInSubtree_ = 0;
 };
 
 }  // namespace reel

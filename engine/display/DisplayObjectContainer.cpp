@@ -65,7 +65,10 @@ DisplayObject* DisplayObjectContainer::addChildAt(Ptr child, int index) {
     index = std::min(index, numChildren());
     children_.insert(children_.begin() + index, child);
     child->parent_ = this;
+    countMasks(child->masksInSubtree_);
     markChanged();
+    // Masks in the new subtree now sit somewhere else on the stage.
+    child->markMaskOwnersBelow();
 
     child->dispatchEvent(Event(DisplayEvent::ADDED, true));
     if (stage_ && child->parent_ == this) {
@@ -114,6 +117,9 @@ void DisplayObjectContainer::detach(DisplayObject* child) {
     markChanged();
     children_.erase(it);
     child->parent_ = nullptr;
+    countMasks(-child->masksInSubtree_);
+    // Masks in the subtree now sit elsewhere: what they mask changes.
+    child->markMaskOwnersBelow();
     if (child->stage_) {
         std::vector<Ptr> subtree;
         collect(keep, subtree);

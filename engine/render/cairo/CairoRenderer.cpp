@@ -65,8 +65,8 @@ bool CairoRenderer::render(Stage& stage) {
     const Matrix stretch = stretchOf(stage, width_, height_);
     const PaintContext ctx = contextFor(stretch);
     if (options_.caching) {
-        // A still frame stops here: the tree says nothing changed and nothing is masked
-        // by art outside its tracking.
+        // A still frame stops here: the tree says nothing changed (masks included: a
+        // mask's change stamps what it masks).
         compositor_.sync(stage, stretch, drawnSerial_, everything_, damage_);
     } else if (changed) {
         damage_.addAll();

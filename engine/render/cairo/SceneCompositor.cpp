@@ -34,7 +34,7 @@ void SceneCompositor::sync(const Stage& stage, const Matrix& stageToDevice, std:
     since_ = since;
     if (everything) damage.addAll();
     Node& root = *root_;
-    const bool changed = everything || stage.changedSince(since) || root.masksBelow;
+    const bool changed = everything || stage.changedSince(since);
     if (!changed) return;
     root.object = &stage;
     root.synced = true;
@@ -43,11 +43,9 @@ void SceneCompositor::sync(const Stage& stage, const Matrix& stageToDevice, std:
     syncChildren(root, stage, stageToDevice, 1, everything, damage);
     root.subtreeBounds = {};
     root.leaves = 0;
-    root.masksBelow = false;
     for (const auto& c : root.children) {
         root.subtreeBounds = root.subtreeBounds.united(c->subtreeBounds);
         root.leaves += c->leaves;
-        root.masksBelow = root.masksBelow || c->masksBelow;
     }
 }
 
@@ -70,7 +68,8 @@ bool SceneCompositor::syncMask(Node& node, const DisplayObject& object) {
 
 void SceneCompositor::syncNode(Node& node, const DisplayObject& object, const Matrix& toDevice,
                                double parentAlpha, bool force, DamageRegion& damage) {
-    if (!force && node.synced && !node.masksBelow && !object.changedSince(since_)) return;
+    // A mask's changes, wherever the mask sits, stamp the object it masks.
+    if (!force && node.synced && !object.changedSince(since_)) return;
 
     const double worldAlpha = parentAlpha * object.alpha();
     const bool show = object.visible() && worldAlpha > 0 && !object.maskOwner();
@@ -88,7 +87,6 @@ void SceneCompositor::syncNode(Node& node, const DisplayObject& object, const Ma
         node.ownBounds = {};
         node.subtreeBounds = {};
         node.leaves = 0;
-        node.masksBelow = false;
         return;
     }
     node.shown = true;
@@ -112,11 +110,9 @@ void SceneCompositor::syncNode(Node& node, const DisplayObject& object, const Ma
 
     node.subtreeBounds = node.ownBounds;
     node.leaves = kind == ContentKind::None ? 0 : 1;
-    node.masksBelow = static_cast<bool>(object.mask());
     for (const auto& c : node.children) {
         node.subtreeBounds = node.subtreeBounds.united(c->subtreeBounds);
         node.leaves += c->leaves;
-        node.masksBelow = node.masksBelow || c->masksBelow;
     }
     if (maskChanged) {
         damage.add(before);

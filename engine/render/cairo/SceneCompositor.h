@@ -55,9 +55,6 @@ class SceneCompositor {
         Rectangle ownBounds;
         Rectangle subtreeBounds;
         int leaves = 0;
-        // A mask here or below: masks are outside the change tracking of the masked
-        // subtree, so such a subtree is looked at every frame.
-        bool masksBelow = false;
         std::weak_ptr<DisplayObject> mask;
         Matrix maskPlace;
         bool hadMask = false;

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <functional>
+#include <ostream>
+#include <string>
+
 namespace reel {
 namespace {
 
@@ -85,6 +90,118 @@ TEST_F(ChangeTrackingTest, StructureMaskAndPixelChangesCount) {
     data->setPixel32(0, 0, 0xFFFFFFFFu);
     EXPECT_GT(bmp->contentVersion(), v);
     EXPECT_TRUE(stage->changedSince(drawn));
+}
+
+// A mask placed in a branch of its own: holder > frame > mask (a sprite with a child
+// shape), masking `target` under another branch. The renderer skips every subtree that
+// is not stamped, so whatever moves the mask's pixels must stamp the masked object.
+class MaskTrackingTest : public ::testing::Test {
+  public:
+    void SetUp() override {
+        target = boxSprite("target", 0, 0, 50, 50);
+        stage->addChild(target);
+        holder = boxSprite("holder", 0, 0, 1, 1);
+        frame = boxSprite("frame", 0, 0, 1, 1);
+        mask = boxSprite("mask", 0, 0, 20, 20);
+        maskPart = boxShape("maskPart", 0, 0, 5, 5);
+        mask->addChild(maskPart);
+        frame->addChild(mask);
+        holder->addChild(frame);
+        bystander = boxSprite("bystander", 0, 0, 5, 5);
+        holder->addChild(bystander);
+        target->setMask(mask);
+    }
+    void close() { drawn = stage->closeSerial(); }
+
+    std::shared_ptr<Stage> stage = std::make_shared<Stage>(375, 512);
+    std::shared_ptr<Sprite> target, holder, frame, mask, bystander;
+    std::shared_ptr<Shape> maskPart;
+    std::uint64_t drawn = 0;
+};
+
+struct MaskChange {
+    const char* name;
+    bool holderOnStage;
+    std::function<void(MaskTrackingTest&)> apply;
+};
+
+void PrintTo(const MaskChange& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MaskChangeTest : public MaskTrackingTest, public ::testing::WithParamInterface<MaskChange> {};
+
+TEST_P(MaskChangeTest, StampsTheMaskedObject) {
+    if (GetParam().holderOnStage) stage->addChild(holder);
+    close();
+    GetParam().apply(*this);
+    EXPECT_TRUE(target->changedSince(drawn)) << GetParam().name;
+    EXPECT_TRUE(stage->changedSince(drawn)) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, MaskChangeTest,
+    ::testing::Values(
+        MaskChange{"mask moves", false, [](auto& f) { f.mask->setX(7); }},
+        MaskChange{"mask redrawn", false, [](auto& f) { f.mask->graphics().drawCircle(0, 0, 4); }},
+        MaskChange{"part of the mask moves", false, [](auto& f) { f.maskPart->setY(3); }},
+        MaskChange{"parent off the stage moves", false, [](auto& f) { f.frame->setX(30); }},
+        MaskChange{"grandparent off the stage scales", false,
+                   [](auto& f) { f.holder->setScale(2); }},
+        MaskChange{"parent on the stage turns", true, [](auto& f) { f.frame->setRotation(45); }},
+        MaskChange{"grandparent on the stage moves", true, [](auto& f) { f.holder->setY(9); }},
+        MaskChange{"mask moves to another parent", true,
+                   [](auto& f) { f.bystander->addChild(f.mask); }},
+        MaskChange{"mask's branch taken off the stage", true,
+                   [](auto& f) { f.stage->removeChild(f.holder.get()); }},
+        MaskChange{"mask's branch joins another parent", false,
+                   [](auto& f) { f.stage->addChild(f.frame); }},
+        MaskChange{"mask of the mask moves", false,
+                   [](auto& f) {
+                       auto inner = boxShape("inner", 0, 0, 3, 3);
+                       f.mask->setMask(inner);
+                       f.close();
+                       inner->setX(2);
+                   }}),
+    [](const ::testing::TestParamInfo<MaskChange>& p) {
+        std::string n = p.param.name;
+        for (char& c : n)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return n;
+    });
+
+TEST_F(MaskTrackingTest, UnrelatedAndFormerMasksStampNothing) {
+    stage->addChild(holder);
+    close();
+    bystander->setX(4);
+    EXPECT_FALSE(target->changedSince(drawn));
+
+    // Once unmasked, the old mask's branch no longer reaches the target, even through a
+    // moved parent or a new owner that is later dropped.
+    target->setMask(nullptr);
+    close();
+    holder->setX(11);
+    mask->setX(3);
+    EXPECT_FALSE(target->changedSince(drawn));
+    {
+        auto other = boxSprite("other", 0, 0, 1, 1);
+        other->setMask(mask);
+    }
+    EXPECT_EQ(mask->maskOwner(), nullptr);
+    close();
+    holder->setX(12);
+    EXPECT_FALSE(target->changedSince(drawn));
+
+    // Taking a mask over from another owner moves its count along.
+    auto second = boxSprite("second", 0, 0, 1, 1);
+    stage->addChild(second);
+    target->setMask(mask);
+    second->setMask(mask);
+    EXPECT_EQ(target->mask(), nullptr);
+    close();
+    frame->setX(5);
+    EXPECT_TRUE(second->changedSince(drawn));
+    EXPECT_FALSE(target->changedSince(drawn));
 }
 
 }  // namespace

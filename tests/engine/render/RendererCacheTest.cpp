@@ -110,6 +110,19 @@ TEST_F(RendererCacheTest, MovingMaskOutsideTheTreeIsNoticed) {
     cached->render(*stage);
     mask->setPosition(120, 200);
     EXPECT_LE(differenceAfterRender(), 2);
+
+    // The mask inside a branch of its own, off the stage and then on it: moving the
+    // branch moves the mask.
+    auto holder = std::make_shared<Sprite>();
+    holder->addChild(mask);
+    EXPECT_LE(differenceAfterRender(), 2);
+    holder->setPosition(-60, -90);
+    EXPECT_LE(differenceAfterRender(), 2);
+    stage->addChildAt(holder, 0);
+    EXPECT_LE(differenceAfterRender(), 2);
+    holder->setScale(1.5);
+    EXPECT_LE(differenceAfterRender(), 2);
+    EXPECT_FALSE(cached->render(*stage));
 }
 
 TEST_F(RendererCacheTest, PlayFramesStayCloseToAFullRedraw) {
