@@ -33,6 +33,17 @@ std::shared_ptr<const ArtLibrary> ArtRegistry::load(const std::filesystem::path&
     return library;
 }
 
+std::shared_ptr<const ArtLibrary> ArtRegistry::loadNamed(std::string_view name) {
+    if (!isValidArtName(name))
+        throw ArtError("library name '" + std::string(name) + "' must be a plain name, not a path");
+    for (const auto& folder : defaults_.searchFolders) {
+        const auto file = folder / (std::string(name) + ".art.json");
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec)) return load(file);
+    }
+    throw ArtError("no library file " + std::string(name) + ".art.json in the art folders");
+}
+
 bool ArtRegistry::unload(std::string_view name) {
     return std::erase_if(libraries_, [name](const auto& l) { return l->name() == name; }) > 0;
 }

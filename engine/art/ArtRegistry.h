@@ -25,6 +25,9 @@ class ArtRegistry {
     std::shared_ptr<const ArtLibrary> load(const std::filesystem::path& file);
     std::shared_ptr<const ArtLibrary> load(const std::filesystem::path& file,
                                            std::shared_ptr<ArtContext> context);
+    // Loads "<name>.art.json" from the first search folder that has it. Throws ArtError
+    // when none has, or the name is not a plain name.
+    std::shared_ptr<const ArtLibrary> loadNamed(std::string_view name);
     bool unload(std::string_view library);
     void unloadAll() { libraries_.clear(); }
 

@@ -202,9 +202,13 @@ std::shared_ptr<Movie> MovieLoader::loadNow(std::string_view movieName) {
     ArtLoadOptions options;
     options.searchFolders = settings_.artFolders;
     options.context = context;
-    if (art_.library(fs::path(manifest.art).stem().stem().string()))
-        failMovie(name, "art: library of " + manifest.art +
-                            " is already loaded (is the movie loaded twice?)");
+    // Two movies must not share one loaded library: unloading either would pull the
+    // other's art away.
+    for (const auto& loaded : art_.libraries()) {
+        if (fs::weakly_canonical(loaded->file(), ec) == artFile)
+            failMovie(name,
+                      "art: " + manifest.art + " is already loaded (is the movie loaded twice?)");
+    }
     try {
         movie->art_ = art_.load(artFile, context);
     } catch (const ArtError& e) {

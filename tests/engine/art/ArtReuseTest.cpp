@@ -68,7 +68,9 @@ TEST_F(ArtReuse, ExtendingLibraryRecoloursAndOverridesTheBase) {
 }
 
 TEST_F(ArtReuse, TheBaseOnItsOwnKeepsItsColours) {
-    auto base = registry_.load(folder_.path("shared/heart_base.art.json"));
+    auto base = registry_.loadNamed("heart_base");
+    EXPECT_THROW(registry_.loadNamed("../shared/heart_base"), ArtError);
+    EXPECT_THROW(registry_.loadNamed("heart_9"), ArtError);
     auto body = base->create("Body");
     EXPECT_EQ(fillOf(child(body, "fur")), 0xff0000u);
     EXPECT_EQ(fillOf(child(body, "ToolPlate")->asContainer()->getChildByName("shape")), 0x000000u);
