@@ -100,6 +100,28 @@ TEST_P(EmptyDeliveryTest, SetsTheFlagAndAnnouncesWithFieldsUnchanged) {
     EXPECT_EQ(c.miniGameLink(), std::nullopt);
 }
 
+// After a full delivery too: an empty one must not be read as a record whose mini-game
+// fields are missing (which would clear them).
+TEST_P(EmptyDeliveryTest, KeepsEveryFieldOfAnEarlierDelivery) {
+    deliver(reel::Value::record({{"mgLink", "https://mg/link"},
+                                 {"mgLogo", "https://mg/logo.png"},
+                                 {"adData", "https://ad/data"},
+                                 {"scLogo", "https://sc/logo.png"},
+                                 {"scLink", "https://sc/link"},
+                                 {"scName", "More Fun"},
+                                 {"scIcon", reel::Bytes{0x89, 0x50}}}));
+    deliver(GetParam());
+    const ConfigData& c = ConfigData::instance();
+    EXPECT_EQ(completions, 2);
+    EXPECT_EQ(c.miniGameLink(), "https://mg/link");
+    EXPECT_EQ(c.miniGameLogo(), "https://mg/logo.png");
+    EXPECT_EQ(c.adDataURL(), "https://ad/data");
+    EXPECT_EQ(c.shortcutLogo(), "https://sc/logo.png");
+    EXPECT_EQ(c.shortcutLink(), "https://sc/link");
+    EXPECT_EQ(c.shortcutName(), "More Fun");
+    EXPECT_EQ(c.shortcutIcon(), (reel::Bytes{0x89, 0x50}));
+}
+
 INSTANTIATE_TEST_SUITE_P(NotARecord, EmptyDeliveryTest,
                          ::testing::Values(reel::Value(), reel::Value("mgLink"), reel::Value(7),
                                            reel::Value::list({reel::Value::record()})));
