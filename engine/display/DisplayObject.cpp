@@ -98,8 +98,9 @@ double DisplayObject::height() const {
 
 void DisplayObject::setWidth(double w) {
     if (!std::isfinite(w)) return;
-    // The width the object would have at scale 1 with its current rotation.
-    const Matrix unscaled = Matrix::compose(0, 0, 1, scaleY_, rotation_);
+    // The width the object would have at scale 1 with its current rotation. A height
+    // squashed to nothing would leave no box to measure: count it as unscaled.
+    const Matrix unscaled = Matrix::compose(0, 0, 1, scaleY_ != 0 ? scaleY_ : 1, rotation_);
     const double base = subtreeBounds(unscaled, true).width;
     if (base <= 0) return;
     setScaleX(w / base);
@@ -107,7 +108,7 @@ void DisplayObject::setWidth(double w) {
 
 void DisplayObject::setHeight(double h) {
     if (!std::isfinite(h)) return;
-    const Matrix unscaled = Matrix::compose(0, 0, scaleX_, 1, rotation_);
+    const Matrix unscaled = Matrix::compose(0, 0, scaleX_ != 0 ? scaleX_ : 1, 1, rotation_);
     const double base = subtreeBounds(unscaled, true).height;
     if (base <= 0) return;
     setScaleY(h / base);

@@ -89,38 +89,57 @@ void TweenManager::tick() {
 void TweenManager::tick(double nowMs) {
     ++ticking_;
     const std::size_t n = tweens_.size();
+    // Running tweens move first; then waiting ones that are due start, earliest start
+    // first. So a tween queued on a field starts from where the one before it left that
+    // field in this tick, in whatever order they were made and however late the tick.
+    std::vector<Tween*> due;
     for (std::size_t i = 0; i < n; ++i) {
         // Callbacks may add tweens: index again every time, never hold an iterator.
         Tween* t = tweens_[i].get();
         if (t->dead) continue;
-        auto target = t->target.lock();
-        if (!target) {
-            t->dead = true;
-            continue;
+        if (t->started) {
+            advance(*t, nowMs);
+        } else if (nowMs >= t->startMs) {
+            due.push_back(t);
         }
-        if (!t->started) {
-            if (nowMs < t->startMs) continue;
-            start(*t, *target);
-        }
-        const double progress =
-            t->durationMs <= 0 ? 1 : std::clamp((nowMs - t->startMs) / t->durationMs, 0.0, 1.0);
-        // The end is exact whatever the curve's rounding.
-        const double e = progress >= 1 ? 1 : t->ease(progress);
-        for (const Field& f : t->fields) {
-            if (f.active) target->setField(f.name, f.from + (f.to - f.from) * e);
-        }
-        if (progress >= 1) t->dead = true;
-        if (t->onUpdate) {
-            const auto cb = t->onUpdate;
-            cb();
-        }
-        if (progress >= 1 && t->onComplete) {
-            const auto cb = std::move(t->onComplete);
-            cb();
-        }
+    }
+    std::stable_sort(due.begin(), due.end(),
+                     [](const Tween* a, const Tween* b) { return a->startMs < b->startMs; });
+    // A callback may have killed a due tween: only the dead flag is read before use.
+    for (Tween* t : due) {
+        if (!t->dead) advance(*t, nowMs);
     }
     --ticking_;
     sweep();
+}
+
+void TweenManager::advance(Tween& tween, double nowMs) {
+    Tween* t = &tween;
+    auto target = t->target.lock();
+    if (!target) {
+        t->dead = true;
+        return;
+    }
+    if (!t->started) {
+        if (nowMs < t->startMs) return;
+        start(*t, *target);
+    }
+    const double progress =
+        t->durationMs <= 0 ? 1 : std::clamp((nowMs - t->startMs) / t->durationMs, 0.0, 1.0);
+    // The end is exact whatever the curve's rounding.
+    const double e = progress >= 1 ? 1 : t->ease(progress);
+    for (const Field& f : t->fields) {
+        if (f.active) target->setField(f.name, f.from + (f.to - f.from) * e);
+    }
+    if (progress >= 1) t->dead = true;
+    if (t->onUpdate) {
+        const auto cb = t->onUpdate;
+        cb();
+    }
+    if (progress >= 1 && t->onComplete) {
+        const auto cb = std::move(t->onComplete);
+        cb();
+    }
 }
 
 void TweenManager::sweep() {

@@ -33,7 +33,12 @@ using TweenId = std::uint64_t;
 // Overwrite: when a tween starts (after its delay) it takes each of its fields over
 // from every running tween of the same target, so tweens queued with delays on one
 // field run one after another, and tweens of different fields run side by side. A
-// tween left with no field ends without its onComplete.
+// tween left with no field ends without its onComplete. In a tick, running tweens move
+// before waiting ones start, so a queued tween starts from the value its predecessor
+// left at the end of that tick.
+//
+// Tweens follow their object, not the display tree: an object off the stage (not yet
+// added, or taken off) goes on tweening; only its death ends its tweens.
 class TweenManager {
   public:
     explicit TweenManager(const Clock& clock) : clock_(clock) {}
@@ -90,6 +95,8 @@ class TweenManager {
     TweenId add(std::weak_ptr<Animatable> target, double duration, std::vector<TweenField> fields,
                 TweenOptions options, bool fromTween);
     void start(Tween& tween, Animatable& target);
+    // One tick of one tween: starts it when due, moves its fields, runs its callbacks.
+    void advance(Tween& tween, double nowMs);
     void finish(std::vector<Tween*> doomed, bool jumpToEnd);
     void sweep();
 

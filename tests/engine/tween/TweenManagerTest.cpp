@@ -1,10 +1,12 @@
 #include "display/Sprite.h"
+#include "display/Stage.h"
 #include "tween/TweenManager.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <stdexcept>
+#include <string>
 
 namespace reel {
 namespace {
@@ -26,6 +28,8 @@ struct Fields : Animatable {
     }
     double operator[](const char* n) const { return values.at(n); }
 };
+
+constexpr double kHopPeriod = 2.3;
 
 class TweenTest : public ::testing::Test {
   protected:
@@ -123,6 +127,85 @@ TEST_F(TweenTest, QueuedDelayedTweensOfOneFieldRunInTurn) {
     EXPECT_EQ(done, (std::vector<int>{0, 1, 2}));
 }
 
+TEST_F(TweenTest, QueuedTweenDoesNotCutTheRunningOneUntilItStarts) {
+    int firstDone = 0;
+    TweenOptions first = linear();
+    first.onComplete = [&] { ++firstDone; };
+    tweens.to(obj, 1.0, {{"x", 100}}, first);
+    tweens.to(obj, 0.5, {{"x", 0}}, linear(0.5));
+    at(0.25);
+    EXPECT_NEAR((*obj)["x"], 25, 1e-9);
+    EXPECT_TRUE(tweens.isTweening(obj.get()));
+    // At its start the queued tween reads the field the running one has just moved.
+    at(0.5);
+    EXPECT_NEAR((*obj)["x"], 50, 1e-9);
+    at(0.75);
+    EXPECT_NEAR((*obj)["x"], 25, 1e-9);
+    at(1.0);
+    EXPECT_NEAR((*obj)["x"], 0, 1e-9);
+    EXPECT_EQ(firstDone, 0);
+}
+
+// Ten hops of y, each a rise and a bouncing fall queued up front with delays; ticks of
+// a quarter second never land on a hop's turning points.
+struct HopCase {
+    const char* name;
+    bool fallMadeFirst;
+};
+
+class HopTest : public TweenTest, public ::testing::WithParamInterface<HopCase> {};
+
+TEST_P(HopTest, EachFallStartsWhereItsRiseEnded) {
+    constexpr double kBase = 100, kRise = 50, kPeriod = 2.3;
+    obj->values["y"] = kBase;
+    for (int i = 0; i < 10; ++i) {
+        TweenOptions rise;
+        rise.delay = kPeriod * i;
+        TweenOptions fall;
+        fall.delay = kPeriod * i + 0.3;
+        fall.ease = ease::bounceOut;
+        if (GetParam().fallMadeFirst) tweens.to(obj, 0.5, {{"y", kBase}}, fall);
+        tweens.to(obj, 0.3, {{"y", kBase - kRise}}, rise);
+        if (!GetParam().fallMadeFirst) tweens.to(obj, 0.5, {{"y", kBase}}, fall);
+    }
+    EXPECT_EQ(tweens.count(), 20u);
+    at(0.25);
+    EXPECT_NEAR((*obj)["y"], kBase - kRise * ease::quadOut(0.25 / 0.3), 1e-9);
+    at(0.5);
+    EXPECT_NEAR((*obj)["y"], kBase - kRise + kRise * ease::bounceOut(0.2 / 0.5), 1e-9);
+    at(1.0);
+    EXPECT_DOUBLE_EQ((*obj)["y"], kBase);
+    // The last hop: its rise, and the rest after it.
+    at(kPeriod * 9 + 0.3);
+    EXPECT_NEAR((*obj)["y"], kBase - kRise, 1e-9);
+    at(kPeriod * 9 + 0.8);
+    EXPECT_DOUBLE_EQ((*obj)["y"], kBase);
+    EXPECT_EQ(tweens.count(), 0u);
+}
+
+TEST_P(HopTest, KillingMidHopEndsTheWaitingHopsToo) {
+    for (int i = 0; i < 3; ++i) {
+        TweenOptions rise = linear(kHopPeriod * i);
+        TweenOptions fall = linear(kHopPeriod * i + 0.3);
+        if (GetParam().fallMadeFirst) tweens.to(obj, 0.5, {{"y", 0}}, fall);
+        tweens.to(obj, 0.3, {{"y", -50}}, rise);
+        if (!GetParam().fallMadeFirst) tweens.to(obj, 0.5, {{"y", 0}}, fall);
+    }
+    at(2.5);
+    const double mid = (*obj)["y"];
+    EXPECT_LT(mid, 0);
+    tweens.killTweensOf(obj.get());
+    obj->values["y"] = 0;
+    at(10);
+    EXPECT_DOUBLE_EQ((*obj)["y"], 0);
+    EXPECT_FALSE(tweens.isTweening(obj.get()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, HopTest,
+                         ::testing::Values(HopCase{"riseMadeFirst", false},
+                                           HopCase{"fallMadeFirst", true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 TEST_F(TweenTest, KillWhereItStandsOrAtTheEnd) {
     int done = 0;
     TweenOptions o = linear();
@@ -197,6 +280,54 @@ TEST_F(TweenTest, TargetDyingMidTweenEndsItSilently) {
     at(2.0);
     EXPECT_EQ(done, 0);
     EXPECT_EQ(tweens.count(), 0u);
+}
+
+TEST_F(TweenTest, ObjectOffTheStageGoesOnTweening) {
+    // Built and tweened before it joins the stage, then taken off mid-tween: the
+    // tween follows the object either way and completes.
+    auto stage = std::make_shared<Stage>(375, 512);
+    auto panel = std::make_shared<Sprite>();
+    int done = 0;
+    TweenOptions o = linear();
+    o.onComplete = [&] { ++done; };
+    tweens.to(panel, 1.0, {{"alpha", 0}}, o);
+    at(0.25);
+    stage->addChild(panel);
+    at(0.5);
+    EXPECT_NEAR(panel->alpha(), 0.5, 1e-9);
+    stage->removeChild(panel.get());
+    at(0.75);
+    EXPECT_NEAR(panel->alpha(), 0.25, 1e-9);
+    at(1.0);
+    EXPECT_EQ(done, 1);
+}
+
+TEST_F(TweenTest, SizedToNothingAndBack) {
+    // Grow from nothing, shrink to nothing: width and height each reach their end even
+    // when the other axis stands at zero.
+    auto panel = std::make_shared<Sprite>();
+    panel->addChild(std::make_shared<Sprite>());
+    panel->addChild(std::make_shared<Sprite>());
+    for (int i = 0; i < 2; ++i) {
+        auto& g = static_cast<Sprite&>(*panel->getChildAt(i)).graphics();
+        g.beginFill(0);
+        g.drawRect(i * 50.0, 0, 50, 40);
+    }
+    panel->setWidth(0);
+    panel->setHeight(0);
+    EXPECT_DOUBLE_EQ(panel->scaleX(), 0);
+    EXPECT_DOUBLE_EQ(panel->scaleY(), 0);
+    tweens.to(panel, 1.0, {{"width", 100}, {"height", 40}}, linear());
+    at(0.5);
+    EXPECT_NEAR(panel->width(), 50, 1e-9);
+    EXPECT_NEAR(panel->height(), 20, 1e-9);
+    at(1.0);
+    EXPECT_NEAR(panel->scaleX(), 1, 1e-9);
+    EXPECT_NEAR(panel->scaleY(), 1, 1e-9);
+    tweens.to(panel, 0.5, {{"width", 0}, {"height", 0}}, linear());
+    at(1.5);
+    EXPECT_DOUBLE_EQ(panel->scaleX(), 0);
+    EXPECT_DOUBLE_EQ(panel->scaleY(), 0);
 }
 
 TEST_F(TweenTest, SeveralFieldsOfADisplayObject) {
