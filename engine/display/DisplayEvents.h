@@ -12,6 +12,7 @@ inline constexpr const char* ADDED = "added";      // bubbles
 inline constexpr const char* REMOVED = "removed";  // bubbles
 inline constexpr const char* ADDED_TO_STAGE = "addedToStage";
 inline constexpr const char* REMOVED_FROM_STAGE = "removedFromStage";
+// Sent each tick to the stage and to the objects on it only (see Stage::tick).
 inline constexpr const char* ENTER_FRAME = "enterFrame";
 inline constexpr const char* EXIT_FRAME = "exitFrame";
 }  // namespace DisplayEvent

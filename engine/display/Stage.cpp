@@ -62,6 +62,14 @@ void walk(DisplayObject& o, F&& f) {
 // So a clip that reports its progress on enter-frame runs its last-frame action after
 // that report, in the same tick. Objects are held alive while they are visited: any
 // step may remove or drop any of them.
+//
+// Only the stage and the objects on it hear "enterFrame" and "exitFrame", and only
+// clips on it advance: what is off the stage is not shown and does no per-tick work
+// (a cleaning clip taken off the stage neither plays nor reports). An object that
+// joins during a step, or a listener added during it, is first heard at the next tick;
+// one that leaves during a step hears nothing more. Work that must run every tick
+// whatever the tree holds (a next-frame call queue) listens to the stage itself, which
+// hears both notices first, every tick, or to a loop hook.
 void Stage::tick() {
     ++frames_;
 

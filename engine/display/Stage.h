@@ -24,6 +24,8 @@ class Stage : public DisplayObjectContainer {
     double stageHeight() const { return height_; }
 
     // One display tick (Loop::Phase::Display); see Stage.cpp for the order of steps.
+    // Enter- and exit-frame notices reach the stage and the objects on it, not objects
+    // off the stage.
     void tick();
     std::uint64_t frameCount() const { return frames_; }
 

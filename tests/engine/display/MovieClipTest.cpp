@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,89 @@ TEST_F(ClipTest, ClipsOffTheStageDoNotAdvance) {
     stage->tick();
     EXPECT_EQ(clip->currentFrame(), 1);
     EXPECT_TRUE(log.empty());
+}
+
+TEST_F(ClipTest, PlayedFromAnotherObjectsEnterFrameItReportsEachFrameThenItsLastAction) {
+    // A held clip that another object's per-tick check starts, attaching its progress
+    // report there: the report misses the tick it was attached in, then hears frames
+    // 2..5, and the last frame's action (which stops the clip) follows the report of 5.
+    auto checker = std::make_shared<Sprite>();
+    stage->addChild(clip);
+    stage->addChild(checker);
+    clip->gotoAndStop(1);
+    tick();
+    MovieClip* raw = clip.get();
+    bool caught = false;
+    checker->addEventListener(DisplayEvent::ENTER_FRAME, [&, raw](Event&) {
+        if (caught) return;
+        caught = true;
+        raw->play();
+        raw->addEventListener(DisplayEvent::ENTER_FRAME, [this, raw](Event&) {
+            log.push_back("report:" + std::to_string(raw->currentFrame()));
+        });
+    });
+    clip->addFrameScript(5, [this, raw] {
+        raw->stop();
+        log.push_back("cleaned");
+    });
+    EXPECT_EQ(tick(), (Log{"enter:1", "exit:1"}));
+    for (int f = 2; f <= 4; ++f) {
+        const std::string n = std::to_string(f);
+        EXPECT_EQ(tick(), (Log{"enter:" + n, "report:" + n, "action:" + n, "exit:" + n}));
+    }
+    EXPECT_EQ(tick(), (Log{"enter:5", "report:5", "cleaned", "exit:5"}));
+    EXPECT_EQ(tick(), (Log{"enter:5", "report:5", "exit:5"}));
+    EXPECT_FALSE(clip->isPlaying());
+}
+
+// Which objects hear "enterFrame": those on the stage, and the stage itself every tick.
+TEST(StageTickTest, EnterFrameReachesOnlyTheStageAndObjectsOnIt) {
+    auto stage = std::make_shared<Stage>(375, 512);
+    auto loose = std::make_shared<Sprite>();
+    auto early = std::make_shared<Sprite>();
+    auto late = std::make_shared<Sprite>();
+    stage->addChild(early);
+    stage->addChild(late);
+    std::vector<std::string> heard;
+    auto hear = [&](const std::string& who) {
+        return [&heard, who](Event&) { heard.push_back(who); };
+    };
+    loose->addEventListener(DisplayEvent::ENTER_FRAME, hear("loose"));
+    late->addEventListener(DisplayEvent::ENTER_FRAME, hear("late"));
+    late->addEventListener(DisplayEvent::EXIT_FRAME, hear("late:exit"));
+    // An earlier listener takes a later object off the stage: it hears nothing more.
+    bool drop = false;
+    early->addEventListener(DisplayEvent::ENTER_FRAME, [&](Event&) {
+        heard.push_back("early");
+        if (drop) {
+            drop = false;
+            stage->removeChild(late.get());
+        }
+    });
+    // A listener that unsubscribes and subscribes again while the stage's notice runs
+    // is heard at the next tick, not twice in this one.
+    int stageTicks = 0;
+    const ListenerKey key = ListenerKey::tagged(&stageTicks, 1);
+    std::function<void(Event&)> again = [&](Event&) {
+        ++stageTicks;
+        stage->removeEventListener(DisplayEvent::ENTER_FRAME, key);
+        stage->addEventListener(DisplayEvent::ENTER_FRAME, key, again);
+    };
+    stage->addEventListener(DisplayEvent::ENTER_FRAME, key, again);
+
+    stage->tick();
+    EXPECT_EQ(heard, (std::vector<std::string>{"early", "late", "late:exit"}));
+    EXPECT_EQ(stageTicks, 1);
+    heard.clear();
+    drop = true;
+    stage->tick();
+    EXPECT_EQ(heard, (std::vector<std::string>{"early"}));
+    EXPECT_EQ(stageTicks, 2);
+    heard.clear();
+    stage->addChild(loose);
+    stage->tick();
+    EXPECT_EQ(heard, (std::vector<std::string>{"early", "loose"}));
+    EXPECT_EQ(stageTicks, 3);
 }
 
 TEST(ClipOrderTest, EveryClipAdvancesBeforeAnyEnterFrameListenerRuns) {
