@@ -2,7 +2,9 @@
 function(kh_set_warnings target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wshadow -Wconversion -Wsign-conversion -Wmissing-declarations
-    -Wnon-virtual-dtor -Woverloaded-virtual)
+    -Wnon-virtual-dtor -Woverloaded-virtual
+    # NOTE: GCC 12 reports false -Wrestrict warnings inside libstdc++'s string code at -O3.
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
   if(KH_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

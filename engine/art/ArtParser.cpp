@@ -1,8 +1,8 @@
 #include "art/ArtParser.h"
 
-#include "art/ArtEasing.h"
 #include "art/ArtJson.h"
 #include "art/PngDecoder.h"
+#include "tween/Easing.h"
 
 #include <algorithm>
 #include <cctype>
@@ -274,8 +274,8 @@ class Parser {
                 if (k.frame <= last) fail("keyframes must be in rising frame order");
                 last = k.frame;
                 k.tween = text(kd, "tween");
-                if (!k.tween.empty() && !findArtEasing(k.tween))
-                    fail("unknown easing " + quote(k.tween) + " (known: " + artEasingNames() + ")");
+                if (!k.tween.empty() && !ease::byName(k.tween))
+                    fail("unknown easing " + quote(k.tween) + " (known: " + ease::names() + ")");
                 k.children = children(kd.contains("children") ? kd["children"] : Json::array(), "");
             } catch (Fault& f) {
                 f.where = kwhere + (f.where.empty() ? "" : ": " + f.where);

@@ -1,7 +1,7 @@
-#include "art/ArtEasing.h"
 #include "art/ArtFactory.h"
 #include "display/MovieClip.h"
 #include "display/Timeline.h"
+#include "tween/Easing.h"
 
 #include <cmath>
 #include <numbers>
@@ -145,7 +145,7 @@ std::shared_ptr<const Timeline> buildTimeline(const ArtSymbol& clip,
                 } else {
                     // Eased tweens are sampled once per frame here; the clip then only
                     // places them.
-                    const ArtEasingFn fn = findArtEasing(ease);
+                    const Easing fn = ease::byName(ease);
                     const Placement to = placementOf(*next);
                     const double span = kfs[k + 1].frame - start;
                     for (int f = start; f <= end; ++f) {

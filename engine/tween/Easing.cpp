@@ -21,6 +21,12 @@ double linear(double t) { return t; }
 double quadIn(double t) { return t * t; }
 double quadOut(double t) { return t * (2 - t); }
 double quadInOut(double t) { return t < 0.5 ? 2 * t * t : -1 + (4 - 2 * t) * t; }
+double cubicIn(double t) { return t * t * t; }
+double cubicOut(double t) { const double u = t - 1; return u * u * u + 1; }
+double cubicInOut(double t) { const double u = 2 * t - 2; return t < 0.5 ? 4 * t * t * t : 0.5 * u * u * u + 1; }
+double sineIn(double t) { return 1 - std::cos(t * std::numbers::pi / 2); }
+double sineOut(double t) { return std::sin(t * std::numbers::pi / 2); }
+double sineInOut(double t) { return -(std::cos(std::numbers::pi * t) - 1) / 2; }
 double backIn(double t) { return t * t * ((kBack + 1) * t - kBack); }
 double backOut(double t) { const double u = t - 1; return u * u * ((kBack + 1) * u + kBack) + 1; }
 double backInOut(double t) {
@@ -43,16 +49,30 @@ double bounceOut(double t) {
 }
 // clang-format on
 
+namespace {
+constexpr std::pair<std::string_view, Easing> kTable[] = {
+    {"linear", linear},         {"quadIn", quadIn},         {"quadOut", quadOut},
+    {"quadInOut", quadInOut},   {"cubicIn", cubicIn},       {"cubicOut", cubicOut},
+    {"cubicInOut", cubicInOut}, {"sineIn", sineIn},         {"sineOut", sineOut},
+    {"sineInOut", sineInOut},   {"backIn", backIn},         {"backOut", backOut},
+    {"backInOut", backInOut},   {"elasticOut", elasticOut}, {"bounceOut", bounceOut},
+};
+}  // namespace
+
 Easing byName(std::string_view name) {
-    static constexpr std::pair<std::string_view, Easing> kTable[] = {
-        {"linear", linear},       {"quadIn", quadIn},         {"quadOut", quadOut},
-        {"quadInOut", quadInOut}, {"backIn", backIn},         {"backOut", backOut},
-        {"backInOut", backInOut}, {"elasticOut", elasticOut}, {"bounceOut", bounceOut},
-    };
     for (const auto& [n, f] : kTable) {
         if (n == name) return f;
     }
     return nullptr;
+}
+
+std::string names() {
+    std::string out;
+    for (const auto& [n, f] : kTable) {
+        if (!out.empty()) out += ", ";
+        out += n;
+    }
+    return out;
 }
 
 }  // namespace reel::ease

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace reel {
@@ -14,6 +15,12 @@ double linear(double t);
 double quadIn(double t);
 double quadOut(double t);
 double quadInOut(double t);
+double cubicIn(double t);
+double cubicOut(double t);
+double cubicInOut(double t);
+double sineIn(double t);
+double sineOut(double t);
+double sineInOut(double t);
 double backIn(double t);
 double backOut(double t);
 double backInOut(double t);
@@ -22,6 +29,8 @@ double bounceOut(double t);
 
 // By name ("linear", "quadOut", "backInOut", ...); null for a name it does not know.
 Easing byName(std::string_view name);
+// Every known name, comma separated (for error messages).
+std::string names();
 
 }  // namespace ease
 }  // namespace reel

@@ -33,7 +33,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CurvePoint{"elasticOut", 0.5, 1.015625},
                       CurvePoint{"bounceOut", 0.5, 0.765625},
                       CurvePoint{"bounceOut", 1 / 2.75, 1.0},
-                      CurvePoint{"bounceOut", 0.9, 0.988125}),
+                      CurvePoint{"bounceOut", 0.9, 0.988125}, CurvePoint{"cubicIn", 0.5, 0.125},
+                      CurvePoint{"cubicOut", 0.5, 0.875}, CurvePoint{"cubicInOut", 0.25, 0.0625},
+                      CurvePoint{"cubicInOut", 0.75, 0.9375},
+                      CurvePoint{"sineIn", 0.5, 0.29289321881345254},
+                      CurvePoint{"sineOut", 0.5, 0.7071067811865476},
+                      CurvePoint{"sineInOut", 0.25, 0.14644660940672627}),
     [](const auto& point) {
         return std::string(point.param.name) + "_" + std::to_string(point.index);
     });
@@ -49,7 +54,9 @@ TEST_P(EasingEndsTest, StartsAtZeroAndEndsAtOne) {
 
 INSTANTIATE_TEST_SUITE_P(All, EasingEndsTest,
                          ::testing::Values("linear", "quadIn", "quadOut", "quadInOut", "backIn",
-                                           "backOut", "backInOut", "elasticOut", "bounceOut"));
+                                           "backOut", "backInOut", "elasticOut", "bounceOut",
+                                           "cubicIn", "cubicOut", "cubicInOut", "sineIn", "sineOut",
+                                           "sineInOut"));
 
 TEST(EasingTableTest, UnknownNamesGiveNothing) {
     EXPECT_EQ(ease::byName("QuadOut"), nullptr);
