@@ -250,6 +250,36 @@ TEST_F(TransformTest, HitTestObjectComparesStageBoxes) {
     EXPECT_FALSE(a->hitTestObject(*c));
 }
 
+TEST_F(TransformTest, BoxHitsCountHiddenArtUnderScaledParents) {
+    // A tool in a tray scaled by 2, with an invisible hit area beside its origin, over
+    // a spot whose box includes a hidden child.
+    auto tray = boxSprite("tray", 0, 0, 1, 1);
+    tray->setScale(2);
+    stage->addChild(tray);
+    auto tool = boxSprite("tool", 50, 50, 10, 10);  // stage (100, 100)..(120, 120)
+    auto hit = boxShape("hit_mc", 15, -5, 10, 10);  // stage (130, 90)..(150, 110)
+    hit->setVisible(false);
+    tool->addChild(hit);
+    tray->addChild(tool);
+    auto spot = boxSprite("spot", 140, 80, 30, 30);
+    auto stain = boxShape("stain", -60, 0, 10, 10);  // widens the box to x 80
+    stain->setVisible(false);
+    spot->addChild(stain);
+    stage->addChild(spot);
+
+    EXPECT_TRUE(hit->hitTestObject(*spot));
+    EXPECT_TRUE(spot->hitTestObject(*hit));
+    const Point origin = tool->localToGlobal({0, 0});
+    EXPECT_EQ(origin, (Point{100, 100}));
+    // The origin lies in the hidden part of the spot's box only.
+    EXPECT_TRUE(spot->hitTestPoint(origin.x, origin.y));
+    EXPECT_FALSE(spot->hitTestPoint(origin.x, origin.y, true));
+    stain->setX(60);  // the hidden part moves inside the visible one
+    EXPECT_FALSE(spot->hitTestPoint(origin.x, origin.y));
+    tray->setX(-30);  // the hit area now ends at x 120
+    EXPECT_FALSE(hit->hitTestObject(*spot));
+}
+
 TEST_F(TransformTest, MaskClipsBoundsAndHits) {
     auto art = boxSprite("art", 0, 0, 100, 100);
     auto mask = boxShape("mask", 0, 0, 50, 50);

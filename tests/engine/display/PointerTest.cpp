@@ -219,6 +219,90 @@ TEST(DragTest, FollowsThePointerKeepingThePressOffset) {
     EXPECT_NEAR(tool->x(), 75, 1e-9);
 }
 
+// A tray holding a tool: pressed, carried and let go anywhere on the stage, with the
+// stage's pointer-up handler ending the drag and, with `back`, sending the tool home.
+struct CarryCase {
+    const char* name;
+    bool toStage;  // the press moves the tool to the top of the stage first
+    bool back;
+};
+
+class CarryTest : public ::testing::TestWithParam<CarryCase> {};
+
+TEST_P(CarryTest, ReleaseHandlerEndsTheDragAndItsPlacementHolds) {
+    const CarryCase& c = GetParam();
+    auto stage = std::make_shared<Stage>(375, 512);
+    auto tray = boxSprite("tray", 50, 400, 200, 100);
+    stage->addChild(tray);
+    auto tool = boxSprite("tool", 20, 10, 40, 40);
+    tray->addChild(tool);
+    auto other = boxSprite("other", 300, 0, 75, 75);
+    stage->addChild(other);
+    std::vector<std::string> log;
+    Point home{};
+    struct {
+        DisplayObjectContainer* parent = nullptr;
+    } start;
+    tool->addEventListener(MouseEvent::MOUSE_DOWN, [&](Event&) {
+        if (!tool->stage()) return;
+        home = {tool->x(), tool->y()};
+        start.parent = tool->parent();
+        if (c.toStage) {
+            tool->setPosition(stage->mouseX(), stage->mouseY());
+            stage->addChild(tool);
+        }
+        tool->startDrag();
+        log.push_back("start");
+    });
+    stage->addEventListener(MouseEvent::MOUSE_UP, [&](Event&) {
+        if (!tool->isDragging()) return;
+        tool->stopDrag();
+        if (c.back) {
+            if (c.toStage) start.parent->addChild(tool);
+            tool->setPosition(home.x, home.y);
+        }
+        log.push_back("release");
+    });
+
+    stage->pointerDown(80, 420);  // 10 units into the tool, right and down
+    stage->pointerMove(150, 200);
+    const Point origin = tool->localToGlobal({0, 0});
+    if (c.toStage) {
+        EXPECT_NEAR(origin.x, 150, 1e-9) << c.name;  // its origin under the pointer
+        EXPECT_NEAR(origin.y, 200, 1e-9) << c.name;
+    } else {
+        EXPECT_NEAR(origin.x, 140, 1e-9) << c.name;  // the press offset kept
+        EXPECT_NEAR(origin.y, 190, 1e-9) << c.name;
+    }
+    // Let go over another object: the stage hears the release all the same.
+    stage->pointerMove(330, 30);
+    stage->pointerUp(330, 30);
+    EXPECT_EQ(log, (std::vector<std::string>{"start", "release"})) << c.name;
+    EXPECT_FALSE(tool->isDragging());
+    const Point rest = tool->localToGlobal({0, 0});
+    stage->pointerMove(10, 10);
+    stage->pointerUp(10, 10);
+    EXPECT_EQ(tool->localToGlobal({0, 0}), rest) << "no longer follows";
+    if (c.back) {
+        EXPECT_EQ(tool->parent(), tray.get());
+        EXPECT_EQ(rest, (Point{70, 410}));
+    } else {
+        EXPECT_EQ(tool->parent(),
+                  c.toStage ? static_cast<DisplayObject*>(stage.get()) : tray.get());
+        EXPECT_NE(rest, (Point{70, 410}));
+    }
+    // The stage keeps the last pointer position, in its space and in any object's.
+    EXPECT_DOUBLE_EQ(stage->mouseX(), 10);
+    EXPECT_DOUBLE_EQ(tray->mouseY(), 10 - 400);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CarryTest,
+                         ::testing::Values(CarryCase{"inParentBack", false, true},
+                                           CarryCase{"inParentStays", false, false},
+                                           CarryCase{"onStageBack", true, true},
+                                           CarryCase{"onStageStays", true, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 TEST(DragTest, OneObjectAtATimeAndRemovalEndsTheDrag) {
     auto stage = std::make_shared<Stage>(375, 512);
     auto a = boxSprite("a", 0, 0, 10, 10);
