@@ -222,6 +222,33 @@ TEST_F(RendererPixelTest, SnapshotDrawsASubtreeOnTransparentGround) {
     EXPECT_TRUE(r->snapshot(*holder, 0, 10, {}).empty());
 }
 
+TEST_F(RendererPixelTest, SnapshotOfAHiddenScreenAndOfTheStretchedStage) {
+    // A sliding screen is drawn while hidden itself; its hidden parts stay out.
+    auto screen = std::make_shared<Sprite>();
+    stage->addChild(screen);
+    rect(10, 10, 20, 20, 0xFF0000, screen.get());
+    rect(50, 50, 20, 20, 0xFF0000, screen.get())->setVisible(false);
+    screen->setVisible(false);
+    auto r = createRenderer({});
+    const Image shot = r->snapshot(*screen, 100, 100, Matrix::identity());
+    EXPECT_TRUE(near(shot, 20, 20, kRed));
+    EXPECT_EQ(shot.at(60, 60), 0u);
+
+    // The whole stage at screen size: stretched, on a transparent ground, the drawing
+    // of the frame left as it was.
+    screen->setVisible(true);
+    r->render(*stage);
+    const Image before = r->frameImage();
+    const Image whole = r->snapshotStage(*stage, 200, 300);
+    ASSERT_EQ(whole.width, 200);
+    ASSERT_EQ(whole.height, 300);
+    EXPECT_TRUE(near(whole, 40, 60, kRed));
+    EXPECT_EQ(whole.at(10, 10), 0u);
+    EXPECT_EQ(whole.at(120, 180), 0u);
+    EXPECT_FALSE(r->render(*stage));
+    EXPECT_EQ(test::maxDifference(before, r->frameImage()), 0);
+}
+
 TEST_F(RendererPixelTest, WritesPngAndRefusesEmptyImagesAndBadPaths) {
     rect(0, 0, 50, 50, 0xFF0000);
     auto r = createRenderer({});
