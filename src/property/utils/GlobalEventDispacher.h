@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/EventDispatcher.h"
+
+#include <memory>
+
+namespace kh {
+
+// The process-wide event source for game-wide notices that have no display object to
+// travel on, such as the start and end of a stage snapshot. One instance per process,
+// made on first use of instance(); only the class can make the token its constructor
+// takes, so no second instance can exist.
+class GlobalEventDispacher : public reel::EventDispatcher {
+  public:
+    // Raised just before and just after the whole stage is drawn into an image.
+    static constexpr const char* START_STAGE_SNAPSHOT = "startStageSnapshot";
+    static constexpr const char* END_STAGE_SNAPSHOT = "endStageSnapshot";
+
+    class Token {
+        Token() = default;
+        friend class GlobalEventDispacher;
+    };
+
+    explicit GlobalEventDispacher(Token) {}
+
+    // Owned by a shared pointer so that listeners may subscribe weakly through it.
+    static GlobalEventDispacher& instance();
+    static std::shared_ptr<GlobalEventDispacher> sharedInstance();
+
+    // Drops every listener (tests call it between cases); the instance stays.
+    static void reset();
+};
+
+}  // namespace kh
