@@ -1,0 +1,46 @@
+#include "property/core/SoundControllerButtonProperty.h"
+
+#include "display/DisplayObject.h"
+#include "display/MovieClip.h"
+#include "kit/api/GameError.h"
+#include "runtime/Runtime.h"
+#include "sound/SoundSystem.h"
+
+namespace kh {
+
+namespace {
+
+bool& muteFlag() {
+    static bool mute = false;
+    return mute;
+}
+
+}  // namespace
+
+SoundControllerButtonProperty::SoundControllerButtonProperty() : ToggleButtonProperty() {}
+
+SoundControllerButtonProperty::~SoundControllerButtonProperty() = default;
+
+bool SoundControllerButtonProperty::mute() {
+    return muteFlag();
+}
+
+void SoundControllerButtonProperty::reset() {
+    muteFlag() = false;
+}
+
+void SoundControllerButtonProperty::init() {
+    reel::MovieClip* clip = _ui ? _ui->asMovieClip() : nullptr;
+    if (!clip || clip->totalFrames() != 2) throw GameError(WRONG_CONTROL);
+    ToggleButtonProperty::init();
+    setToggled(muteFlag());
+}
+
+void SoundControllerButtonProperty::setToggled(bool value) {
+    muteFlag() = value;
+    // Set on every assignment, so attaching a switch applies the shared flag again.
+    if (reel::SoundSystem* sound = Runtime::get().sound) sound->setGlobalVolume(value ? 0 : 1);
+    ToggleButtonProperty::setToggled(value);
+}
+
+}  // namespace kh
