@@ -1,0 +1,153 @@
+#include "property/core/PopupProperty.h"
+
+#include "display/DisplayEvents.h"
+#include "display/Sprite.h"
+#include "display/Stage.h"
+#include "kit/api/AdAPI.h"
+#include "kit/api/GameError.h"
+#include "kit/layout/GameInfo.h"
+#include "kit/layout/LayoutUtils.h"
+#include "runtime/Runtime.h"
+#include "sound/SoundSystem.h"
+#include "tween/TweenManager.h"
+
+#include <cmath>
+
+namespace kh {
+
+namespace {
+
+// The backdrop is drawn at this size (stage units) and stretched over the stage.
+constexpr double kBackdropSide = 100;
+
+}  // namespace
+
+PopupProperty::PopupProperty(bool removeWhenClickOutside, SoundPtr openSound, double scaleNum)
+    : removeWhenClickOutside_(removeWhenClickOutside),
+      openSound_(std::move(openSound)),
+      scaleNum_(scaleNum) {}
+
+PopupProperty::~PopupProperty() = default;
+
+void PopupProperty::init() {
+    PropertyBase::init();
+    reel::Stage* stage = GameInfo::stage();
+    if (!stage) throw GameError("PopupProperty: GameInfo has no stage to show the popup on");
+    const std::shared_ptr<PopupProperty> me = self<PopupProperty>();
+    const double stageWidth = GameInfo::stageOriginalWidth();
+    const double stageHeight = GameInfo::stageOriginalHeight();
+
+    auto backdrop = std::make_shared<reel::Sprite>();
+    backdrop->graphics().beginFill(0x000000, BACKDROP_ALPHA);
+    backdrop->graphics().drawRect(0, 0, kBackdropSide, kBackdropSide);
+    backdrop->graphics().endFill();
+    stage->addChild(backdrop);
+    backdrop->setPosition(0, 0);
+    backdrop->setWidth(stageWidth);
+    backdrop->setHeight(stageHeight);
+    if (removeWhenClickOutside_ && me)
+        backdrop->addWeakEventListener(reel::MouseEvent::CLICK, me,
+                                       &PopupProperty::onBackdropClick);
+    backdrop_ = backdrop;
+
+    const std::shared_ptr<reel::DisplayObject> panel = _ui;
+    auto wrapper = std::make_shared<reel::Sprite>();
+    wrapper->addChild(panel);
+    const reel::Rectangle bounds = panel->getBounds(wrapper.get());
+    panel->setX(panel->x() - (bounds.width / 2 + bounds.x));
+    panel->setY(panel->y() - (bounds.height / 2 + bounds.y));
+    if (me) panel->addWeakEventListener(CLOSE, me, &PopupProperty::onClose);
+    panel_ = panel;
+    wrapper_ = wrapper;
+    _ui = wrapper;
+
+    if (wrapper->width() / stageWidth > wrapper->height() / stageHeight)
+        LayoutUtils::adjustWidthTo(*wrapper, stageWidth * scaleNum_);
+    else
+        LayoutUtils::adjustHeightTo(*wrapper, stageHeight * scaleNum_);
+    stage->addChild(wrapper);
+    wrapper->setPosition(stageWidth / 2, stageHeight / 2);
+
+    const double width = std::trunc(wrapper->width());
+    const double height = std::trunc(wrapper->height());
+    wrapper->setAlpha(0);
+    wrapper->setWidth(0);
+    wrapper->setHeight(0);
+    if (reel::TweenManager* tweens = Runtime::get().tweens)
+        tweens->to(std::weak_ptr<reel::Animatable>(wrapper), OPEN_SECONDS,
+                   {{"width", width}, {"height", height}, {"alpha", 1}});
+
+    if (reel::SoundSystem* sound = Runtime::get().sound; sound && openSound_)
+        sound->play(openSound_, 0, 1);
+
+    bannerAdVisible_ = AdAPI::bannerAdIsVisible();
+    if (bannerAdVisible_) AdAPI::hideBannerAd();
+}
+
+void PopupProperty::onClose(reel::Event&) {
+    dispose();
+}
+
+void PopupProperty::onBackdropClick(reel::Event&) {
+    dispose();
+}
+
+void PopupProperty::stopListening() {
+    if (panel_) panel_->removeEventListener(CLOSE, this, &PopupProperty::onClose);
+    if (backdrop_)
+        backdrop_->removeEventListener(reel::MouseEvent::CLICK, this,
+                                       &PopupProperty::onBackdropClick);
+}
+
+void PopupProperty::dispose() {
+    if (!_ui) return;
+    stopListening();
+
+    const std::shared_ptr<reel::DisplayObject> wrapper = _ui;
+    const std::shared_ptr<reel::Sprite> backdrop = backdrop_;
+    if (reel::TweenManager* tweens = Runtime::get().tweens) {
+        tweens->killTweensOf(wrapper.get());
+        reel::TweenOptions exit;
+        // The exit ends what this opening made even when nobody holds the property any
+        // more (a removal drops it before the exit runs), so the wrapper and backdrop
+        // are held here until then.
+        std::weak_ptr<PopupProperty> weakSelf = self<PopupProperty>();
+        exit.onComplete = [weakSelf, wrapper, backdrop] {
+            if (auto* parent = wrapper->parent()) parent->removeChild(wrapper.get());
+            if (backdrop)
+                if (auto* parent = backdrop->parent()) parent->removeChild(backdrop.get());
+            if (const auto me = weakSelf.lock()) me->finishExit(wrapper, backdrop);
+        };
+        tweens->to(std::weak_ptr<reel::Animatable>(wrapper), CLOSE_SECONDS,
+                   {{"width", wrapper->width() * CLOSED_SCALE},
+                    {"height", wrapper->height() * CLOSED_SCALE},
+                    {"alpha", 0}},
+                   std::move(exit));
+        if (backdrop) {
+            tweens->killTweensOf(backdrop.get());
+            tweens->to(std::weak_ptr<reel::Animatable>(backdrop), CLOSE_SECONDS, {{"alpha", 0}});
+        }
+    } else {
+        // Without tweens there is no exit to wait for.
+        if (auto* parent = wrapper->parent()) parent->removeChild(wrapper.get());
+        if (backdrop)
+            if (auto* parent = backdrop->parent()) parent->removeChild(backdrop.get());
+        finishExit(wrapper, backdrop);
+    }
+
+    if (bannerAdVisible_) AdAPI::showBannerAd();
+    PropertyBase::dispose();
+}
+
+void PopupProperty::finishExit(const std::shared_ptr<reel::DisplayObject>& wrapper,
+                               const std::shared_ptr<reel::Sprite>& backdrop) {
+    // A popup opened again meanwhile has a wrapper and backdrop of its own.
+    if (_ui == wrapper) _ui.reset();
+    if (wrapper_ == wrapper) {
+        wrapper_.reset();
+        panel_.reset();
+    }
+    if (backdrop_ == backdrop) backdrop_.reset();
+}
+
+}  // namespace kh
