@@ -1,0 +1,187 @@
+#pragma once
+
+#include "art/ArtRegistry.h"
+#include "assets/SoundAssets.h"
+#include "core/Clock.h"
+#include "core/Loop.h"
+#include "display/MovieClip.h"
+#include "display/Sprite.h"
+#include "display/Stage.h"
+#include "property/inner/PropertyManager.h"
+#include "runtime/Runtime.h"
+#include "sound/silent/SilentSoundSystem.h"
+#include "tween/TweenManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace kh::test {
+
+// The engine services the properties reach, on the virtual clock: a 375 x 512 stage
+// ticked by the loop, tweens, the silent sound system and an art registry. The
+// registry, the shared sounds and the mute flag are reset after each case.
+class PropertyFixture : public ::testing::Test {
+  protected:
+    // One tick, in milliseconds.
+    static constexpr double kTickMs = 10;
+
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "." + info->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        root = fs::temp_directory_path() / ("kh-property-" + std::to_string(::getpid())) / name;
+        fs::remove_all(root);
+        fs::create_directories(root);
+
+        loop.addHook(reel::Loop::Phase::Tweens, [this](double now) { tweens.tick(now); });
+        loop.addHook(reel::Loop::Phase::Display, [this](double) { stage.tick(); });
+        Runtime services;
+        services.loop = &loop;
+        services.stage = &stage;
+        services.tweens = &tweens;
+        services.sound = &sound;
+        services.art = &art;
+        Runtime::install(services);
+    }
+
+    void TearDown() override {
+        resetShared();
+        Runtime::reset();
+        std::filesystem::remove_all(root);
+    }
+
+    // Every process-wide state the property system keeps.
+    virtual void resetShared() {
+        PropertyManager::reset();
+        SoundAssets::reset();
+    }
+
+    // Moves the game clock on by `ms`, one tick at a time.
+    void advance(double ms) {
+        for (double done = 0; done + 1e-9 < ms; done += kTickMs) {
+            clock.advance(kTickMs);
+            loop.tick();
+        }
+    }
+
+    // A pressable box of `w` x `h` at (x, y) on the stage.
+    std::shared_ptr<reel::Sprite> box(double x, double y, double w, double h) {
+        auto s = std::make_shared<reel::Sprite>();
+        s->graphics().beginFill(0xff8899);
+        s->graphics().drawRect(0, 0, w, h);
+        s->graphics().endFill();
+        s->setPosition(x, y);
+        stage.addChild(s);
+        return s;
+    }
+
+    // A clip of `frames` frames drawn as a 60 x 60 box at (x, y) on the stage.
+    std::shared_ptr<reel::MovieClip> clip(int frames, double x = 20, double y = 20) {
+        auto c = std::make_shared<reel::MovieClip>();
+        c->setTotalFrames(frames);
+        c->graphics().beginFill(0x88aaff);
+        c->graphics().drawRect(0, 0, 60, 60);
+        c->graphics().endFill();
+        c->setPosition(x, y);
+        stage.addChild(c);
+        return c;
+    }
+
+    // A press and release at one stage point.
+    void tap(double x, double y) {
+        stage.pointerDown(x, y);
+        stage.pointerUp(x, y);
+    }
+
+    // A mono 16-bit WAV of `ms` milliseconds of a quiet square wave.
+    static std::vector<std::uint8_t> wav(int ms) {
+        const std::uint32_t rate = 8000;
+        const auto frames =
+            static_cast<std::uint32_t>(rate * static_cast<std::uint32_t>(ms) / 1000);
+        std::vector<std::uint8_t> out;
+        auto u32 = [&out](std::uint32_t v) {
+            for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        };
+        auto u16 = [&out](std::uint16_t v) {
+            out.push_back(static_cast<std::uint8_t>(v & 0xff));
+            out.push_back(static_cast<std::uint8_t>(v >> 8));
+        };
+        auto text = [&out](const char* s) { out.insert(out.end(), s, s + 4); };
+        text("RIFF");
+        u32(36 + frames * 2);
+        text("WAVE");
+        text("fmt ");
+        u32(16);
+        u16(1);
+        u16(1);
+        u32(rate);
+        u32(rate * 2);
+        u16(2);
+        u16(16);
+        text("data");
+        u32(frames * 2);
+        for (std::uint32_t i = 0; i < frames; ++i)
+            u16(static_cast<std::uint16_t>((i / 20) % 2 ? 1200 : -1200));
+        return out;
+    }
+
+    // Writes an art library named `library` holding a sound symbol for each name, each a
+    // WAV of its own, and loads it. Returns the library file.
+    std::filesystem::path loadSoundLibrary(const std::string& library,
+                                           const std::vector<std::string>& symbols, int ms = 150) {
+        const std::filesystem::path folder = root / library;
+        std::filesystem::create_directories(folder);
+        std::string json = "{\"library\": \"" + library + "\", \"symbols\": {";
+        for (std::size_t i = 0; i < symbols.size(); ++i) {
+            const std::string file = symbols[i] + ".wav";
+            const std::vector<std::uint8_t> bytes = wav(ms);
+            std::ofstream(folder / file, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
+            if (i) json += ", ";
+            json += "\"" + symbols[i] + "\": {\"kind\": \"sound\", \"file\": \"" + file + "\"}";
+        }
+        json += "}}";
+        const std::filesystem::path file = folder / (library + ".art.json");
+        std::ofstream(file) << json;
+        art.load(file);
+        return file;
+    }
+
+    // The nine shared UI sounds.
+    void loadUiSounds() {
+        std::vector<std::string> names;
+        for (int n = 1; n <= SoundAssets::SET_SIZE; ++n) {
+            names.push_back(SoundAssets::clickSymbol(n));
+            names.push_back(SoundAssets::effectSymbol(n));
+        }
+        names.push_back(SoundAssets::SNAPSHOT_SYMBOL);
+        loadSoundLibrary("ui_sounds", names);
+    }
+
+    // The names of the sounds played since the log was last cleared.
+    std::vector<std::string> played() const {
+        std::vector<std::string> out;
+        for (const auto& record : sound.playLog()) out.push_back(record.sound);
+        return out;
+    }
+
+    reel::VirtualClock clock;
+    reel::Loop loop{clock};
+    reel::TweenManager tweens{clock};
+    reel::SilentSoundSystem sound{loop};
+    reel::ArtRegistry art;
+    reel::Stage stage{375, 512};
+    std::filesystem::path root;
+};
+
+}  // namespace kh::test
