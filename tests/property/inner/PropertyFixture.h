@@ -105,32 +105,30 @@ class PropertyFixture : public ::testing::Test {
     // A mono 16-bit WAV of `ms` milliseconds of a quiet square wave.
     static std::vector<std::uint8_t> wav(int ms) {
         const std::uint32_t rate = 8000;
-        const auto frames =
-            static_cast<std::uint32_t>(rate * static_cast<std::uint32_t>(ms) / 1000);
-        std::vector<std::uint8_t> out;
-        auto u32 = [&out](std::uint32_t v) {
-            for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        const auto frames = rate * static_cast<std::uint32_t>(ms) / 1000;
+        std::vector<std::uint8_t> out(44 + std::size_t{frames} * 2, 0);
+        std::size_t at = 0;
+        auto put = [&out, &at](std::uint32_t v, int bytes) {
+            for (int i = 0; i < bytes; ++i) out[at++] = static_cast<std::uint8_t>(v >> (8 * i));
         };
-        auto u16 = [&out](std::uint16_t v) {
-            out.push_back(static_cast<std::uint8_t>(v & 0xff));
-            out.push_back(static_cast<std::uint8_t>(v >> 8));
+        auto tag = [&out, &at](const char(&s)[5]) {
+            for (int i = 0; i < 4; ++i) out[at++] = static_cast<std::uint8_t>(s[i]);
         };
-        auto text = [&out](const char* s) { out.insert(out.end(), s, s + 4); };
-        text("RIFF");
-        u32(36 + frames * 2);
-        text("WAVE");
-        text("fmt ");
-        u32(16);
-        u16(1);
-        u16(1);
-        u32(rate);
-        u32(rate * 2);
-        u16(2);
-        u16(16);
-        text("data");
-        u32(frames * 2);
+        tag("RIFF");
+        put(36 + frames * 2, 4);
+        tag("WAVE");
+        tag("fmt ");
+        put(16, 4);
+        put(1, 2);  // PCM
+        put(1, 2);  // mono
+        put(rate, 4);
+        put(rate * 2, 4);
+        put(2, 2);
+        put(16, 2);
+        tag("data");
+        put(frames * 2, 4);
         for (std::uint32_t i = 0; i < frames; ++i)
-            u16(static_cast<std::uint16_t>((i / 20) % 2 ? 1200 : -1200));
+            put((i / 20) % 2 ? 1200u : static_cast<std::uint16_t>(-1200), 2);
         return out;
     }
 
