@@ -43,7 +43,7 @@ DisplayObject* DisplayObjectContainer::addChild(Ptr child) {
     return addChildAt(std::move(child), end);
 }
 
-DisplayObject* DisplayObjectContainer::addChildAt(Ptr child, int index) {
+DisplayObject* DisplayObjectContainer::addChildAt(const Ptr& child, int index) {
     if (!child) throw std::invalid_argument("addChild: null child");
     if (child.get() == this)
         throw std::invalid_argument("addChild: an object cannot contain itself");

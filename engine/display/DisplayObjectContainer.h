@@ -30,7 +30,7 @@ class DisplayObjectContainer : public DisplayObject {
     const std::vector<Ptr>& children() const { return children_; }
 
     DisplayObject* addChild(Ptr child);
-    DisplayObject* addChildAt(Ptr child, int index);
+    DisplayObject* addChildAt(const Ptr& child, int index);
     // Returns the removed child (still alive through the returned pointer).
     Ptr removeChild(DisplayObject* child);
     Ptr removeChildAt(int index);

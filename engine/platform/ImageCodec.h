@@ -13,9 +13,9 @@ namespace reel {
 
 // Pictures from outside are bounded before any pixel memory is taken.
 struct DecodeLimits {
-    int maxWidth = 8192;                    // pixels
-    int maxHeight = 8192;                   // pixels
-    std::size_t maxPixels = 4096u * 4096u;  // width x height
+    int maxWidth = 8192;                               // pixels
+    int maxHeight = 8192;                              // pixels
+    std::size_t maxPixels = std::size_t{4096} * 4096;  // width x height
 };
 
 enum class PictureFormat { Unknown, Png, Jpeg };

@@ -19,8 +19,8 @@ class Loop;
 struct FetchSettings {
     // Files may be fetched only from inside this folder (the application's own files).
     std::filesystem::path appFolder;
-    long timeoutMs = 15000;                     // whole request, connection included
-    std::size_t maxBytes = 8u * 1024u * 1024u;  // body size cap
+    long timeoutMs = 15000;                               // whole request, connection included
+    std::size_t maxBytes = std::size_t{8} * 1024 * 1024;  // body size cap
     DecodeLimits limits;
 };
 

@@ -34,7 +34,7 @@ struct PlatformSettings {
     std::filesystem::path storeKeyFile;
     std::optional<Bytes> storeKey;  // 32 bytes; replaces the key file when given
     long fetchTimeoutMs = 15000;
-    std::size_t fetchMaxBytes = 8u * 1024u * 1024u;
+    std::size_t fetchMaxBytes = std::size_t{8} * 1024 * 1024;
     EnvLookup env;  // empty: the process environment
 };
 

@@ -18,7 +18,7 @@ struct SharedStore::Impl {
     std::unique_ptr<SqliteDatabase> db;
 };
 
-SharedStore::SharedStore(std::filesystem::path databaseFile, std::string storeName)
+SharedStore::SharedStore(const std::filesystem::path& databaseFile, std::string storeName)
     : impl_(std::make_unique<Impl>()), name_(std::move(storeName)) {
     impl_->db = SqliteDatabase::open(databaseFile, kSchema, report_);
 }

@@ -17,7 +17,7 @@ namespace reel {
 // equal; callables cannot be stored.
 class SharedStore {
   public:
-    SharedStore(std::filesystem::path databaseFile, std::string storeName);
+    SharedStore(const std::filesystem::path& databaseFile, std::string storeName);
     ~SharedStore();
     SharedStore(const SharedStore&) = delete;
     SharedStore& operator=(const SharedStore&) = delete;

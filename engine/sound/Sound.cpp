@@ -60,14 +60,14 @@ std::shared_ptr<const Sound> Sound::fromBytes(std::span<const std::uint8_t> byte
     return fromPcm(pcm.sampleRate, pcm.channels, std::move(pcm.samples), std::move(name));
 }
 
-std::shared_ptr<const Sound> Sound::fromFile(const std::string& path, std::string name) {
+std::shared_ptr<const Sound> Sound::fromFile(const std::string& path, const std::string& name) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw SoundError("cannot open sound file '" + path + "'");
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                     std::istreambuf_iterator<char>());
     if (in.bad()) throw SoundError("cannot read sound file '" + path + "'");
     try {
-        return fromBytes(bytes, name.empty() ? path : std::move(name));
+        return fromBytes(bytes, name.empty() ? path : name);
     } catch (const SoundError& e) {
         throw SoundError(std::string(e.what()) + " (file '" + path + "')");
     }

@@ -16,7 +16,8 @@ class Sound {
     // for data that is neither or is malformed.
     static std::shared_ptr<const Sound> fromBytes(std::span<const std::uint8_t> bytes,
                                                   std::string name = {});
-    static std::shared_ptr<const Sound> fromFile(const std::string& path, std::string name = {});
+    static std::shared_ptr<const Sound> fromFile(const std::string& path,
+                                                 const std::string& name = {});
     // The same as fromBytes, but a failure yields null and its reason in `error`.
     static std::shared_ptr<const Sound> tryFromBytes(std::span<const std::uint8_t> bytes,
                                                      std::string name = {},

@@ -147,7 +147,7 @@ void TweenManager::sweep() {
     std::erase_if(tweens_, [](const auto& t) { return t->dead; });
 }
 
-void TweenManager::finish(std::vector<Tween*> doomed, bool jumpToEnd) {
+void TweenManager::finish(const std::vector<Tween*>& doomed, bool jumpToEnd) {
     for (Tween* t : doomed) t->dead = true;
     if (jumpToEnd) {
         // Marked dead first, so that callbacks that start new tweens keep them.

@@ -97,7 +97,7 @@ class TweenManager {
     void start(Tween& tween, Animatable& target);
     // One tick of one tween: starts it when due, moves its fields, runs its callbacks.
     void advance(Tween& tween, double nowMs);
-    void finish(std::vector<Tween*> doomed, bool jumpToEnd);
+    void finish(const std::vector<Tween*>& doomed, bool jumpToEnd);
     void sweep();
 
     const Clock& clock_;

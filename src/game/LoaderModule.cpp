@@ -166,7 +166,8 @@ void LoaderModule::requestMovie() {
         });
 }
 
-void LoaderModule::movieReady(std::shared_ptr<reel::DisplayObject> root, std::string className) {
+void LoaderModule::movieReady(const std::shared_ptr<reel::DisplayObject>& root,
+                              std::string className) {
     auto module = std::dynamic_pointer_cast<GameModuleBase>(root);
     if (!module) {
         // A root that is no game module cannot be shown as one; it fails like a bad movie.

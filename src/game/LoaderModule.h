@@ -70,7 +70,7 @@ class LoaderModule : public reel::Sprite {
     void showLoadingScreen();
     void hideLoadingScreen();
     void requestMovie();
-    void movieReady(std::shared_ptr<reel::DisplayObject> root, std::string className);
+    void movieReady(const std::shared_ptr<reel::DisplayObject>& root, std::string className);
     void movieFailed(const std::string& reason);
 
     std::string movieName_;

@@ -55,7 +55,7 @@ void UtilsAPI::vibrate() {
 }
 
 void UtilsAPI::alert(const std::string& title, const std::string& message,
-                     const std::string& yesLabel, std::optional<std::string> noLabel,
+                     const std::string& yesLabel, const std::optional<std::string>& noLabel,
                      reel::Value handler) {
     API::addAPICall(HostCommand::BASE_ALERT,
                     reel::Value::record({{"title", title},
@@ -67,7 +67,8 @@ void UtilsAPI::alert(const std::string& title, const std::string& message,
 
 void UtilsAPI::setLocalNotification(int id, double seconds, const std::string& title,
                                     const std::string& message,
-                                    std::optional<std::string> alertLabel, reel::Value extraData) {
+                                    const std::optional<std::string>& alertLabel,
+                                    reel::Value extraData) {
     API::addAPICall(HostCommand::BASE_ADD_LN,
                     reel::Value::record({{"id", id},
                                          {"seconds", seconds},

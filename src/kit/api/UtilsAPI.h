@@ -28,12 +28,12 @@ class UtilsAPI {
     // `handler` is called by the host with the answer; null when nobody needs it.
     static void alert(const std::string& title, const std::string& message,
                       const std::string& yesLabel = "YES",
-                      std::optional<std::string> noLabel = std::nullopt,
+                      const std::optional<std::string>& noLabel = std::nullopt,
                       reel::Value handler = nullptr);
 
     static void setLocalNotification(int id, double seconds, const std::string& title,
                                      const std::string& message,
-                                     std::optional<std::string> alertLabel = std::nullopt,
+                                     const std::optional<std::string>& alertLabel = std::nullopt,
                                      reel::Value extraData = nullptr);
     // The host's record about local notifications; null when not ready or not a record.
     static reel::Value getLocalNotificationData();
