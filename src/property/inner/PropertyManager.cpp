@@ -40,8 +40,11 @@ double randomUnit(std::mt19937_64& random) {
 std::string autoKey(const Registry& r, std::mt19937_64& random) {
     std::string key;
     do {
-        char text[32];
-        const auto end = std::to_chars(text, text + sizeof text, randomUnit(random)).ptr;
+        // Plain decimal digits, never an exponent; the shortest text that reads back.
+        char text[64];
+        const auto end =
+            std::to_chars(text, text + sizeof text, randomUnit(random), std::chars_format::fixed)
+                .ptr;
         key = std::string(PropertyManager::AUTO_KEY_PREFIX) + std::string(text, end);
         // A drawn key that is taken would silently replace another attachment.
     } while (r.propertyMap.count(key) != 0);
