@@ -33,6 +33,9 @@ struct RendererOptions {
     // Font files; empty means the DejaVu fonts of fonts-dejavu-core.
     std::string regularFont;
     std::string boldFont;
+    // Draws the characters the two above lack (Chinese); empty means Droid Sans Fallback
+    // of fonts-droid-fallback. Without it they show as boxes.
+    std::string fallbackFont;
     // Cached art is rasterised again when its on-screen scale drifts past this relative
     // change (0.05 is 5 %); below it the cached pixels are composited scaled.
     double rescaleTolerance = 0.05;

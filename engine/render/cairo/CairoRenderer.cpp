@@ -26,7 +26,7 @@ Matrix stretchOf(const Stage& stage, int width, int height) {
 
 CairoRenderer::CairoRenderer(const RendererOptions& options)
     : options_(options),
-      fonts_(options.regularFont, options.boldFont),
+      fonts_(options.regularFont, options.boldFont, options.fallbackFont),
       measurer_(std::make_shared<CairoTextMeasurer>(fonts_)),
       compositor_(CompositorSettings{std::max(0.0, options.rescaleTolerance)}) {
     setOutputSize(options.width, options.height);

@@ -4,36 +4,73 @@
 
 #include <string>
 
+struct FT_FaceRec_;
+
 namespace reel::cairo {
 
-// The two faces text is drawn with, loaded from font files by path: looking fonts up by
-// name would change with whatever fonts a machine has, and with it every text's pixels.
-// A file that cannot be loaded falls back to Cairo's built-in sans face (reported by
-// error()) so text still shows.
+// Which of a FontSet's faces draws a character.
+enum class FaceSlot : unsigned char { Primary, Fallback };
+
+// The faces text is drawn with, loaded from font files by path: looking fonts up by name
+// would change with whatever fonts a machine has, and with it every text's pixels.
+// The primary faces (regular and bold) draw what they have glyphs for; the fallback face
+// draws the rest (Chinese above all). A primary file that cannot be loaded falls back to
+// Cairo's built-in sans face, a fallback file that cannot be loaded leaves the missing
+// glyphs as the primary face's boxes; error() says which, and text still shows.
 class FontSet {
   public:
     static constexpr const char* kDefaultRegular =
         "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr const char* kDefaultBold =
         "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    static constexpr const char* kDefaultFallback =
+        "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
 
-    explicit FontSet(const std::string& regularPath = {}, const std::string& boldPath = {});
+    // Empty paths mean the defaults above.
+    explicit FontSet(const std::string& regularPath = {}, const std::string& boldPath = {},
+                     const std::string& fallbackPath = {});
     ~FontSet();
     FontSet(const FontSet&) = delete;
     FontSet& operator=(const FontSet&) = delete;
 
-    cairo_font_face_t* face(bool bold) const { return bold ? bold_ : regular_; }
+    cairo_font_face_t* face(bool bold) const { return bold ? bold_.cairo : regular_.cairo; }
+    // The fallback file has no bold: bold text uses the same outlines emboldened by
+    // FreeType. Null in either slot when the fallback file did not load.
+    cairo_font_face_t* fallbackFace(bool bold) const {
+        return bold ? fallbackBold_.cairo : fallback_.cairo;
+    }
+    cairo_font_face_t* face(FaceSlot slot, bool bold) const {
+        return slot == FaceSlot::Fallback ? fallbackFace(bold) : face(bold);
+    }
+    bool hasFallback() const { return fallback_.cairo != nullptr; }
+
+    // The primary face when it has a glyph for `cp` (or when it cannot tell, being the
+    // built-in face), else the fallback face when that has one, else the primary face,
+    // which draws its missing-glyph box.
+    FaceSlot slotFor(char32_t cp, bool bold) const;
+
     // Options that keep glyph advances independent of the drawing scale, so text
     // measured in stage units lays out the same at every output size.
     const cairo_font_options_t* options() const { return options_; }
-    // Empty when both files loaded.
+    // Empty when every file loaded.
     const std::string& error() const { return error_; }
 
   private:
-    cairo_font_face_t* load(const std::string& path, bool bold);
+    struct Face {
+        cairo_font_face_t* cairo = nullptr;
+        // Null for Cairo's built-in face. Owned by the Cairo face, alive while it is.
+        FT_FaceRec_* ft = nullptr;
+    };
+    enum class Synthesis { None, Bold };
 
-    cairo_font_face_t* regular_ = nullptr;
-    cairo_font_face_t* bold_ = nullptr;
+    static Face load(const std::string& path, Synthesis synthesis);
+    Face loadPrimary(const std::string& path, bool bold);
+    void note(const std::string& message);
+
+    Face regular_;
+    Face bold_;
+    Face fallback_;
+    Face fallbackBold_;
     cairo_font_options_t* options_ = nullptr;
     std::string error_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/TextMeasurer.h"
+#include "render/cairo/FontSet.h"
 
 #include <cairo.h>
 
@@ -10,16 +11,26 @@
 
 namespace reel::cairo {
 
-class FontSet;
-
 // Text broken into lines, in stage units: lines break at '\n' and, with a wrap width
-// above zero, between words (a word wider than the width keeps a line of its own).
+// above zero, at spaces and next to Chinese and other wide characters (a word wider than
+// the width keeps a line of its own). Each line is split into runs of the face that has
+// the glyphs, placed once here so that measuring and drawing cannot disagree.
 struct TextLayout {
-    struct Line {
-        std::string text;
+    struct Run {
+        FaceSlot slot = FaceSlot::Primary;
+        // Glyph origins from the line's start on its baseline.
+        std::vector<cairo_glyph_t> glyphs;
+        double x = 0;
         double width = 0;
     };
+    struct Line {
+        // The line's characters as valid UTF-8 (ill-formed input replaced by U+FFFD).
+        std::string text;
+        double width = 0;
+        std::vector<Run> runs;
+    };
     std::vector<Line> lines;
+    bool bold = false;
     double ascent = 0;
     // One line's height without the leading.
     double lineHeight = 0;
@@ -33,6 +44,8 @@ struct TextLayout {
     }
 };
 
+// Vertical metrics come from the primary face, so lines keep one spacing whichever faces
+// their glyphs come from.
 TextLayout layoutText(const FontSet& fonts, std::string_view text, const TextStyle& style,
                       double wrapWidth);
 

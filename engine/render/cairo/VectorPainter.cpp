@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace reel::cairo {
 
@@ -239,18 +240,29 @@ void paintText(cairo_t* cr, const TextField& text, double alpha, const PaintCont
     const TextStyle& style = text.style();
     const TextLayout layout = layoutText(*ctx.fonts, text.text(), style, text.wrapWidth());
     const double box = text.wrapWidth() > 0 ? text.wrapWidth() : layout.width;
-    cairo_set_font_face(cr, ctx.fonts->face(style.bold));
     cairo_set_font_size(cr, style.size);
     cairo_set_font_options(cr, ctx.fonts->options());
     setRgba(cr, style.color, alpha);
+    std::vector<cairo_glyph_t> glyphs;
     for (std::size_t i = 0; i < layout.lines.size(); ++i) {
         const auto& line = layout.lines[i];
-        if (line.text.empty()) continue;
         double x = 0;
         if (style.align == TextAlign::Center) x = (box - line.width) / 2;
         if (style.align == TextAlign::Right) x = box - line.width;
-        cairo_move_to(cr, x, layout.baseline(i));
-        cairo_show_text(cr, line.text.c_str());
+        const double y = layout.baseline(i);
+        for (const auto& run : line.runs) {
+            cairo_font_face_t* face = ctx.fonts->face(run.slot, layout.bold);
+            if (!face || run.glyphs.empty()) continue;
+            // The glyphs go where the layout placed them, so the drawing matches what
+            // was measured to the last fraction of a unit.
+            glyphs.assign(run.glyphs.begin(), run.glyphs.end());
+            for (cairo_glyph_t& g : glyphs) {
+                g.x += x;
+                g.y += y;
+            }
+            cairo_set_font_face(cr, face);
+            cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+        }
     }
     cairo_new_path(cr);
 }
