@@ -149,7 +149,12 @@ class StagedPropertyFixture : public ::testing::Test {
     // The source tree, where the test art lives.
     static std::filesystem::path sourceDir() {
         const char* dir = std::getenv("KH_SOURCE_DIR");
-        return dir ? std::filesystem::path(dir) : std::filesystem::current_path();
+        if (dir) return dir;
+#ifdef KH_TEST_SOURCE_DIR
+        return KH_TEST_SOURCE_DIR;
+#else
+        return std::filesystem::current_path();
+#endif
     }
 
     reel::VirtualClock clock;
