@@ -1,0 +1,13 @@
+// The entry of every test binary: tests run headless whoever starts them (CTest, a
+// developer, a debugger), so SDL gets its dummy drivers unless the caller chose others.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("KH_SOURCE_DIR", KH_SOURCE_DIR, 0);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
