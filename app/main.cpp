@@ -2,11 +2,15 @@
 // play-throughs.
 #include "AppOptions.h"
 #include "TitleCard.h"
+#include "app/ArtSoundPlayer.h"
 #include "app/Engine.h"
+#include "app/RenderRasterizer.h"
 #include "app/SoundControl.h"
 #include "app/headless/HeadlessRunner.h"
 #include "app/headless/PointerScript.h"
 #include "app/sdl/WindowRunner.h"
+#include "art/ArtRegistry.h"
+#include "art/MovieLoader.h"
 #include "display/Sprite.h"
 #include "display/Stage.h"
 #include "host/DesktopHost.h"
@@ -104,6 +108,19 @@ int run(const kh::app::AppOptions& options) {
     auto snapshotRenderer = reel::createRenderer(renderOptions);
     engine.stage().setTextMeasurer(screenRenderer->textMeasurer());
 
+    // Art libraries ship in art/ beside the binary; level movies in movies/.
+    const std::filesystem::path appDir = platform->appDir();
+    reel::ArtRegistry art;
+    art.addSearchFolder(appDir / "art");
+    art.setRasterizer(std::make_shared<reel::RenderRasterizer>(*snapshotRenderer));
+    art.setSoundSink(std::make_shared<reel::ArtSoundPlayer>(
+        *sound, [&log](const std::string& line) { log.line(line); }));
+    reel::MovieLoaderSettings movieSettings;
+    movieSettings.moviesFolder = appDir / "movies";
+    movieSettings.moduleFolders = {appDir};
+    movieSettings.artFolders = {appDir / "art"};
+    reel::MovieLoader movies(engine.loop(), art, movieSettings, sound.get());
+
     kh::Runtime runtime;
     runtime.loop = &engine.loop();
     runtime.stage = &engine.stage();
@@ -111,6 +128,8 @@ int run(const kh::app::AppOptions& options) {
     runtime.platform = platform.get();
     runtime.sound = sound.get();
     runtime.renderer = snapshotRenderer.get();
+    runtime.art = &art;
+    runtime.movies = &movies;
     kh::Runtime::install(runtime);
 
     kh::host::HostSettings hostSettings = options.host;

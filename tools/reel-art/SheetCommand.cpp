@@ -1,5 +1,5 @@
 #include "ArtTool.h"
-#include "RenderRasterizer.h"
+#include "app/RenderRasterizer.h"
 #include "display/Bitmap.h"
 #include "display/MovieClip.h"
 #include "display/Shape.h"

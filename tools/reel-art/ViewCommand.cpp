@@ -1,6 +1,6 @@
 #include "ArtTool.h"
-#include "RenderRasterizer.h"
 #include "app/Engine.h"
+#include "app/RenderRasterizer.h"
 #include "app/sdl/WindowRunner.h"
 #include "display/DisplayEvents.h"
 #include "display/MovieClip.h"

@@ -3,9 +3,11 @@
 #include "art/ArtContext.h"
 #include "render/Renderer.h"
 
-namespace reel::tool {
+#include <cmath>
 
-// Vector pictures rasterised with the tool's renderer.
+namespace reel {
+
+// Vector pictures of art libraries rasterised with a renderer (the game's, a tool's).
 class RenderRasterizer final : public PictureRasterizer {
   public:
     explicit RenderRasterizer(Renderer& renderer) : renderer_(renderer) {}
@@ -19,4 +21,4 @@ class RenderRasterizer final : public PictureRasterizer {
     Renderer& renderer_;
 };
 
-}  // namespace reel::tool
+}  // namespace reel
