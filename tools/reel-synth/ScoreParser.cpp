@@ -50,14 +50,19 @@ class Parser {
     }
 
   private:
-    [[noreturn]] void fail(int line, const std::string& message) const {
+    [[noreturn]] void fail(int line, std::string message) const {
+        // Words of a damaged file are quoted back; keep control bytes off the terminal.
+        for (char& c : message) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+        }
         throw ScoreError(file_ + ":" + std::to_string(line) + ": " + message);
     }
 
     void split(std::string_view text) {
         int number = 0;
         std::size_t start = 0;
-        while (start <= text.size()) {
+        // A final newline ends the last line rather than starting an empty one.
+        while (start < text.size() || (start == 0 && text.empty())) {
             std::size_t end = text.find('\n', start);
             if (end == std::string_view::npos) end = text.size();
             ++number;
