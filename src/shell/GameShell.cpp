@@ -1,0 +1,122 @@
+#include "shell/GameShell.h"
+
+#include "display/DisplayObjectContainer.h"
+#include "game/GameEvent.h"
+#include "game/LevelModule.h"
+#include "game/PushUI.h"
+#include "kit/api/GameError.h"
+#include "kit/layout/GameInfo.h"
+#include "scenes/EndPanel.h"
+#include "scenes/GameCoreEvent.h"
+#include "scenes/LevelsScene.h"
+#include "scenes/StartGameScene.h"
+
+#include <string>
+
+namespace kh {
+
+std::array<GameShell::LevelEntry, GameShell::LEVEL_COUNT> GameShell::levelEntries() {
+    std::array<LevelEntry, LEVEL_COUNT> entries;
+    for (int i = 0; i < LEVEL_COUNT; ++i) {
+        const std::string id = LEVEL_ID_PREFIX + std::to_string(i + 1);
+        entries[static_cast<std::size_t>(i)] = {id, id};
+    }
+    return entries;
+}
+
+std::string GameShell::levelIdForButton(const std::string& buttonName) {
+    const std::string prefix = LevelsScene::LEVEL_BUTTON_PREFIX;
+    if (buttonName.size() != prefix.size() + 1 || buttonName.compare(0, prefix.size(), prefix))
+        return {};
+    const char digit = buttonName.back();
+    if (digit < '1' || digit >= '1' + LEVEL_COUNT) return {};
+    return LEVEL_ID_PREFIX + std::string(1, digit);
+}
+
+std::shared_ptr<GameShell> GameShell::create(reel::Stage& stage, bool debug) {
+    // Every scene reads the metrics as it is built.
+    GameInfo::init(&stage, DESIGN_WIDTH, DESIGN_HEIGHT, debug);
+    std::shared_ptr<GameShell> shell(new GameShell());
+    shell->build();
+    return shell;
+}
+
+GameShell::GameShell() = default;
+
+GameShell::~GameShell() {
+    if (startScene_) startScene_->removeListenersOf(this);
+    if (levelsScene_) {
+        levelsScene_->removeListenersOf(this);
+        levelsScene_->dispose();
+    }
+}
+
+void GameShell::build() {
+    for (const LevelEntry& entry : levelEntries())
+        addLevel(std::make_shared<LevelModule>(entry.id, entry.movieName));
+    // It bubbles up from the level content through the level module.
+    addEventListener(GameEvent::LEVEL_PRE_COMPLETE, this, &GameShell::onLevelPreComplete);
+
+    startScene_ = std::make_shared<StartGameScene>();
+    startScene_->addEventListener(GameCoreEvent::START_GAME, this, &GameShell::onStartGame);
+    push(startScene_);
+}
+
+bool GameShell::isOnTop(const reel::DisplayObject* screen) const {
+    return screen && !uiStack.empty() && uiStack.back()->ui().get() == screen;
+}
+
+void GameShell::onStartGame(reel::Event&) {
+    // A start that arrives while the start screen is covered already opened the list.
+    if (!isOnTop(startScene_.get())) return;
+    closeLevelsScene();
+    levelsScene_ = std::make_shared<LevelsScene>();
+    levelsScene_->addEventListener(GameCoreEvent::LEVEL_SELECTED, this,
+                                   &GameShell::onLevelSelected);
+    levelsScene_->addEventListener(GameCoreEvent::GO_BACK, this, &GameShell::onGoBack);
+    push(levelsScene_);
+}
+
+void GameShell::onLevelSelected(reel::Event& event) {
+    const auto& choice = static_cast<GameCoreEvent&>(event);
+    const std::string name = choice.data.isText() ? choice.data.toText() : std::string();
+    const std::string id = levelIdForButton(name);
+    if (id.empty()) throw GameError("无法找到关卡:" + name);
+    try {
+        enterLevel(id);
+    } catch (const GameError&) {
+        // A second tap while a level is open: it is refused and the open level stays.
+        if (!currentLevel()) throw;
+    }
+}
+
+void GameShell::onGoBack(reel::Event& event) {
+    // The home button's GO_BACK comes late; if the player opened a level meanwhile, the
+    // level's own controls go back from there.
+    if (!isOnTop(dynamic_cast<reel::DisplayObject*>(event.currentTarget()))) return;
+    if (pop(1)) closeLevelsScene();
+}
+
+void GameShell::closeLevelsScene() {
+    if (!levelsScene_) return;
+    std::shared_ptr<LevelsScene> scene = std::move(levelsScene_);
+    levelsScene_.reset();
+    scene->removeListenersOf(this);
+    scene->dispose();
+}
+
+void GameShell::onLevelPreComplete(reel::Event& event) {
+    const std::shared_ptr<LevelModule>& level = currentLevel();
+    if (!level) return;
+    // One panel per run of the level.
+    if (auto open = endPanel_.lock(); open && open->isOpen()) return;
+    // Inside the level content, so the choice bubbles through it and the level module.
+    reel::DisplayObjectContainer* host = level->content().get();
+    if (!host) host = dynamic_cast<reel::DisplayObjectContainer*>(event.target());
+    if (!host) return;
+    auto panel = std::make_shared<EndPanel>();
+    host->addChild(panel);
+    endPanel_ = panel;
+}
+
+}  // namespace kh

@@ -1,0 +1,136 @@
+#include "SceneFixture.h"
+#include "display/MovieClip.h"
+#include "scenes/GameCoreEvent.h"
+#include "scenes/LevelsScene.h"
+#include "scenes/SceneArt.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kh::test {
+namespace {
+
+constexpr double kW = 375;
+constexpr double kH = 512;
+
+class LevelsSceneTest : public SceneFixture {
+  protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        scene = std::make_shared<LevelsScene>();
+        stage.addChild(scene);
+        for (const char* type : {GameCoreEvent::LEVEL_SELECTED, GameCoreEvent::GO_BACK}) {
+            scene->addEventListener(type, [this](reel::Event& e) {
+                auto& core = static_cast<GameCoreEvent&>(e);
+                received.push_back(core.type() + ":" +
+                                   (core.data.isText() ? core.data.toText() : std::string()));
+            });
+        }
+    }
+    void TearDown() override {
+        scene.reset();
+        SceneFixture::TearDown();
+    }
+
+    std::shared_ptr<LevelsScene> scene;
+    std::vector<std::string> received;
+};
+
+TEST_F(LevelsSceneTest, CentresTheLevelsAndPlacesThePromotionButtons) {
+    const auto& block = scene->levelBlock();
+    EXPECT_NEAR(block->x(), kW / 2 - block->width() / 2, 1e-9);
+    EXPECT_NEAR(block->y(), kH / 2 - block->height() / 2, 1e-9);
+    EXPECT_DOUBLE_EQ(scene->panel()->x(), 0);
+    EXPECT_DOUBLE_EQ(scene->miniGameButton()->x(), scene_art::points(50));
+    EXPECT_DOUBLE_EQ(scene->miniGameButton()->y(), kH - scene_art::points(60));
+    EXPECT_DOUBLE_EQ(scene->moreGamesButton()->x(), kW - scene_art::points(50));
+    EXPECT_DOUBLE_EQ(scene->moreGamesButton()->y(), kH - scene_art::points(60));
+    // Promotion buttons stand in front of the panel.
+    EXPECT_EQ(scene->childAt(0), scene->panel());
+}
+
+class LevelButtonChoice : public LevelsSceneTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LevelButtonChoice, SendsTheButtonsNameWhereverItIsHit) {
+    const auto& button = scene->levelButton(GetParam());
+    // Near the edge of the button as well as at its centre: an inner part of its art.
+    const reel::Rectangle bounds = button->getBounds(&stage);
+    for (const reel::Point p :
+         {reel::Point{bounds.x + bounds.width / 2, bounds.y + bounds.height / 2},
+          reel::Point{bounds.x + bounds.width * 0.3, bounds.y + bounds.height * 0.5}}) {
+        ASSERT_EQ(stage.hitTarget(p.x, p.y) == button.get() ||
+                      button->contains(stage.hitTarget(p.x, p.y)),
+                  true);
+        tap(p.x, p.y);
+    }
+    const std::string expected = "levelSelected:level_" + std::to_string(GetParam());
+    EXPECT_EQ(received, (std::vector<std::string>{expected, expected}));
+    EXPECT_EQ(host.count(HostCommand::SHOW_SCENE_CHANGE_AD), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelButtonChoice,
+                         ::testing::Range(1, LevelsScene::LEVEL_COUNT + 1));
+
+TEST_F(LevelsSceneTest, HomeHidesTheBannerAtOnceAndGoesBackHalfASecondLater) {
+    AdAPI::showBannerAd();
+    host.calls.clear();
+    tapOn(*scene->homeButton());
+    ASSERT_EQ(host.count(HostCommand::SET_BANNER_AD_VISIBLE), 1);
+    EXPECT_FALSE(AdAPI::bannerAdIsVisible());
+    EXPECT_EQ(host.count(HostCommand::SHOW_SCENE_CHANGE_AD), 1);
+    EXPECT_TRUE(scene->isGoingBack());
+    advance(490);
+    EXPECT_TRUE(received.empty());
+    advance(20);
+    EXPECT_EQ(received, (std::vector<std::string>{"goBack:"}));
+    EXPECT_FALSE(scene->isGoingBack());
+}
+
+TEST_F(LevelsSceneTest, LevelButtonsClickWithoutShrinkingTheHomeButtonDoesBoth) {
+    const auto& level = scene->levelButton(1);
+    const auto& home = scene->homeButton();
+    const double levelWidth = level->width();
+    const double homeWidth = home->width();
+    sound.clearLog();
+    for (const auto& button : {level, home}) {
+        const reel::Point p = button->localToGlobal({0, 0});
+        stage.pointerDown(p.x, p.y);
+        advance(300);
+    }
+    EXPECT_DOUBLE_EQ(level->width(), levelWidth);
+    EXPECT_NEAR(home->width(), homeWidth * 0.8, 0.5);
+    if (SoundAssets::getClickSound()) {
+        EXPECT_EQ(sound.playLog().size(), 2u);
+    }
+}
+
+TEST_F(LevelsSceneTest, SoundButtonSwitchesAllSoundOffAndOn) {
+    ASSERT_FALSE(SoundControllerButtonProperty::mute());
+    tapOn(*scene->soundButton());
+    EXPECT_TRUE(SoundControllerButtonProperty::mute());
+    EXPECT_EQ(scene->soundButton()->currentFrame(), 2);
+    tapOn(*scene->soundButton());
+    EXPECT_FALSE(SoundControllerButtonProperty::mute());
+    EXPECT_EQ(scene->soundButton()->currentFrame(), 1);
+}
+
+TEST_F(LevelsSceneTest, DisposedSceneSendsNothingMore) {
+    tapOn(*scene->homeButton());
+    const std::size_t before = PropertyManager::size();
+    scene->dispose();
+    scene->dispose();
+    EXPECT_EQ(PropertyManager::size(), before - 6);
+    advance(600);
+    tapOn(*scene->levelButton(2));
+    EXPECT_TRUE(received.empty());
+}
+
+TEST_F(LevelsSceneTest, LevelButtonOutsideTheSetIsRefused) {
+    EXPECT_THROW(scene->levelButton(0), GameError);
+    EXPECT_THROW(scene->levelButton(5), GameError);
+}
+
+}  // namespace
+}  // namespace kh::test

@@ -1,0 +1,172 @@
+#include "SceneFixture.h"
+#include "display/MovieClip.h"
+#include "scenes/EndPanel.h"
+#include "scenes/GameCoreEvent.h"
+#include "scenes/LevelsScene.h"
+#include "scenes/SceneArt.h"
+#include "scenes/StartGameScene.h"
+
+#include <gtest/gtest.h>
+
+namespace kh::test {
+namespace {
+
+constexpr double kW = 375;
+constexpr double kH = 512;
+
+double s(double n) {
+    return scene_art::points(n);
+}
+
+struct Device {
+    const char* name;
+    double screenWidth;
+    double screenHeight;
+    double dpi;
+    bool pad;
+};
+
+class StartGameSceneLayout : public SceneFixture, public ::testing::WithParamInterface<Device> {
+  protected:
+    GameInfo::DeviceFacts deviceFacts() const override {
+        GameInfo::DeviceFacts facts = SceneFixture::deviceFacts();
+        facts.fullScreenWidth = GetParam().screenWidth;
+        facts.fullScreenHeight = GetParam().screenHeight;
+        facts.dpi = GetParam().dpi;
+        return facts;
+    }
+};
+
+TEST_P(StartGameSceneLayout, PlacesArtAndCornerButtonsForTheDevice) {
+    ASSERT_EQ(GameInfo::isPad(), GetParam().pad);
+    auto scene = std::make_shared<StartGameScene>();
+    stage.addChild(scene);
+
+    ASSERT_EQ(scene->numChildren(), 5);
+    EXPECT_EQ(scene->childAt(0), scene->background());
+    EXPECT_EQ(scene->childAt(1), scene->characters());
+    EXPECT_EQ(scene->childAt(2), scene->title());
+    EXPECT_EQ(scene->childAt(3), scene->shortcutButton());
+    EXPECT_EQ(scene->childAt(4), scene->moreGamesButton());
+
+    EXPECT_DOUBLE_EQ(scene->background()->x(), 0);
+    EXPECT_DOUBLE_EQ(scene->background()->scaleX(), 1);
+    const auto& people = scene->characters();
+    EXPECT_NEAR(people->y() + people->height(), kH, 1e-6);
+    EXPECT_NEAR(people->x() + people->width() / 2, kW / 2, 1e-6);
+    EXPECT_DOUBLE_EQ(scene->title()->x(), kW * 0.5);
+    EXPECT_DOUBLE_EQ(scene->title()->y(), s(45));
+
+    const double corner = GetParam().pad ? s(100) : s(50);
+    EXPECT_DOUBLE_EQ(scene->shortcutButton()->x(), kW - s(60));
+    EXPECT_DOUBLE_EQ(scene->shortcutButton()->y(), kH - corner * 2.6);
+    EXPECT_DOUBLE_EQ(scene->moreGamesButton()->x(), kW - s(60));
+    EXPECT_DOUBLE_EQ(scene->moreGamesButton()->y(), kH - corner);
+    // Above the more-games button, not beside it.
+    EXPECT_LT(scene->shortcutButton()->y(), scene->moreGamesButton()->y());
+
+    EXPECT_EQ(host.count(HostCommand::HIDE_APP_STORE_LOGO), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, StartGameSceneLayout,
+                         ::testing::Values(Device{"phone", 750, 1024, 320, false},
+                                           Device{"pad", 1536, 2048, 264, true}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+class StartGameSceneTest : public SceneFixture {};
+
+TEST_F(StartGameSceneTest, EveryStartClickTurnsTheBannerOnAndStartsOnce) {
+    auto parent = std::make_shared<reel::Sprite>();
+    stage.addChild(parent);
+    auto scene = std::make_shared<StartGameScene>();
+    parent->addChild(scene);
+    int starts = 0;
+    int bubbled = 0;
+    scene->addEventListener(GameCoreEvent::START_GAME, [&](reel::Event& e) {
+        ++starts;
+        EXPECT_NE(dynamic_cast<GameCoreEvent*>(&e), nullptr);
+    });
+    parent->addEventListener(GameCoreEvent::START_GAME, [&](reel::Event&) { ++bubbled; });
+
+    tapOn(*scene->startButton());
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(host.count(HostCommand::SET_BANNER_AD_VISIBLE), 1);
+    EXPECT_TRUE(AdAPI::bannerAdIsVisible());
+    advance(500);
+    tapOn(*scene->startButton());
+    EXPECT_EQ(starts, 2);
+    EXPECT_EQ(host.count(HostCommand::SET_BANNER_AD_VISIBLE), 2);
+    EXPECT_EQ(bubbled, 0);
+}
+
+TEST_F(StartGameSceneTest, RateOpensTheStorePageAndStartsNothing) {
+    auto scene = std::make_shared<StartGameScene>();
+    stage.addChild(scene);
+    int starts = 0;
+    scene->addEventListener(GameCoreEvent::START_GAME, [&](reel::Event&) { ++starts; });
+    tapOn(*scene->rateButton());
+    EXPECT_EQ(host.count(HostCommand::SHOW_APP_DETAIL), 1);
+    EXPECT_EQ(host.count(HostCommand::SET_BANNER_AD_VISIBLE), 0);
+    EXPECT_EQ(starts, 0);
+}
+
+TEST_F(StartGameSceneTest, BothButtonsShrinkWhilePressed) {
+    auto scene = std::make_shared<StartGameScene>();
+    stage.addChild(scene);
+    for (const auto& button : {scene->startButton(), scene->rateButton()}) {
+        const double width = button->width();
+        const reel::Point p = button->localToGlobal({0, 0});
+        stage.pointerDown(p.x, p.y);
+        advance(300);
+        EXPECT_NEAR(button->width(), width * 0.8, 0.5);
+        stage.pointerUp(p.x, p.y);
+        advance(400);
+        EXPECT_NEAR(button->width(), width, 0.5);
+    }
+}
+
+TEST_F(StartGameSceneTest, MissingArtIsAClearError) {
+    art.unloadAll();
+    EXPECT_THROW(
+        {
+            try {
+                StartGameScene scene;
+            } catch (const GameError& e) {
+                EXPECT_NE(std::string(e.what()).find(StartGameScene::BACKGROUND_SYMBOL),
+                          std::string::npos);
+                throw;
+            }
+        },
+        GameError);
+}
+
+// Builds without the drawn shell art use the stand-in; it must carry every named part.
+TEST_F(StartGameSceneTest, StandInArtBuildsEveryScene) {
+    reel::ArtRegistry standIn;
+    standIn.load(standInArtFile());
+    Runtime::get().art = &standIn;
+    EXPECT_NO_THROW({
+        auto start = std::make_shared<StartGameScene>();
+        auto levels = std::make_shared<LevelsScene>();
+        auto end = std::make_shared<EndPanel>();
+        levels->dispose();
+    });
+    PropertyManager::reset();
+    Runtime::get().art = &art;
+}
+
+TEST(GameCoreEventTest, CopiesCarryTypeDataAndFlags) {
+    GameCoreEvent event(GameCoreEvent::LEVEL_SELECTED, reel::Value("level_2"));
+    EXPECT_FALSE(event.bubbles());
+    EXPECT_TRUE(event.cancelable());
+    auto copy = event.clone();
+    auto* core = dynamic_cast<GameCoreEvent*>(copy.get());
+    ASSERT_NE(core, nullptr);
+    EXPECT_EQ(core->type(), "levelSelected");
+    EXPECT_EQ(core->data.toText(), "level_2");
+    EXPECT_FALSE(core->bubbles());
+    EXPECT_TRUE(GameCoreEvent(GameCoreEvent::GO_BACK).data.isNull());
+}
+
+}  // namespace
+}  // namespace kh::test
