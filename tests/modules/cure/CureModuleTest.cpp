@@ -213,6 +213,25 @@ TEST_F(CureModuleTest, DependencyKeysAreResolvedWhenTheirToolArrives) {
     EXPECT_THAT(module->toolDependMap().at("tool2"), ElementsAre("tool1", "tool3"));
 }
 
+TEST_F(CureModuleTest, ASceneMayDropTheModuleInsideItsCompletion) {
+    const auto item = spot("dirty1_1", 3, 100, 100);
+    const auto t = tool("tool1", 40, 440);
+    module->addEventListener(CureEvent::MODULE_ALL_DIRTY_CLEANED,
+                             [this](reel::Event&) { module.reset(); });
+    press(*t);
+    carryTo(110, 110);
+    ticks(3);
+    ASSERT_EQ(module, nullptr);
+    EXPECT_EQ(item->status(), CureItemStatus::CLEANED);
+    // The art and the items held elsewhere go on without it.
+    release();
+    item->reset();
+    item->ui()->play();
+    ticks(5);
+    EXPECT_EQ(item->cleanedTimes(), 2);
+    EXPECT_EQ(logOf({CureEvent::DIRTY_CLEANED}).size(), 1u);
+}
+
 TEST_F(CureModuleTest, ARealSceneFromTheArtLibraryPlaysThrough) {
     auto art_scene = std::dynamic_pointer_cast<reel::DisplayObjectContainer>(art.create("Scene"));
     ASSERT_NE(art_scene, nullptr);
