@@ -19,6 +19,7 @@
 #include "platform/Platform.h"
 #include "render/Renderer.h"
 #include "runtime/Runtime.h"
+#include "shell/GameShell.h"
 #include "sound/SoundFactory.h"
 #include "sound/SoundSystem.h"
 
@@ -144,7 +145,24 @@ int run(const kh::app::AppOptions& options) {
 
     kh::GameInfo::init(&engine.stage(), kDesignWidth, kDesignHeight, options.debug);
 
-    engine.stage().addChild(kh::app::makeTitleCard());
+    // The shell's screens; without their art the title card stands in, and the log says why.
+    std::shared_ptr<kh::GameShell> shell;
+    try {
+        art.load(appDir / "art" / "ui_sounds.art.json");
+    } catch (const std::exception& e) {
+        log.line(std::string("interface sounds are off: ") + e.what());
+    }
+    try {
+        art.load(appDir / "art" / "shell" / "shell.art.json");
+        shell = kh::GameShell::create(engine.stage(), options.debug);
+    } catch (const std::exception& e) {
+        log.line(std::string("the shell art did not load, showing the title card: ") + e.what());
+    }
+    if (shell) {
+        engine.stage().addChild(shell);
+    } else {
+        engine.stage().addChild(kh::app::makeTitleCard());
+    }
     // The host's toasts and alerts stay above everything the game shows.
     engine.stage().addChild(host.layer().root());
 
