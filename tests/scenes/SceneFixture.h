@@ -76,6 +76,19 @@ struct SceneHost {
 // has it, else the small stand-in beside these tests. Every process-wide service is
 // reset after each case.
 class SceneFixture : public ::testing::Test {
+  public:
+    static std::filesystem::path sourceDir() {
+        const char* dir = std::getenv("KH_SOURCE_DIR");
+        return dir ? std::filesystem::path(dir) : std::filesystem::path(KH_TEST_SOURCE_DIR);
+    }
+    static std::filesystem::path standInArtFile() {
+        return sourceDir() / "tests/scenes/art/shell.art.json";
+    }
+    static std::filesystem::path shellArtFile() {
+        const std::filesystem::path drawn = sourceDir() / "art/shell/shell.art.json";
+        return std::filesystem::exists(drawn) ? drawn : standInArtFile();
+    }
+
   protected:
     static constexpr double kTickMs = 10;
 
@@ -147,18 +160,6 @@ class SceneFixture : public ::testing::Test {
         facts.dpi = 320;
         facts.locale = "en";
         return facts;
-    }
-
-    static std::filesystem::path sourceDir() {
-        const char* dir = std::getenv("KH_SOURCE_DIR");
-        return dir ? std::filesystem::path(dir) : std::filesystem::path(KH_TEST_SOURCE_DIR);
-    }
-    static std::filesystem::path standInArtFile() {
-        return sourceDir() / "tests/scenes/art/shell.art.json";
-    }
-    static std::filesystem::path shellArtFile() {
-        const std::filesystem::path drawn = sourceDir() / "art/shell/shell.art.json";
-        return std::filesystem::exists(drawn) ? drawn : standInArtFile();
     }
 
     // Moves the game clock on by `ms`, one tick at a time.
