@@ -72,6 +72,8 @@ LevelsScene::~LevelsScene() {
     if (homeBtn_) homeBtn_->removeListenersOf(this);
     for (const auto& button : levelBtns_)
         if (button) button->removeListenersOf(this);
+    promotion::disposeButton(miniGame_);
+    promotion::disposeButton(moreGames_);
 }
 
 const std::shared_ptr<reel::MovieClip>& LevelsScene::levelButton(int number) const {
@@ -89,6 +91,8 @@ void LevelsScene::dispose() {
         PropertyManager::removeProperty(homeBtn_);
     }
     if (soundBtn_) PropertyManager::removeProperty(soundBtn_);
+    promotion::disposeButton(miniGame_);
+    promotion::disposeButton(moreGames_);
     for (const auto& button : levelBtns_) {
         if (!button) continue;
         button->removeListenersOf(this);

@@ -71,6 +71,8 @@ StartGameScene::~StartGameScene() {
     // The buttons may outlive the scene in the property registry.
     if (startBtn_) startBtn_->removeListenersOf(this);
     if (rateBtn_) rateBtn_->removeListenersOf(this);
+    promotion::disposeButton(shortcut_);
+    promotion::disposeButton(moreGames_);
 }
 
 void StartGameScene::onStartClick(reel::Event&) {

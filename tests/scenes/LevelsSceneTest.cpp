@@ -118,10 +118,11 @@ TEST_F(LevelsSceneTest, SoundButtonSwitchesAllSoundOffAndOn) {
 
 TEST_F(LevelsSceneTest, DisposedSceneSendsNothingMore) {
     tapOn(*scene->homeButton());
-    const std::size_t before = PropertyManager::size();
+    ASSERT_GE(PropertyManager::size(), 6u);
     scene->dispose();
     scene->dispose();
-    EXPECT_EQ(PropertyManager::size(), before - 6);
+    // Nothing of the scene stays in the registry, the promotion buttons' behaviours included.
+    EXPECT_EQ(PropertyManager::size(), 0u);
     advance(600);
     tapOn(*scene->levelButton(2));
     EXPECT_TRUE(received.empty());

@@ -12,6 +12,7 @@
 #include "game/LoaderModule.h"
 #include "kit/api/API.h"
 #include "kit/api/AdAPI.h"
+#include "kit/api/ConfigData.h"
 #include "kit/api/GameError.h"
 #include "kit/api/HostCommand.h"
 #include "kit/layout/GameInfo.h"
@@ -20,6 +21,7 @@
 #include "platform/ServiceSlot.h"
 #include "property/core/SoundControllerButtonProperty.h"
 #include "property/inner/PropertyManager.h"
+#include "property/utils/GlobalEventDispacher.h"
 #include "render/Renderer.h"
 #include "runtime/Runtime.h"
 #include "sound/silent/SilentSoundSystem.h"
@@ -137,6 +139,8 @@ class SceneFixture : public ::testing::Test {
         SoundAssets::reset();
         SoundControllerButtonProperty::reset();
         CallLater::resetInstance();
+        ConfigData::reset();
+        GlobalEventDispacher::reset();
         GameBackgroundSoundManager::reset();
         GameModuleBase::resetNotificationCount();
         LoaderModule::resetSharedLoadingScreen();

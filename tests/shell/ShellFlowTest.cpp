@@ -69,6 +69,8 @@ class ShellFlowTest : public ::testing::Test {
         SoundAssets::reset();
         SoundControllerButtonProperty::reset();
         CallLater::resetInstance();
+        ConfigData::reset();
+        GlobalEventDispacher::reset();
         GameBackgroundSoundManager::reset();
         GameModuleBase::resetNotificationCount();
         LoaderModule::resetSharedLoadingScreen();
