@@ -53,9 +53,10 @@ void PromoButtonBase::dispose() {
     disposed_ = true;
     removeListenersOf(this);
     // The list may change while it is walked (a dispose that detaches): walk a copy.
-    const std::vector<std::shared_ptr<PropertyBase>> attached = std::move(attached_);
+    const std::vector<std::weak_ptr<PropertyBase>> attached = std::move(attached_);
     attached_.clear();
-    for (const auto& property : attached) PropertyManager::removeProperty(property.get());
+    for (const auto& weak : attached)
+        if (const auto property = weak.lock()) PropertyManager::removeProperty(property.get());
 }
 
 void PromoButtonBase::attachSnapshotExclusion() {
@@ -78,10 +79,12 @@ std::shared_ptr<PropertyBase> PromoButtonBase::attach(std::shared_ptr<PropertyBa
     return property;
 }
 
-void PromoButtonBase::detach(const std::shared_ptr<PropertyBase>& property) {
-    if (!property) return;
-    std::erase(attached_, property);
-    PropertyManager::removeProperty(property.get());
+void PromoButtonBase::detach(const std::weak_ptr<PropertyBase>& weak) {
+    const auto property = weak.lock();
+    std::erase_if(attached_, [&](const std::weak_ptr<PropertyBase>& p) {
+        return p.expired() || p.lock() == property;
+    });
+    if (property) PropertyManager::removeProperty(property.get());
 }
 
 }  // namespace kh

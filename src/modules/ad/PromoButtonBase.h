@@ -57,8 +57,8 @@ class PromoButtonBase : public reel::Sprite {
 
     // Attaches `property` to this button and keeps it for dispose(); returns it.
     std::shared_ptr<PropertyBase> attach(std::shared_ptr<PropertyBase> property);
-    // Removes one property this button attached (null is ignored).
-    void detach(const std::shared_ptr<PropertyBase>& property);
+    // Removes one property this button attached (null or gone is ignored).
+    void detach(const std::weak_ptr<PropertyBase>& property);
 
     template <class T>
     std::shared_ptr<T> selfAs() {
@@ -68,7 +68,8 @@ class PromoButtonBase : public reel::Sprite {
   private:
     int iconSize_;
     bool disposed_ = false;
-    std::vector<std::shared_ptr<PropertyBase>> attached_;
+    // Weak: the registry owns the properties, and they hold this button.
+    std::vector<std::weak_ptr<PropertyBase>> attached_;
 };
 
 }  // namespace kh

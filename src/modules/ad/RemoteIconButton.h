@@ -54,8 +54,8 @@ class RemoteIconButton : public PromoButtonBase {
     void onConfigComplete(reel::Event& event);
 
     std::shared_ptr<reel::DisplayObject> content_;
-    std::shared_ptr<PropertyBase> clickSound_;
-    std::shared_ptr<PropertyBase> breathe_;
+    std::weak_ptr<PropertyBase> clickSound_;
+    std::weak_ptr<PropertyBase> breathe_;
     // Tells a logo that arrives late from the one asked for last.
     std::uint64_t fetchSerial_ = 0;
     bool waitingForConfig_ = false;
