@@ -47,6 +47,8 @@ class ConnectionPanel : public reel::Sprite {
     const std::shared_ptr<reel::MovieClip>& stateMc() const { return stateMc_; }
     const std::shared_ptr<reel::DisplayObject>& dirtyToolMc() const { return dirtyToolMc_; }
     const std::shared_ptr<CureModule>& cureModule() const { return cureModule_; }
+    // Until the close click or the last place.
+    bool isPlaying() const { return playing_; }
 
   private:
     void initUI();
@@ -62,6 +64,8 @@ class ConnectionPanel : public reel::Sprite {
     std::shared_ptr<reel::MovieClip> stateMc_;
     std::shared_ptr<reel::DisplayObject> dirtyToolMc_;
     std::shared_ptr<CureModule> cureModule_;
+    // From opening until the close click or the last place.
+    bool playing_ = false;
     bool watchingState_ = false;
     // Cleared when the controller dies, so its pending guide timer does nothing.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

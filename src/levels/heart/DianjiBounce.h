@@ -23,15 +23,20 @@ class DianjiBounce {
     static constexpr int STOP_BREATHING_AT = 1;
     static constexpr int RESTART_BREATHING_AT = 3;
 
+    DianjiBounce() = default;
+    DianjiBounce(const DianjiBounce&) = delete;
+    DianjiBounce& operator=(const DianjiBounce&) = delete;
+
     // How many shocks this level has received; never reset.
-    int dianjiInt() const { return dianjiInt_; }
+    int dianjiInt() const { return *dianjiInt_; }
 
     // One shock on `bodyMc`, the body clip that breathes and holds "cat". GameError when
     // the body has no "cat".
     void onDianji(const std::shared_ptr<reel::DisplayObject>& bodyMc);
 
   private:
-    int dianjiInt_ = 0;
+    // Shared with the running bounce, which reads it when its way back ends.
+    std::shared_ptr<int> dianjiInt_ = std::make_shared<int>(0);
 };
 
 }  // namespace kh

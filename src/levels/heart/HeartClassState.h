@@ -8,8 +8,7 @@
 #include <vector>
 
 namespace reel {
-class MovieClip;
-class Timer;
+class DisplayObject;
 }  // namespace reel
 
 namespace kh {
@@ -26,7 +25,7 @@ struct HeartClassState {
     // PlayerGuide: the one guide object, its hand, its running move and the two ends of
     // the move in the coordinates of the guide's container.
     std::shared_ptr<PlayerGuide> guide;
-    std::shared_ptr<reel::MovieClip> handMc;
+    std::shared_ptr<reel::DisplayObject> handMc;
     reel::TweenId tween = 0;
     reel::Point pointA;
     reel::Point pointB;

@@ -9,7 +9,7 @@
 
 namespace reel {
 class Event;
-class MovieClip;
+class DisplayObject;
 }  // namespace reel
 
 namespace kh {
@@ -48,7 +48,7 @@ class PlayerGuide : public reel::Sprite {
     void stopTween();
 
     // Class-wide state, for callers and tests.
-    static const std::shared_ptr<reel::MovieClip>& handMc();
+    static const std::shared_ptr<reel::DisplayObject>& handMc();
     static reel::Point pointA();
     static reel::Point pointB();
     // Whether a hand is shown.
