@@ -198,7 +198,7 @@ def germ(name, x, y, r, color="bug", deep="bugDeep"):
         {"path": f"M{-r*0.25} {r*0.3} Q0 {r*0.5} {r*0.25} {r*0.3}", "stroke": stroke("eye", 1.5)}]}
 
 def germ_spot():
-    return spot(30, 20, [germ("blob", 0, 0, 13), germ("blobSmall", 12, 10, 7)], ease="backIn")
+    return spot(30, 26, [germ("blob", 0, 0, 13), germ("blobSmall", 12, 10, 7)], ease="backIn")
 
 def sore_spot(heal_heart=True):
     return spot(36, 20, [{"name": "sore", "draw": [
@@ -382,8 +382,8 @@ DOCTOR = [
         {"name": "cheeks", "alpha": 0.6, "draw": [{"ellipse": [-21, 16, 6, 4], "fill": "cheek"}, {"ellipse": [21, 16, 6, 4], "fill": "cheek"}]}]}]
 
 def speech(name, lines, icons):
-    kids = [{"text": t, "size": 19 if i == 0 else 16, "bold": True, "color": "ink", "align": "center",
-             "width": 200, "x": -100, "y": -58 + i * 26} for i, t in enumerate(lines)]
+    kids = [{"text": t, "size": 17 if i == 0 else 15, "bold": True, "color": "ink", "align": "center",
+             "width": 214, "x": -107, "y": -62 + i * 27} for i, t in enumerate(lines)]
     return {"name": name, "children": kids + icons}
 
 sym("DoctorSpeech", "clip", frames=3, actions={"1": "stop", "2": "stop", "3": "stop"}, layers=[
@@ -526,7 +526,7 @@ def status_tool(art, fx=None):
     """A cure tool: frame 1 normal, 2 unavailable, 3 dragging, 4 cleaning."""
     t = lambda **kw: {"name": "tool", **kw}
     return {"kind": "clip", "frames": 4, "actions": {"1": "stop"}, "layers": [
-        {"name": "glow", "keyframes": [{"frame": 1, "children": [{"name": "glow", "circle": [0, -14, 44], "fill": rad(0, -14, 44, [0, "white", 0.8], [1, "white", 0])}]},
+        {"name": "glow", "keyframes": [{"frame": 1, "children": [{"name": "glow", "circle": [0, -14, 36], "fill": rad(0, -14, 36, [0, "white", 0.8], [1, "white", 0])}]},
                                        {"frame": 2}, {"frame": 3}]},
         {"name": "tool", "keyframes": [
             {"frame": 1, "children": [t(symbol="Tool" + art)]},
@@ -542,7 +542,7 @@ def status_tool(art, fx=None):
 def look_tool(art):
     """The two-look tools: 1 start, 2 idle, 3 unused, 4 dragged, 5 over the spot."""
     return {"kind": "clip", "frames": 5, "actions": {"1": "stop"}, "layers": [
-        {"name": "glow", "keyframes": [{"frame": 1, "children": [{"name": "glow", "circle": [0, -6, 44], "fill": rad(0, -6, 44, [0, "white", 0.8], [1, "white", 0])}]}, {"frame": 4}]},
+        {"name": "glow", "keyframes": [{"frame": 1, "children": [{"name": "glow", "circle": [0, -6, 36], "fill": rad(0, -6, 36, [0, "white", 0.8], [1, "white", 0])}]}, {"frame": 4}]},
         {"name": "tool", "keyframes": [
             {"frame": 1, "children": [{"name": "tool", "symbol": "Tool" + art}]},
             {"frame": 4, "children": [{"name": "tool", "scale": 1.12, "rotation": -8}]},
@@ -550,9 +550,9 @@ def look_tool(art):
         {"name": "fx", "keyframes": [{"frame": 1}, {"frame": 5, "children": [sparkle("spark1", -20, -18, 7), sparkle("spark2", 20, 10, 5), *mist()]}]}]}
 
 FREE_BADGE = {"kind": "clip", "frames": 1, "children": [
-    {"name": "badge", "roundRect": [-24, -12, 48, 24, 12], "fill": lin(0, -12, 0, 12, [0, "#ffc37a"], [1, "orangeDeep"]), "stroke": stroke("white", 2.5)},
-    {"name": "play", "polygon": [-15, -6, -5, 0, -15, 6], "fill": "white", "stroke": stroke("white", 2)},
-    {"name": "label", "text": "FREE", "size": 11, "bold": True, "color": "white", "align": "left", "width": 36, "x": -3, "y": -7}]}
+    {"name": "badge", "roundRect": [-27, -12, 56, 24, 12], "fill": lin(0, -12, 0, 12, [0, "#ffc37a"], [1, "orangeDeep"]), "stroke": stroke("white", 2.5)},
+    {"name": "play", "polygon": [-18, -6, -9, 0, -18, 6], "fill": "white", "stroke": stroke("white", 2)},
+    {"name": "label", "text": "FREE", "size": 10, "bold": True, "color": "white", "align": "left", "width": 34, "x": -5, "y": -7}]}
 symbols["FreeBadge"] = FREE_BADGE
 
 def gated(clip):
@@ -561,11 +561,14 @@ def gated(clip):
     return clip
 
 def plate_clip(screens):
+    # The clear strip gives the tray exactly `screens` stage widths, so that fitting it to
+    # that width leaves every screen at scale 1.
     return {"kind": "clip", "frames": 1, "children": [
+        {"name": "extent", "rect": [0, -120, W * screens, 120], "fill": clear("white"), "mouseEnabled": False}] + [
         {"name": "plate%d" % (i + 1), "x": W * i + W / 2, "children": [
-            {"roundRect": [-160, -104, 320, 110, 34], "fill": {"color": "shade", "opacity": 0.1}, "y": 4},
-            {"roundRect": [-160, -108, 320, 118, 34], "fill": lin(0, -108, 0, 10, [0, "cream"], [1, "wallDeep"]), "stroke": stroke("white", 5)},
-            {"roundRect": [-148, -98, 296, 12, 6], "fill": {"color": "white", "opacity": 0.6}}]} for i in range(screens)]}
+            {"roundRect": [-160, -114, 320, 110, 34], "fill": {"color": "shade", "opacity": 0.1}, "y": 2},
+            {"roundRect": [-160, -120, 320, 116, 34], "fill": lin(0, -108, 0, 10, [0, "cream"], [1, "wallDeep"]), "stroke": stroke("white", 5)},
+            {"roundRect": [-148, -110, 296, 12, 6], "fill": {"color": "white", "opacity": 0.6}}]} for i in range(screens)]}
 
 sym("Tool1_Look1", **look_tool("Sponge"))
 sym("Tool1_Look2", **gated(look_tool("FoamSponge")))
@@ -583,7 +586,7 @@ sym("Tool3Game", "clip", frames=1, children=[
 symbols["Tool3Game"]["children"][-1].pop("name")
 
 # Tools sit a little above the plate's middle so that they read as lying on it.
-TY = -50
+TY = -56
 def tray(name, screens, children):
     sym(name, "clip", frames=1, children=[{"name": "ToolPlate", "symbol": "Plate%d" % screens}] + children)
 
@@ -672,9 +675,9 @@ symbols[L1 + "_redFrame"]["children"].insert(1, {"name": "cornerFill", "path":
 tray(L1 + "_tool2", 5, [
     {"name": "tool7", "symbol": "Tool7_Clip", "x": W * 0.5 - 14, "y": TY},
     {"name": "tool8", "symbol": "Tool8_Clip", "x": W * 1.5, "y": TY + 4},
-    {"name": "tool9_1", "symbol": "Tool9_Look1", "x": W * 2.32 - 20, "y": TY + 24},
+    {"name": "tool9_1", "symbol": "Tool9_Look1", "x": W * 2.32 - 20, "y": TY + 18},
     {"name": "tool9_2", "symbol": "Tool9_Look2", "x": W * 2.68, "y": TY + 2},
-    {"name": "tool10", "symbol": "Tool10_Clip", "x": W * 3.5, "y": TY + 30},
+    {"name": "tool10", "symbol": "Tool10_Clip", "x": W * 3.5, "y": TY + 26},
     {"name": "tool11", "symbol": "Tool11_Clip", "x": W * 4.5 - 6, "y": TY - 4}])
 
 # -------------------------------------------------------------------- popups ----

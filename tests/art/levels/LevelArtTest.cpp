@@ -1,0 +1,385 @@
+// The four heart levels' art against what the level program creates by name: every
+// symbol with its kind, frame count and named children, for each level id; clips the
+// program drives wait at frame 1; the trays are whole screens wide; the pacemaker shocks
+// the stage three times; the sounds decode and keep their lengths.
+#include "art/ArtError.h"
+#include "art/ArtLibrary.h"
+#include "art/ArtRegistry.h"
+#include "core/Event.h"
+#include "display/DisplayObjectContainer.h"
+#include "display/MovieClip.h"
+#include "display/Stage.h"
+#include "sound/Sound.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::filesystem::path kArtDir = KH_LEVEL_ART_DIR;
+constexpr double kStageWidth = 375;
+constexpr double kStageHeight = 512;
+constexpr int kLevels = 4;
+
+enum class Kind { Container, Clip, Picture, Sound };
+
+struct Child {
+    std::string path;  // names from the symbol down, separated by '/'
+    Kind kind;
+    int frames = 0;  // clips only
+};
+
+struct Requirement {
+    std::string suffix;
+    Kind kind;
+    int frames = 0;
+    std::vector<Child> children = {};
+};
+
+std::string levelId(int level) {
+    return "QB207_heart_" + std::to_string(level);
+}
+
+std::vector<Child> clips(const std::string& parent, const std::vector<std::string>& names,
+                         int frames) {
+    std::vector<Child> out;
+    for (const auto& n : names) out.push_back({parent + n, Kind::Clip, frames});
+    return out;
+}
+
+std::vector<Child> join(std::vector<std::vector<Child>> parts) {
+    std::vector<Child> out;
+    for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+const std::vector<Requirement>& requirements() {
+    static const std::vector<Requirement> table = {
+        // The room, the patient and the doctor.
+        {"_bg1", Kind::Picture},
+        {"_bed", Kind::Picture},
+        {"_body", Kind::Clip, 1,
+         join({{{"cat", Kind::Container},
+                {"cat/eyes", Kind::Container},
+                {"cat/eyes/eyearea_left", Kind::Container},
+                {"cat/eyes/eyearea_right", Kind::Container},
+                {"cat/eyes/eyearea_left/eye", Kind::Container},
+                {"cat/eyes/eyearea_right/eye", Kind::Container},
+                {"cat/body", Kind::Clip, 2},
+                {"pacemaker", Kind::Clip, 173},
+                {"dirty1_1", Kind::Clip, 40},
+                {"dirty5_1", Kind::Clip, 40}},
+               clips("", {"dirty2_1", "dirty2_2", "dirty2_3"}, 30),
+               clips("", {"dirty3_1", "dirty3_2"}, 36),
+               clips("", {"dirty4_1", "dirty4_2", "dirty6_1", "dirty6_2"}, 30)})},
+        {"_doctor",
+         Kind::Container,
+         0,
+         {{"dialogBox", Kind::Container},
+          {"dialogBox/okBtn", Kind::Clip, 1},
+          {"dialogBox/juMc", Kind::Clip, 3}}},
+        {"_homeBtn", Kind::Container},
+        {"_record_icon", Kind::Container},
+        {"_handTip", Kind::Clip, 40},
+        // The body stage's tray: two looks of the first tool, five cure tools, the game card.
+        {"_tool1", Kind::Clip, 1,
+         join({{{"ToolPlate", Kind::Clip, 1}, {"tool3Game", Kind::Clip, 1}},
+               clips("", {"tool1_1", "tool1_2"}, 5),
+               {{"tool1_2/getfree_mc", Kind::Clip, 1}},
+               clips("", {"tool2", "tool3", "tool4", "tool5", "tool6"}, 4)})},
+        // The heart stage.
+        {"_bg2", Kind::Picture},
+        {"_heart", Kind::Clip, 1,
+         join({{{"heart", Kind::Clip, 60}, {"heart/vessel", Kind::Container}},
+               clips("", {"dirty7_1", "dirty7_2", "dirty8_1", "dirty8_2", "dirty11_1"}, 30),
+               clips("", {"dirty9_1", "dirty9_2"}, 40),
+               {{"dirty10_1", Kind::Clip, 36}}})},
+        {"_redFrame", Kind::Clip, 1},
+        {"_tool2", Kind::Clip, 1,
+         join({{{"ToolPlate", Kind::Clip, 1}},
+               clips("", {"tool9_1", "tool9_2"}, 5),
+               {{"tool9_2/getfree_mc", Kind::Clip, 1}},
+               clips("", {"tool7", "tool8", "tool10", "tool11"}, 4)})},
+        // The popups.
+        {"_Pane1", Kind::Container, 0,
+         join({{{"closeBtn", Kind::Clip, 1},
+                {"stateMc", Kind::Clip, 50},
+                {"dirtyTool", Kind::Container},
+                {"dirtyTool/tool1", Kind::Container},
+                {"dirtyTool/tool2", Kind::Container},
+                {"dirtyTool/tool3", Kind::Container}},
+               clips("dirtyTool/", {"dirty1_1", "dirty2_1", "dirty3_1"}, 24)})},
+        {"_Panel2", Kind::Container, 0,
+         join({{{"closeBtn", Kind::Clip, 1},
+                {"dirtys", Kind::Container},
+                {"tools", Kind::Container},
+                {"tools/tool2/getfree_mc", Kind::Clip, 1}},
+               clips("dirtys/",
+                     {"dirty1_1", "dirty1_2", "dirty1_3", "dirty2_1", "dirty2_2", "dirty2_3"}, 24),
+               clips("tools/", {"tool1", "tool2"}, 4)})},
+        {"_recordPanel", Kind::Container, 0,
+         join({{{"closeBtn", Kind::Clip, 1}},
+               clips("",
+                     {"record_1", "record_2", "record_3", "record_4", "record_5", "record_6",
+                      "record_7", "record_8", "record_9", "record_10", "record_11"},
+                     2)})},
+        // The sounds.
+        {"_sound_bg", Kind::Sound},
+        {"_sound_readygo", Kind::Sound},
+        {"_sound_ao", Kind::Sound},
+        {"_sound_panel", Kind::Sound},
+        {"_sound_YES_fx", Kind::Sound},
+        {"_sound_over", Kind::Sound},
+        {"_downbookl_fx", Kind::Sound},
+    };
+    return table;
+}
+
+struct Case {
+    int level;
+    Requirement requirement;
+    std::string symbol() const { return levelId(level) + requirement.suffix; }
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.symbol();
+}
+
+std::vector<Case> allCases() {
+    std::vector<Case> out;
+    for (int level = 1; level <= kLevels; ++level)
+        for (const auto& r : requirements()) out.push_back({level, r});
+    return out;
+}
+
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string name = "L" + std::to_string(info.param.level) + info.param.requirement.suffix;
+    for (char& ch : name)
+        if (ch == '/' || ch == '-') ch = '_';
+    return name;
+}
+
+// Every level library, loaded once (level 2 to 4 pull in level 1 as their base).
+class LevelArt : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        registry_ = new reel::ArtRegistry();
+        try {
+            for (int level = 1; level <= kLevels; ++level)
+                registry_->load(kArtDir / ("heart_" + std::to_string(level) + ".art.json"));
+        } catch (const reel::ArtError& e) {
+            loadError_ = e.what();
+        }
+    }
+    static void TearDownTestSuite() {
+        delete registry_;
+        registry_ = nullptr;
+    }
+    void SetUp() override { ASSERT_EQ(loadError_, "") << "the level art does not load"; }
+
+    static reel::ArtRegistry& art() { return *registry_; }
+
+    struct Staged {
+        reel::Stage stage{kStageWidth, kStageHeight};
+        std::shared_ptr<reel::DisplayObject> object;
+        void ticks(int n) {
+            for (int i = 0; i < n; ++i) stage.tick();
+        }
+    };
+    static std::unique_ptr<Staged> staged(const std::string& symbol) {
+        auto s = std::make_unique<Staged>();
+        s->object = art().create(symbol);
+        s->stage.addChild(s->object);
+        return s;
+    }
+
+  private:
+    static inline reel::ArtRegistry* registry_ = nullptr;
+    static inline std::string loadError_;
+};
+
+reel::DisplayObject* findChild(reel::DisplayObject& root, const std::string& path) {
+    reel::DisplayObject* at = &root;
+    std::size_t start = 0;
+    while (at) {
+        const std::size_t end = path.find('/', start);
+        const std::string name = path.substr(start, end == std::string::npos ? end : end - start);
+        auto* container = at->asContainer();
+        at = container ? container->getChildByName(name) : nullptr;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return at;
+}
+
+::testing::AssertionResult hasKind(reel::DisplayObject& object, Kind kind, int frames) {
+    const auto* clip = object.asMovieClip();
+    if (kind == Kind::Clip) {
+        if (!clip) return ::testing::AssertionFailure() << "is not a clip";
+        if (clip->totalFrames() != frames)
+            return ::testing::AssertionFailure()
+                   << "has " << clip->totalFrames() << " frames, not " << frames;
+        return ::testing::AssertionSuccess();
+    }
+    if (kind == Kind::Picture) {
+        if (clip || object.asContainer())
+            return ::testing::AssertionFailure() << "is not a picture";
+        return ::testing::AssertionSuccess();
+    }
+    if (clip || !object.asContainer()) return ::testing::AssertionFailure() << "is not a container";
+    return ::testing::AssertionSuccess();
+}
+
+class LevelSymbol : public LevelArt, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(LevelSymbol, HasItsKindFramesAndNamedChildren) {
+    const Case& c = GetParam();
+    const Requirement& r = c.requirement;
+    const std::string symbol = c.symbol();
+    ASSERT_NE(art().libraryOf(symbol), nullptr) << symbol << " is missing";
+
+    if (r.kind == Kind::Sound) {
+        const std::shared_ptr<const reel::Bytes> bytes = art().bytes(symbol);
+        ASSERT_NE(bytes, nullptr);
+        std::string error;
+        const auto sound = reel::Sound::tryFromBytes(std::span(*bytes), symbol, &error);
+        ASSERT_NE(sound, nullptr) << error;
+        // The music loops for a while; effects are short cues.
+        if (r.suffix == "_sound_bg") {
+            EXPECT_GE(sound->lengthMs(), 10000.0) << symbol;
+            EXPECT_LE(sound->lengthMs(), 20000.0) << symbol;
+        } else {
+            EXPECT_LT(sound->lengthMs(), 1000.0) << symbol;
+        }
+        return;
+    }
+
+    std::shared_ptr<reel::DisplayObject> object = art().create(symbol);
+    ASSERT_NE(object, nullptr);
+    EXPECT_TRUE(hasKind(*object, r.kind, r.frames)) << symbol;
+    for (const Child& child : r.children) {
+        reel::DisplayObject* found = findChild(*object, child.path);
+        ASSERT_NE(found, nullptr) << symbol << " has no child " << child.path;
+        EXPECT_TRUE(hasKind(*found, child.kind, child.frames)) << symbol << "/" << child.path;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelSymbol, ::testing::ValuesIn(allCases()), caseName);
+
+// Clips that the level or the cure engine drives frame by frame must wait at frame 1 on
+// their own, or a record would show as finished and a spot would clean itself.
+struct Driven {
+    std::string suffix;
+    std::vector<std::string> paths;
+};
+
+void PrintTo(const Driven& d, std::ostream* os) {
+    *os << d.suffix;
+}
+
+class DrivenClips : public LevelArt, public ::testing::WithParamInterface<Driven> {};
+
+TEST_P(DrivenClips, WaitAtFrameOne) {
+    for (int level = 1; level <= kLevels; ++level) {
+        auto s = staged(levelId(level) + GetParam().suffix);
+        s->ticks(90);
+        for (const auto& path : GetParam().paths) {
+            reel::DisplayObject* child = findChild(*s->object, path);
+            ASSERT_NE(child, nullptr) << path;
+            ASSERT_NE(child->asMovieClip(), nullptr) << path;
+            EXPECT_EQ(child->asMovieClip()->currentFrame(), 1) << levelId(level) << " " << path;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, DrivenClips,
+    ::testing::Values(
+        Driven{
+            "_body",
+            {"cat/body", "dirty1_1", "dirty2_1", "dirty3_1", "dirty4_1", "dirty5_1", "dirty6_1"}},
+        Driven{"_doctor", {"dialogBox/juMc"}},
+        Driven{"_tool1", {"tool1_1", "tool1_2", "tool2", "tool3", "tool4", "tool5", "tool6"}},
+        Driven{"_tool2", {"tool7", "tool8", "tool9_1", "tool9_2", "tool10", "tool11"}},
+        Driven{"_heart",
+               {"dirty7_1", "dirty8_1", "dirty9_1", "dirty9_2", "dirty10_1", "dirty11_1"}},
+        Driven{"_Pane1",
+               {"stateMc", "dirtyTool/dirty1_1", "dirtyTool/dirty2_1", "dirtyTool/dirty3_1"}},
+        Driven{"_Panel2", {"dirtys/dirty1_1", "dirtys/dirty2_3", "tools/tool1", "tools/tool2"}},
+        Driven{"_recordPanel", {"record_1", "record_6", "record_11"}}),
+    [](const auto& p) { return p.param.suffix.substr(1); });
+
+// Spots played to their end stay clean, and a spot keeps its size while it fades, so a
+// tool held over it does not lose it half way.
+TEST_F(LevelArt, SpotsStopCleanAndKeepTheirHitArea) {
+    auto s = staged(levelId(1) + "_body");
+    auto* spot = findChild(*s->object, "dirty2_1")->asMovieClip();
+    ASSERT_NE(spot, nullptr);
+    s->ticks(1);
+    ASSERT_EQ(spot->currentFrame(), 1);
+    const reel::Rectangle before = spot->getBounds(s->object.get());
+    spot->play();
+    s->ticks(15);
+    const reel::Rectangle halfway = spot->getBounds(s->object.get());
+    EXPECT_DOUBLE_EQ(halfway.width, before.width);
+    EXPECT_DOUBLE_EQ(halfway.height, before.height);
+    s->ticks(60);
+    EXPECT_EQ(spot->currentFrame(), spot->totalFrames());
+}
+
+// The trays are fitted to whole screens: their art must be exactly that wide already so
+// that the tools keep their places on each screen.
+TEST_F(LevelArt, TraysAreWholeScreensWide) {
+    struct Tray {
+        const char* suffix;
+        int screens;
+    };
+    for (const Tray t : {Tray{"_tool1", 6}, Tray{"_tool2", 5}}) {
+        for (int level = 1; level <= kLevels; ++level) {
+            auto tray = art().create(levelId(level) + t.suffix);
+            EXPECT_DOUBLE_EQ(tray->width(), kStageWidth * t.screens) << levelId(level) << t.suffix;
+            // The origin is the lower left corner.
+            const reel::Rectangle b = tray->getBounds(tray.get());
+            EXPECT_DOUBLE_EQ(b.x, 0);
+            EXPECT_LE(b.y + b.height, 0.5) << "the tray hangs below its origin";
+            auto* container = tray->asContainer();
+            for (int i = 0; i < container->numChildren(); ++i)
+                EXPECT_NE(container->childAt(i)->asMovieClip(), nullptr)
+                    << t.suffix << " child " << container->childAt(i)->name() << " is not a clip";
+        }
+    }
+}
+
+// The pacemaker raises "dianji" on the stage at frames 61, 87 and 113 of its first pass,
+// and its steady loop afterwards raises none.
+TEST_F(LevelArt, PacemakerShocksThreeTimes) {
+    for (int level = 1; level <= kLevels; ++level) {
+        auto s = staged(levelId(level) + "_body");
+        auto* pacemaker = findChild(*s->object, "pacemaker")->asMovieClip();
+        ASSERT_NE(pacemaker, nullptr);
+        std::vector<int> shocks;
+        s->stage.addEventListener(
+            "dianji", [&](reel::Event&) { shocks.push_back(pacemaker->currentFrame()); });
+        s->ticks(600);
+        EXPECT_EQ(shocks, (std::vector<int>{61, 87, 113})) << levelId(level);
+        EXPECT_TRUE(pacemaker->isPlaying());
+    }
+}
+
+// Levels 2 to 4 are their own: each names its own music.
+TEST_F(LevelArt, EachLevelHasItsOwnMusic) {
+    std::vector<std::shared_ptr<const reel::Bytes>> music;
+    for (int level = 1; level <= kLevels; ++level)
+        music.push_back(art().bytes(levelId(level) + "_sound_bg"));
+    for (std::size_t i = 0; i < music.size(); ++i)
+        for (std::size_t j = i + 1; j < music.size(); ++j)
+            EXPECT_NE(*music[i], *music[j]) << i + 1 << " " << j + 1;
+}
+
+}  // namespace
