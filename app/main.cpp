@@ -119,7 +119,8 @@ int run(const kh::app::AppOptions& options) {
     reel::MovieLoaderSettings movieSettings;
     movieSettings.moviesFolder = appDir / "movies";
     movieSettings.moduleFolders = {appDir};
-    movieSettings.artFolders = {appDir / "art"};
+    // A movie's own library extends its level's library, found in art/levels.
+    movieSettings.artFolders = {appDir / "art", appDir / "art" / "levels"};
     reel::MovieLoader movies(engine.loop(), art, movieSettings, sound.get());
 
     kh::Runtime runtime;
