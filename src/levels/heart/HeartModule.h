@@ -129,10 +129,11 @@ class HeartModule : public reel::Sprite {
     void onHomeBtnClick(reel::Event& event);
 
     // Tray moves: hidden below the screen at once; the next screen after the 1 s wait;
-    // up to the bottom edge.
+    // up to the bottom edge, springing into place or easing out plainly.
     void trayDown();
     void trayNextScreenAfterWait();
-    void traySlideUp(double delaySeconds);
+    void traySlideUp(double delaySeconds, bool spring);
+    void onRemovedFromStage(reel::Event& event);
     void hideCureItem(const char* key);
     // Our own weak handle, for timers and tween ends.
     std::weak_ptr<HeartModule> weakSelf();

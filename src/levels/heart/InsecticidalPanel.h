@@ -47,9 +47,7 @@ class InsecticidalPanel : public reel::Sprite {
     const std::shared_ptr<reel::DisplayObjectContainer>& PanelDirtys() const {
         return panelDirtys_;
     }
-    const std::shared_ptr<reel::DisplayObjectContainer>& PanelTools() const {
-        return panelTools_;
-    }
+    const std::shared_ptr<reel::DisplayObjectContainer>& PanelTools() const { return panelTools_; }
     const std::shared_ptr<reel::DisplayObject>& closeBtn() const { return closeBtn_; }
     CureModule& cureModule() const { return *cureModule_; }
     // Set once every insect is gone.
