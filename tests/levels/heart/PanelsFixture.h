@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,11 @@ struct PanelArt {
 inline const PanelArt kStandInArt{"StandIn", "PanelTest",
                                   "tests/levels/heart/art/panels_test.art.json"};
 inline const PanelArt kLevelOneArt{"LevelOne", "QB207_heart_1", "art/levels/heart_1.art.json"};
+
+// Failure messages name the art rather than dumping its bytes.
+inline void PrintTo(const PanelArt& art, std::ostream* out) {
+    *out << art.label;
+}
 
 inline std::string artName(const ::testing::TestParamInfo<PanelArt>& info) {
     return info.param.label;
