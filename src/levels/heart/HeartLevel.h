@@ -234,12 +234,10 @@ class HeartLevel : public LevelBase {
     bool draggingTool1_ = false;
     bool tool1Done_ = false;
 
-    // Where the level listens on the stage: its pointer moves and releases and
-    // "dianji". Kept so leaving the stage removes exactly these.
+    // Where the level listens on the stage (pointer moves and "dianji"; the release that
+    // ends a first-tool drag), so that leaving the stage removes exactly these.
     reel::Stage* listenStage_ = nullptr;
-    bool listeningDianji_ = false;
-    bool listeningStageUp_ = false;
-    bool homeClickable_ = true;
+    reel::Stage* upStage_ = nullptr;
     reel::TaskId quitTask_ = 0;
 };
 

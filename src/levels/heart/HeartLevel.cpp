@@ -1,0 +1,395 @@
+#include "levels/heart/HeartLevel.h"
+
+#include "core/Loop.h"
+#include "display/DisplayEvents.h"
+#include "display/DisplayObjectContainer.h"
+#include "display/MovieClip.h"
+#include "display/Stage.h"
+#include "game/GameEvent.h"
+#include "kit/api/AdAPI.h"
+#include "kit/api/GameError.h"
+#include "kit/api/UtilsAPI.h"
+#include "kit/layout/GameInfo.h"
+#include "kit/layout/LayoutUtils.h"
+#include "levels/heart/HeartArt.h"
+#include "levels/heart/HeartModule.h"
+#include "levels/heart/Musics.h"
+#include "levels/heart/PlayerGuide.h"
+#include "levels/heart/RecordToolOver.h"
+#include "levels/heart/SneezeBreathing.h"
+#include "modules/ad/AppStoreButton.h"
+#include "modules/ad/PromoButtonBase.h"
+#include "modules/cure/CureEvent.h"
+#include "modules/cure/CureItem.h"
+#include "modules/cure/CureModule.h"
+#include "property/core/ButtonProperty.h"
+#include "property/inner/PropertyManager.h"
+#include "runtime/Runtime.h"
+#include "tween/Easing.h"
+#include "tween/TweenManager.h"
+
+#include <cmath>
+
+namespace kh {
+
+namespace {
+
+// The design stage the level is laid out for, stage units.
+constexpr int kDesignWidth = 375;
+constexpr int kDesignHeight = 512;
+
+std::shared_ptr<reel::DisplayObjectContainer> containerOf(
+    const std::shared_ptr<reel::DisplayObject>& object, std::string_view what) {
+    auto container = std::dynamic_pointer_cast<reel::DisplayObjectContainer>(object);
+    if (!container) throw GameError("art " + std::string(what) + " is not a container");
+    return container;
+}
+
+void setTakesPointer(reel::DisplayObject& object, bool takes) {
+    object.setMouseEnabled(takes);
+    if (auto* container = object.asContainer()) container->setMouseChildren(takes);
+}
+
+reel::TweenManager* tweens() {
+    return Runtime::get().tweens;
+}
+
+}  // namespace
+
+HeartLevel::HeartLevel(std::string levelID) : LevelBase(std::move(levelID)) {
+    addEventListener(reel::DisplayEvent::ADDED_TO_STAGE, this, &HeartLevel::onAddedToStage);
+    addEventListener(reel::DisplayEvent::REMOVED_FROM_STAGE, this, &HeartLevel::onRemovedFromStage);
+}
+
+HeartLevel::~HeartLevel() {
+    if (quitTask_ && Runtime::get().loop) Runtime::get().loop->scheduler().cancel(quitTask_);
+    // The registry holds the promotion button through the behaviours it attached until
+    // it is disposed; the heart stage likewise ends its own work.
+    if (auto* promo = dynamic_cast<PromoButtonBase*>(appStoreBtn_.get())) promo->dispose();
+    if (heartModule_) heartModule_->dispose();
+}
+
+std::shared_ptr<reel::DisplayObject> HeartLevel::create(const char* suffix) const {
+    return heart_art::create(levelID(), suffix);
+}
+
+std::weak_ptr<HeartLevel> HeartLevel::weakSelf() {
+    return std::static_pointer_cast<HeartLevel>(shared());
+}
+
+reel::Stage* HeartLevel::levelStage() const {
+    return stage() ? stage() : GameInfo::stage();
+}
+
+void HeartLevel::onAddedToStage(reel::Event&) {
+    if (started_) {
+        // Back on a stage after leaving one: listen there again.
+        if (!disposed_) listenOnStage();
+        return;
+    }
+    started_ = true;
+    initUI();
+}
+
+void HeartLevel::onRemovedFromStage(reel::Event&) {
+    // The stage outlives the level: nothing of it may keep calling into a level that is
+    // gone or no longer shown.
+    if (draggingTool1_) ontool1Over();
+    stopListeningOnStage();
+}
+
+// --- Entry --------------------------------------------------------------------------
+
+void HeartLevel::initUI() {
+    phase_ = Phase::Intro;
+    GameInfo::init(stage(), kDesignWidth, kDesignHeight, false);
+    UtilsAPI::track(levelID() + TRACK_INIT);
+    setBackgroundSound(heart_art::sound(levelID(), MUSIC_SUFFIX));
+    Musics::instance().initMusics(levelID());
+    addBg();
+    addBody();
+    addTool();
+    initBtnUI();
+    addDirtyAndTool();
+    addDoctor();
+    listenOnStage();
+}
+
+void HeartLevel::addBg() {
+    addChild(create(BG_SUFFIX));
+    auto bed = create(BED_SUFFIX);
+    LayoutUtils::adjustSize(*bed);
+    bed->setPosition(GameInfo::stageOriginalWidth() * 0.5, GameInfo::stageOriginalHeight() * 0.5);
+    addChild(bed);
+}
+
+void HeartLevel::addBody() {
+    auto body = std::dynamic_pointer_cast<reel::MovieClip>(create(BODY_SUFFIX));
+    if (!body) throw GameError(levelID() + BODY_SUFFIX + " is not a clip");
+    bodyMc_ = body;
+    LayoutUtils::adjustSize(*bodyMc_);
+    bodyMc_->setPosition(GameInfo::stageOriginalWidth() * 0.5,
+                         GameInfo::stageOriginalHeight() * 0.5);
+    addChild(bodyMc_);
+    bodyMcWidth_ = bodyMc_->width();
+    bodyMcHeight_ = bodyMc_->height();
+    SneezeBreathing::setCatMcSize(bodyMcWidth_, bodyMcHeight_);
+    SneezeBreathing::onScaleY(bodyMc_);
+
+    const auto cat = heart_art::child(*bodyMc_, "cat");
+    eyes_ = containerOf(heart_art::child(*cat, "eyes"), "eyes");
+    eyeareaLeft_ = containerOf(heart_art::child(*eyes_, "eyearea_left"), "eyearea_left");
+    eyeareaRight_ = containerOf(heart_art::child(*eyes_, "eyearea_right"), "eyearea_right");
+    eyeLeft_ = heart_art::child(*eyeareaLeft_, "eye");
+    eyeRight_ = heart_art::child(*eyeareaRight_, "eye");
+}
+
+void HeartLevel::initBtnUI() {
+    const double W = GameInfo::stageOriginalWidth();
+    const double d = GameInfo::dpiScaleFactor();
+    const double top = LayoutUtils::screenHeightToStageHeight(CORNER_TOP_PT * d);
+
+    homeBtn_ = create(HOME_SUFFIX);
+    LayoutUtils::adjustSize(*homeBtn_);
+    homeBtn_->setPosition(W - homeBtn_->width() * 0.6, homeBtn_->height() * 0.5 + top);
+    addChild(homeBtn_);
+    PropertyManager::addProperty(homeBtn_, std::make_shared<ButtonProperty>(), {}, true);
+    homeBtn_->addWeakEventListener(reel::MouseEvent::CLICK, weakSelf().lock(),
+                                   &HeartLevel::onHomeBtnClick);
+
+    auto promo = AppStoreButton::create(GameInfo::isPad() ? PROMO_ICON_PAD : PROMO_ICON_PHONE);
+    promo->setPosition(homeBtn_->x(), homeBtn_->y() + homeBtn_->height() +
+                                          LayoutUtils::screenHeightToStageHeight(PROMO_GAP_PT * d));
+    appStoreBtn_ = promo;
+    addChild(appStoreBtn_);
+
+    recordIcon_ = create(RECORD_SUFFIX);
+    LayoutUtils::adjustSize(*recordIcon_);
+    recordIcon_->setPosition(recordIcon_->width() * 0.6, recordIcon_->height() * 0.5 + top);
+    addChild(recordIcon_);
+    PropertyManager::addProperty(recordIcon_, std::make_shared<ButtonProperty>(), {}, true);
+    recordIcon_->addWeakEventListener(reel::MouseEvent::CLICK, weakSelf().lock(),
+                                      &HeartLevel::onRecordIconClick);
+}
+
+void HeartLevel::listenOnStage() {
+    reel::Stage* on = stage();
+    if (!on || listenStage_ == on) return;
+    stopListeningOnStage();
+    listenStage_ = on;
+    const auto self = weakSelf().lock();
+    on->addWeakEventListener(reel::MouseEvent::MOUSE_MOVE, self, &HeartLevel::eyeMove);
+    if (!disposed_) {
+        on->addWeakEventListener(DianjiBounce::DIANJI, self, &HeartLevel::onDianji);
+    }
+}
+
+void HeartLevel::stopListeningOnStage() {
+    if (!listenStage_) return;
+    listenStage_->removeEventListener(reel::MouseEvent::MOUSE_MOVE, this, &HeartLevel::eyeMove);
+    listenStage_->removeEventListener(DianjiBounce::DIANJI, this, &HeartLevel::onDianji);
+    listenStage_ = nullptr;
+}
+
+void HeartLevel::setCornerButtonsEnabled(bool enabled) {
+    for (const auto& button : {homeBtn_, recordIcon_}) {
+        if (button) setTakesPointer(*button, enabled);
+    }
+}
+
+// --- Eyes and shocks ----------------------------------------------------------------
+
+void HeartLevel::eyeMove(reel::Event& event) {
+    auto* move = dynamic_cast<reel::MouseEvent*>(&event);
+    if (!move || !eyeareaRight_ || !eyeRight_ || !eyeLeft_) return;
+    const reel::Point p = eyeareaRight_->globalToLocal({move->stageX, move->stageY});
+    // The pointer's x pairs with the area's y and its y with the area's x: the pupils
+    // were drawn for this turn of the angle.
+    const double a = std::atan2(eyeareaRight_->y() - p.x, eyeareaRight_->x() - p.y);
+    const double x = -EYE_RADIUS * std::sin(a);
+    const double y = -EYE_RADIUS * std::cos(a);
+    eyeRight_->setPosition(x, y);
+    eyeLeft_->setPosition(x, y);
+}
+
+void HeartLevel::onDianji(reel::Event&) {
+    bounce_.onDianji(bodyMc_);
+}
+
+// --- Opening speech -----------------------------------------------------------------
+
+void HeartLevel::addDoctor() {
+    doctorMc_ = containerOf(create(DOCTOR_SUFFIX), DOCTOR_SUFFIX);
+    LayoutUtils::adjustSize(*doctorMc_);
+    doctorMc_->setPosition(-doctorMc_->width(), GameInfo::stageOriginalHeight());
+    addChild(doctorMc_);
+    dialogBox_ = heart_art::child(*doctorMc_, "dialogBox");
+    okBtn_ = heart_art::child(*dialogBox_, "okBtn");
+    juMc_ = heart_art::clip(*dialogBox_, "juMc");
+    dialogBox_->setVisible(false);
+    PropertyManager::addProperty(okBtn_, std::make_shared<ButtonProperty>(), {}, true);
+    doctorTween();
+}
+
+void HeartLevel::doctorTween() {
+    reel::TweenManager* manager = tweens();
+    if (!manager) return;
+    reel::TweenOptions in;
+    in.delay = DOCTOR_IN_DELAY_S;
+    in.onComplete = [weak = weakSelf()] {
+        auto self = weak.lock();
+        if (!self || self->phase_ != Phase::Intro) return;
+        self->dialogBox_->setVisible(true);
+        self->okBtn_->addWeakEventListener(reel::MouseEvent::CLICK, self, &HeartLevel::onIntroOk);
+    };
+    manager->to(doctorMc_, DOCTOR_SLIDE_S, {{"x", 0}}, std::move(in));
+}
+
+void HeartLevel::onIntroOk(reel::Event&) {
+    okBtn_->removeEventListener(reel::MouseEvent::CLICK, this, &HeartLevel::onIntroOk);
+    setCornerButtonsEnabled(false);
+    Musics::instance().playEffect(Musics::Effect::READYGO);
+    reel::TweenManager* manager = tweens();
+    if (!manager) return;
+    reel::TweenOptions out;
+    out.delay = DOCTOR_OUT_DELAY_S;
+    out.ease = reel::ease::backInOut;
+    out.onComplete = [weak = weakSelf()] {
+        if (auto self = weak.lock()) self->onDoctorOut();
+    };
+    manager->to(doctorMc_, DOCTOR_SLIDE_S, {{"x", -doctorMc_->width()}}, std::move(out));
+}
+
+void HeartLevel::onDoctorOut() {
+    dialogBox_->setVisible(false);
+    toolMc_->setVisible(true);
+    setTakesPointer(*toolMc_, false);
+    reel::TweenManager* manager = tweens();
+    if (!manager) return;
+    reel::TweenOptions up;
+    up.delay = TRAY_ENTRY_DELAY_S;
+    up.ease = reel::ease::backOut;
+    up.onComplete = [weak = weakSelf()] {
+        if (auto self = weak.lock()) self->onTrayArrived();
+    };
+    manager->to(toolMc_, TRAY_SLIDE_S, {{"y", GameInfo::stageOriginalHeight()}}, std::move(up));
+}
+
+void HeartLevel::onTrayArrived() {
+    // A quit during the slide ended the level: no guide, no stage.
+    if (phase_ != Phase::Intro) return;
+    phase_ = Phase::BodyStage;
+    if (tool1Mc_ && dirty1Mc_) toolMcTodirty(tool1Mc_, dirty1Mc_);
+    setCornerButtonsEnabled(true);
+    setTakesPointer(*toolMc_, true);
+}
+
+void HeartLevel::toolMcTodirty(const std::shared_ptr<reel::DisplayObject>& from,
+                               const std::shared_ptr<reel::DisplayObject>& to) {
+    if (!from || !to) return;
+    const reel::Point a = from->localToGlobal({0, 0});
+    const reel::Point b = to->localToGlobal({0, 0});
+    const std::shared_ptr<PlayerGuide>& guide = PlayerGuide::instance();
+    addChild(guide);
+    guide->showGuideHand(a, b, levelID());
+}
+
+// --- Corner buttons -----------------------------------------------------------------
+
+void HeartLevel::onRecordIconClick(reel::Event&) {
+    PlayerGuide::instance()->stopTween();
+    RecordToolOver::GetToolData(levelID());
+}
+
+void HeartLevel::onHomeBtnClick(reel::Event&) {
+    PlayerGuide::instance()->stopTween();
+    Dispose();
+    RecordToolOver::ToolOverFalse();
+    phase_ = Phase::Quit;
+    AdAPI::showSceneChangeAd();
+    reel::Loop* loop = Runtime::get().loop;
+    if (!loop) return;
+    quitTask_ = loop->scheduler().after(QUIT_DELAY_MS, [weak = weakSelf()] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->quitTask_ = 0;
+        UtilsAPI::track(self->levelID() + TRACK_QUIT);
+        self->dispatchEvent(GameEvent(GameEvent::LEVEL_QUIT));
+    });
+}
+
+void HeartLevel::Dispose() {
+    if (listenStage_)
+        listenStage_->removeEventListener(DianjiBounce::DIANJI, this, &HeartLevel::onDianji);
+    disposed_ = true;
+    if (homeBtn_)
+        homeBtn_->removeEventListener(reel::MouseEvent::CLICK, this, &HeartLevel::onHomeBtnClick);
+    if (cureModule_) {
+        cureModule_->removeEventListener(CureEvent::TOOL_ALL_DIRTY_CLEANED, this,
+                                         &HeartLevel::toolAllDirtyCleanedHandler);
+        cureModule_->removeEventListener(CureEvent::MODULE_ALL_DIRTY_CLEANED, this,
+                                         &HeartLevel::AllDirtyCleanedHandler);
+    }
+}
+
+// --- End ----------------------------------------------------------------------------
+
+void HeartLevel::onHeartOver(reel::Event&) {
+    if (phase_ != Phase::HeartStage) return;
+    phase_ = Phase::ClosingSpeech;
+    if (cureModule_) {
+        for (const char* key : {"dirty4_1", "dirty5_1"}) {
+            if (auto item = cureModule_->getCureItemByName(key)) item->ui()->setVisible(false);
+        }
+    }
+    const auto cat = heart_art::child(*bodyMc_, "cat");
+    heart_art::clip(*cat, "body")->gotoAndStop(2);
+    if (heartModule_) {
+        heartModule_->removeEventListener(HeartModule::HEART_OVER, this, &HeartLevel::onHeartOver);
+        heartModule_->dispose();
+        if (heartModule_->parent() == this) removeChild(heartModule_.get());
+        heartModule_.reset();
+    }
+    reel::TweenManager* manager = tweens();
+    if (!manager) return;
+    reel::TweenOptions in;
+    in.delay = DOCTOR_IN_DELAY_S;
+    in.onComplete = [weak = weakSelf()] {
+        if (auto self = weak.lock()) self->doctorTweenGreat();
+    };
+    manager->to(doctorMc_, DOCTOR_SLIDE_S, {{"x", 0}}, std::move(in));
+}
+
+void HeartLevel::doctorTweenGreat() {
+    if (phase_ != Phase::ClosingSpeech) return;
+    dialogBox_->setVisible(true);
+    juMc_->gotoAndStop(PRAISE_FRAME);
+    okBtn_->addWeakEventListener(reel::MouseEvent::CLICK, weakSelf().lock(),
+                                 &HeartLevel::onClosingOk);
+}
+
+void HeartLevel::onClosingOk(reel::Event&) {
+    okBtn_->removeEventListener(reel::MouseEvent::CLICK, this, &HeartLevel::onClosingOk);
+    Musics::instance().playEffect(Musics::Effect::PANEL);
+    reel::TweenManager* manager = tweens();
+    if (!manager) return;
+    reel::TweenOptions out;
+    out.delay = DOCTOR_OUT_DELAY_S;
+    out.ease = reel::ease::backInOut;
+    out.onComplete = [weak = weakSelf()] {
+        if (auto self = weak.lock()) self->addEnd();
+    };
+    manager->to(doctorMc_, DOCTOR_SLIDE_S, {{"x", -doctorMc_->width()}}, std::move(out));
+}
+
+void HeartLevel::addEnd() {
+    // The home button may have quit during the closing speech.
+    if (phase_ != Phase::ClosingSpeech) return;
+    phase_ = Phase::Ended;
+    Dispose();
+    RecordToolOver::ToolOverFalse();
+    UtilsAPI::track(levelID() + TRACK_PRE_COMPLETE);
+    dispatchEvent(GameEvent(GameEvent::LEVEL_PRE_COMPLETE));
+}
+
+}  // namespace kh
