@@ -1,0 +1,207 @@
+#pragma once
+
+#include "art/ArtRegistry.h"
+#include "assets/SoundAssets.h"
+#include "core/Clock.h"
+#include "core/Loop.h"
+#include "display/DisplayObjectContainer.h"
+#include "display/MovieClip.h"
+#include "display/Sprite.h"
+#include "display/Stage.h"
+#include "kit/api/API.h"
+#include "kit/api/AdAPI.h"
+#include "kit/api/ConfigData.h"
+#include "kit/api/HostCommand.h"
+#include "kit/layout/GameInfo.h"
+#include "kit/layout/LayoutUtils.h"
+#include "levels/heart/HeartClassState.h"
+#include "levels/heart/HeartModule.h"
+#include "levels/heart/Musics.h"
+#include "manager/TipManager.h"
+#include "platform/ServiceSlot.h"
+#include "property/inner/PropertyFixture.h"
+#include "property/inner/PropertyManager.h"
+#include "property/utils/GlobalEventDispacher.h"
+#include "utils/CallLater.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kh::test {
+
+// The heart stage on the virtual clock: the property services, the shell's ring and
+// sparkle art, level 1's art library with its sounds, a 2x portrait
+// phone and a host that records what it is asked. The stage sits in a plain container standing for
+// the level.
+class HeartStageFixture : public PropertyFixture {
+  public:
+    static constexpr const char* kLevel = "QB207_heart_1";
+
+    static std::filesystem::path sourceDir() {
+        const char* dir = std::getenv("KH_SOURCE_DIR");
+        return dir ? std::filesystem::path(dir) : std::filesystem::path(KH_TEST_SOURCE_DIR);
+    }
+
+  protected:
+    struct HostCall {
+        std::string name;
+        reel::Value args;
+    };
+
+    void SetUp() override {
+        PropertyFixture::SetUp();
+        loadUiSounds();
+        art.load(sourceDir() / "art/shell/shell.art.json");
+        art.load(sourceDir() / "art/levels/heart_1.art.json");
+
+        reel::ServiceSlot::install(
+            API::SLOT_NAME,
+            reel::Value(reel::Function([this](const reel::ValueList& a) -> reel::Value {
+                calls.push_back({a.empty() ? std::string() : a[0].toText(),
+                                 a.size() > 1 ? a[1] : reel::Value()});
+                return {};
+            })));
+        GameInfo::DeviceFacts facts;
+        facts.osDescription = "Linux phone";
+        facts.fullScreenWidth = 750;
+        facts.fullScreenHeight = 1024;
+        facts.dpi = 320;
+        facts.locale = "en";
+        // A portrait app: the stage is stretched evenly over the screen.
+        facts.descriptor =
+            "<application><id>com.kittyheart.test</id><aspectRatio>portrait"
+            "</aspectRatio><versionNumber>1.0</versionNumber></application>";
+        GameInfo::init(&stage, 375, 512, false, facts);
+        API::isReady();
+        advance(200);
+        calls.clear();
+        Musics::instance().initMusics(kLevel);
+
+        level = std::make_shared<reel::Sprite>();
+        stage.addChild(level);
+    }
+
+    void TearDown() override {
+        heart.reset();
+        stage.removeChildren();
+        level.reset();
+        PropertyFixture::TearDown();
+    }
+
+    void resetShared() override {
+        HeartClassState::reset();
+        Musics::reset();
+        TipManager::reset();
+        CallLater::resetInstance();
+        GlobalEventDispacher::reset();
+        ConfigData::reset();
+        PropertyFixture::resetShared();
+        AdAPI::reset();
+        API::reset();
+        reel::ServiceSlot::reset();
+        LayoutUtils::reset();
+        GameInfo::reset();
+    }
+
+    // Builds the stage into the level and lets its tray arrive.
+    HeartModule& open(bool waitForTray = true) {
+        heart = std::make_shared<HeartModule>(kLevel);
+        level->addChild(heart);
+        if (waitForTray) advance(1600);
+        return *heart;
+    }
+
+    // Art lookups.
+    reel::DisplayObject& trayChild(const std::string& name) const {
+        auto* found = heart->toolMc()->asContainer()->getChildByName(name);
+        EXPECT_NE(found, nullptr) << name;
+        return *found;
+    }
+    reel::MovieClip& trayClip(const std::string& name) const {
+        return *trayChild(name).asMovieClip();
+    }
+    reel::MovieClip& heartSpot(const std::string& name) const {
+        auto* found = heart->heartMc()->getChildByName(name);
+        EXPECT_NE(found, nullptr) << name;
+        return *found->asMovieClip();
+    }
+    reel::DisplayObject& vessel() const {
+        auto* beat = heart->heartMc()->getChildByName("heart")->asContainer();
+        return *beat->getChildByName("vessel");
+    }
+
+    static reel::Point centreOf(const reel::DisplayObject& o) {
+        const reel::Rectangle r = o.getBounds(o.stage());
+        return {r.x + r.width / 2, r.y + r.height / 2};
+    }
+    // Presses at the centre of `object`.
+    void pressOn(const reel::DisplayObject& object) {
+        const reel::Point p = centreOf(object);
+        stage.pointerDown(p.x, p.y);
+    }
+    void tapOn(const reel::DisplayObject& object) {
+        const reel::Point p = centreOf(object);
+        stage.pointerDown(p.x, p.y);
+        stage.pointerUp(p.x, p.y);
+    }
+    // With `held` following the pointer, moves the pointer so that the origin of `held`
+    // (a tool's working point) lands on `point`, in a few steps, as a finger would.
+    void carryTo(const reel::DisplayObject& held, reel::Point point, int steps = 4) {
+        const reel::Point from = held.localToGlobal({0, 0});
+        const double sx = stage.mouseX(), sy = stage.mouseY();
+        for (int i = 1; i <= steps; ++i) {
+            const double t = static_cast<double>(i) / steps;
+            stage.pointerMove(sx + (point.x - from.x) * t, sy + (point.y - from.y) * t);
+            advance(kTickMs);
+        }
+    }
+    void carryOnto(const reel::DisplayObject& held, const reel::DisplayObject& target) {
+        carryTo(held, centreOf(target));
+    }
+    void release() { stage.pointerUp(stage.mouseX(), stage.mouseY()); }
+
+    // Plays one cure-engine tool of the tray on each of its spots in turn: press, carry
+    // onto the spot, let go, and wait until the spot is clean and the tool is back.
+    void cleanWith(const std::string& tool, const std::vector<std::string>& spots) {
+        for (const std::string& spot : spots) {
+            reel::DisplayObject& t = trayChild(tool);
+            pressOn(t);
+            advance(50);
+            carryOnto(t, heartSpot(spot));
+            release();
+            advance(2500);
+        }
+    }
+
+    // The tray's screen now shown (0-based), and whether it stands at the bottom edge.
+    int trayScreen() const {
+        const double screen = heart->toolMc()->width() / HeartModule::TRAY_SCREENS;
+        return static_cast<int>(std::lround(-heart->toolMc()->x() / screen));
+    }
+    bool trayUp() const { return std::abs(heart->toolMc()->y() - 512) < 1e-6; }
+
+    std::vector<std::string> tracked() const {
+        std::vector<std::string> out;
+        for (const HostCall& c : calls)
+            if (c.name == HostCommand::GOOGLE_ANALYTICS) out.push_back(c.args.get("key").toText());
+        return out;
+    }
+    int callCount(const std::string& name) const {
+        int n = 0;
+        for (const HostCall& c : calls) n += c.name == name;
+        return n;
+    }
+    std::vector<std::string>& records() const { return HeartClassState::get().toolOverArr; }
+
+    std::shared_ptr<reel::Sprite> level;
+    std::shared_ptr<HeartModule> heart;
+    std::vector<HostCall> calls;
+};
+
+}  // namespace kh::test
