@@ -517,7 +517,13 @@ void HeartModule::dispose() {
     if (reel::Stage* stage = this->stage()) stage->removeListenersOf(this);
     if (reel::Stage* stage = GameInfo::stage()) stage->removeListenersOf(this);
     if (cureModule_) cureModule_->removeListenersOf(this);
-    if (panel_) panel_->removeListenersOf(this);
+    if (panel_) {
+        panel_->removeListenersOf(this);
+        // An open popup must not stay over the stage that answered it: the panel takes
+        // its popup with it.
+        if (panel_->parent() == this) removeChild(panel_.get());
+        panel_.reset();
+    }
     for (const auto& look : {tool91Mc_, tool92Mc_})
         if (look) look->removeListenersOf(this);
     try {

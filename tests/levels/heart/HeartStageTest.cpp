@@ -341,6 +341,16 @@ TEST_F(HeartStageTest, RemovedFromTheLevelItStopsWaitingToEnd) {
     EXPECT_EQ(heartOvers, 0);
 }
 
+TEST_F(HeartStageTest, EndedWhileTheSprayingPopupIsOpenItTakesThePopupAlong) {
+    open();
+    playToTool11();
+    ASSERT_NE(PropertyManager::getProperty(InsecticidalPanel::POPUP_KEY), nullptr);
+    level->removeChild(heart.get());
+    EXPECT_EQ(PropertyManager::getProperty(InsecticidalPanel::POPUP_KEY), nullptr);
+    advance(1000);
+    EXPECT_EQ(stage.numChildren(), 1);
+}
+
 TEST_F(HeartStageTest, ArtMissingAPartIsAClearError) {
     art.unloadAll();
     EXPECT_THROW(std::make_shared<HeartModule>("QB207_heart_9"), GameError);
