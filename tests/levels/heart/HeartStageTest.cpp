@@ -234,7 +234,17 @@ TEST_F(HeartStageTest, ToolTenRevealsTheVesselAndClearsTheOldSpots) {
     finishTool9("tool9_1");
     EXPECT_TRUE(heartSpot("dirty9_1").visible());
     EXPECT_FALSE(vessel().visible());
-    cleanWith("tool10", {"dirty10_1"});
+    reel::DisplayObject& tool = trayChild("tool10");
+    pressOn(tool);
+    advance(50);
+    carryOnto(tool, heartSpot("dirty10_1"));
+    release();
+    // Hidden while its spot cleans: the plate stays down until the tool shows again.
+    advance(60);
+    EXPECT_FALSE(tool.visible());
+    EXPECT_TRUE(plateDown());
+    advance(2500);
+    EXPECT_FALSE(plateDown());
     EXPECT_TRUE(vessel().visible());
     for (const char* spot : {"dirty10_1", "dirty7_1", "dirty7_2", "dirty9_1"})
         EXPECT_FALSE(heartSpot(spot).visible()) << spot;
