@@ -1,6 +1,7 @@
 // The body-cleaning stage, played by pointer input on the drawn level-1 art.
 #include "HeartLevelFixture.h"
 #include "levels/heart/ConnectionPanel.h"
+#include "levels/heart/DianjiBounce.h"
 #include "levels/heart/HeartModule.h"
 #include "levels/heart/PlayerGuide.h"
 #include "levels/heart/RecordToolOver.h"
@@ -231,6 +232,29 @@ TEST_F(HeartBodyStageTest, PlayedThroughItsSixToolsTheBodyStageHandsOverToTheHea
     advance(2000);
     EXPECT_THAT(RecordToolOver::toolOverArr(),
                 ElementsAre("tool1", "tool2", "tool3", "tool4", "tool5", "tool6"));
+}
+
+TEST_F(HeartBodyStageTest, ALevelTakenOffTheStageMidDragLeavesTheStageAlone) {
+    pressAndCarry(look("tool1_1"), onStage(*level->dirty1Mc()));
+    ASSERT_TRUE(level->isDraggingTool1());
+    holder->removeChild(level.get());
+    EXPECT_FALSE(level->isDraggingTool1());
+    EXPECT_EQ(stage.dragTarget(), nullptr);
+    const int shocks = level->dianjiInt();
+    const reel::Point eye{level->eye_right()->x(), level->eye_right()->y()};
+
+    // Nothing on the stage reaches the level any more, and nothing breaks.
+    stage.pointerMove(10, 10);
+    stage.pointerUp(10, 10);
+    stage.dispatchEvent(DianjiBounce::DIANJI);
+    advance(500);
+    EXPECT_EQ(level->dianjiInt(), shocks);
+    EXPECT_DOUBLE_EQ(level->eye_right()->x(), eye.x);
+    EXPECT_DOUBLE_EQ(level->eye_right()->y(), eye.y);
+    level.reset();
+    stage.pointerMove(20, 20);
+    stage.dispatchEvent(DianjiBounce::DIANJI);
+    advance(500);
 }
 
 }  // namespace
