@@ -77,14 +77,10 @@ std::weak_ptr<HeartLevel> HeartLevel::weakSelf() {
     return std::static_pointer_cast<HeartLevel>(shared());
 }
 
-reel::Stage* HeartLevel::levelStage() const {
-    return stage() ? stage() : GameInfo::stage();
-}
-
 void HeartLevel::onAddedToStage(reel::Event&) {
     if (started_) {
         // Back on a stage after leaving one: listen there again.
-        if (!disposed_) listenOnStage();
+        listenOnStage();
         return;
     }
     started_ = true;

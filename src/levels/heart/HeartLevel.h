@@ -146,7 +146,6 @@ class HeartLevel : public LevelBase {
   private:
     std::shared_ptr<reel::DisplayObject> create(const char* suffix) const;
     std::weak_ptr<HeartLevel> weakSelf();
-    reel::Stage* levelStage() const;
 
     // Entry and room.
     void onAddedToStage(reel::Event& event);

@@ -27,6 +27,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,7 +42,7 @@ fs::path sourceDir() {
     return dir ? fs::path(dir) : fs::path(KH_TEST_SOURCE_DIR);
 }
 
-class HeartMovieTest : public ::testing::TestWithParam<int> {
+class HeartMovieFixture : public ::testing::Test {
   protected:
     static constexpr double kTickMs = 10;
 
@@ -120,6 +121,8 @@ class HeartMovieTest : public ::testing::TestWithParam<int> {
     std::vector<std::string> tracked;
 };
 
+class HeartMovieTest : public HeartMovieFixture, public ::testing::WithParamInterface<int> {};
+
 TEST_P(HeartMovieTest, TheMovieOpensTheLevelProgramOnItsOwnArt) {
     const std::string id = "QB207_heart_" + std::to_string(GetParam());
     std::string error;
@@ -152,6 +155,49 @@ TEST_P(HeartMovieTest, TheMovieOpensTheLevelProgramOnItsOwnArt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, HeartMovieTest, ::testing::Values(1, 2, 3, 4));
+
+// A movie of the level program whose manifest or art cannot make a level is refused while
+// it loads, with the reason, instead of failing on the stage.
+struct BrokenMovie {
+    const char* label;
+    const char* params;
+    const char* symbols;
+    const char* reason;
+};
+
+class HeartBrokenMovieTest : public HeartMovieFixture,
+                             public ::testing::WithParamInterface<BrokenMovie> {};
+
+TEST_P(HeartBrokenMovieTest, IsRefusedWithItsReason) {
+    const BrokenMovie& c = GetParam();
+    const fs::path movies = fs::temp_directory_path() / ("kh-heart-movies-" + std::string(c.label));
+    fs::remove_all(movies);
+    fs::create_directories(movies / "broken");
+    std::ofstream(movies / "broken" / "movie.json")
+        << R"({"root": "HeartLevel", "module": "kh_heart_level", "art": "broken.art.json", "params": )"
+        << c.params << "}";
+    std::ofstream(movies / "broken" / "broken.art.json")
+        << R"({"library": "broken_)" << c.label << R"(", "symbols": )" << c.symbols << "}";
+
+    reel::MovieLoaderSettings settings = loader->settings();
+    settings.moviesFolder = movies;
+    reel::MovieLoader brokenLoader(loop, art, settings, &sound);
+    try {
+        brokenLoader.loadNow("broken");
+        ADD_FAILURE() << "the movie loaded";
+    } catch (const reel::MovieError& e) {
+        EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+    }
+    fs::remove_all(movies);
+}
+
+INSTANTIATE_TEST_SUITE_P(Movies, HeartBrokenMovieTest,
+                         ::testing::Values(BrokenMovie{"NoLevelId", "{}", "{}", "names no levelID"},
+                                           BrokenMovie{"NumberId", R"({"levelID": 3})", "{}",
+                                                       "names no levelID"},
+                                           BrokenMovie{"NoArt", R"({"levelID": "QB207_heart_9"})",
+                                                       "{}", "lacks QB207_heart_9_bg1"}),
+                         [](const auto& p) { return std::string(p.param.label); });
 
 }  // namespace
 }  // namespace kh::test
