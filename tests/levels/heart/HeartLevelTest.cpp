@@ -6,6 +6,7 @@
 #include "levels/heart/PlayerGuide.h"
 #include "levels/heart/RecordToolOver.h"
 #include "levels/heart/SneezeBreathing.h"
+#include "modules/ad/PromoButtonBase.h"
 #include "modules/cure/CureEvent.h"
 #include "modules/cure/CureItem.h"
 #include "modules/cure/CureModule.h"
@@ -91,6 +92,36 @@ TEST_F(HeartLevelTest, EntryLeavesTheShellsLayoutSettingsAlone) {
     EXPECT_DOUBLE_EQ(GameInfo::stageOriginalHeight(), 480);
     EXPECT_TRUE(GameInfo::debug());
 }
+
+// The cross-promotion button is sized for the device.
+struct DeviceCase {
+    const char* label;
+    double width, height, dpi;
+    int iconSize;
+};
+
+class HeartLevelDevices : public HeartLevelTest,
+                          public ::testing::WithParamInterface<DeviceCase> {};
+
+TEST_P(HeartLevelDevices, ThePromotionIconFitsTheDevice) {
+    const DeviceCase& c = GetParam();
+    GameInfo::reset();
+    GameInfo::DeviceFacts facts;
+    facts.osDescription = "Linux";
+    facts.fullScreenWidth = c.width;
+    facts.fullScreenHeight = c.height;
+    facts.dpi = c.dpi;
+    GameInfo::init(&stage, 375, 512, false, facts);
+    holder->addChild(level);
+    const auto* promo = dynamic_cast<const PromoButtonBase*>(level->appStoreButton().get());
+    ASSERT_NE(promo, nullptr);
+    EXPECT_EQ(promo->iconSize(), c.iconSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, HeartLevelDevices,
+                         ::testing::Values(DeviceCase{"Phone", 750, 1024, 320, 45},
+                                           DeviceCase{"Pad", 1536, 2048, 132, 80}),
+                         [](const auto& p) { return std::string(p.param.label); });
 
 TEST_F(HeartLevelTest, TheDoctorSlidesInWithTheOpeningSpeech) {
     holder->addChild(level);
