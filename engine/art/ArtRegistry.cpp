@@ -8,13 +8,16 @@ std::shared_ptr<const ArtLibrary> ArtRegistry::load(const std::filesystem::path&
     return load(file, nullptr);
 }
 
-std::shared_ptr<const ArtLibrary> ArtRegistry::load(const std::filesystem::path& file,
-                                                    std::shared_ptr<ArtContext> context) {
+std::shared_ptr<const ArtLibrary> ArtRegistry::load(
+    const std::filesystem::path& file, std::shared_ptr<ArtContext> context,
+    const std::vector<std::filesystem::path>& moreFolders) {
     std::error_code ec;
     const auto wanted = std::filesystem::weakly_canonical(file, ec);
     for (const auto& l : libraries_)
         if (std::filesystem::weakly_canonical(l->file(), ec) == wanted) return l;
     ArtLoadOptions options = defaults_;
+    options.searchFolders.insert(options.searchFolders.begin(), moreFolders.begin(),
+                                 moreFolders.end());
     if (!context) {
         context = std::make_shared<ArtContext>();
         context->setSoundSink(sound_);

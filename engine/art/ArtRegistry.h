@@ -23,8 +23,10 @@ class ArtRegistry {
     // already loaded gives that library. Throws ArtError with every fault, or when
     // another file already loaded a library of the same name.
     std::shared_ptr<const ArtLibrary> load(const std::filesystem::path& file);
-    std::shared_ptr<const ArtLibrary> load(const std::filesystem::path& file,
-                                           std::shared_ptr<ArtContext> context);
+    // `moreFolders` are searched for included libraries before the registry's own.
+    std::shared_ptr<const ArtLibrary> load(
+        const std::filesystem::path& file, std::shared_ptr<ArtContext> context,
+        const std::vector<std::filesystem::path>& moreFolders = {});
     // Loads "<name>.art.json" from the first search folder that has it. Throws ArtError
     // when none has, or the name is not a plain name.
     std::shared_ptr<const ArtLibrary> loadNamed(std::string_view name);

@@ -199,9 +199,6 @@ std::shared_ptr<Movie> MovieLoader::loadNow(std::string_view movieName) {
     context->setClipObserver([weakMovie](MovieClip& clip) {
         if (auto m = weakMovie.lock()) m->scope().trackClip(clip);
     });
-    ArtLoadOptions options;
-    options.searchFolders = settings_.artFolders;
-    options.context = context;
     // Two movies must not share one loaded library: unloading either would pull the
     // other's art away.
     for (const auto& loaded : art_.libraries()) {
@@ -210,7 +207,7 @@ std::shared_ptr<Movie> MovieLoader::loadNow(std::string_view movieName) {
                       "art: " + manifest.art + " is already loaded (is the movie loaded twice?)");
     }
     try {
-        movie->art_ = art_.load(artFile, context);
+        movie->art_ = art_.load(artFile, context, settings_.artFolders);
     } catch (const ArtError& e) {
         movie->loaded_ = false;
         failMovie(name, std::string("bad art: ") + e.what());

@@ -8,6 +8,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #ifdef REEL_STATIC_MODULE
 #include "art/ModuleEntry.h"
 REEL_DECLARE_STATIC_MODULE(reel_art_test_program);
@@ -121,6 +125,64 @@ TEST_F(MovieLoading, TheSameMovieTwiceAtOnceIsRefused) {
     EXPECT_THAT(error_, HasSubstr("already loaded"));
     // The first is untouched.
     EXPECT_TRUE(registry_.has("Pulse"));
+}
+
+// A movie whose art extends a library that lives only in one of the loader's art folders.
+TEST(MovieArtFolders, IncludedLibrariesAreFoundInTheLoadersArtFolders) {
+    namespace fs = std::filesystem;
+    const fs::path root =
+        fs::temp_directory_path() /
+        ("reel-movie-art-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + std::to_string(reinterpret_cast<std::uintptr_t>(&root)));
+    fs::create_directories(root / "movies" / "shared");
+    fs::create_directories(root / "levels");
+    const fs::path source = fs::path(REEL_TEST_MOVIES) / "testmovie";
+    std::ifstream in(source / "testmovie.art.json");
+    std::string base((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto at = base.find("\"library\"");
+    ASSERT_NE(at, std::string::npos);
+    const auto open = base.find('"', base.find(':', at));
+    const auto close = base.find('"', open + 1);
+    base.replace(open + 1, close - open - 1, "sharedbase");
+    std::ofstream(root / "levels" / "sharedbase.art.json") << base;
+    fs::copy_file(source / "hum.wav", root / "levels" / "hum.wav");
+    std::ofstream(root / "movies" / "shared" / "movie.json")
+        << R"({"root": "TestRoot", "module": "reel_art_test_program", "art": "shared.art.json",
+               "params": {"level": "QB207_heart_1"}})";
+    std::ofstream(root / "movies" / "shared" / "shared.art.json")
+        << R"({"library": "shared", "extends": "sharedbase"})";
+
+    for (const bool withFolder : {false, true}) {
+        VirtualClock clock;
+        Loop loop{clock};
+        SilentSoundSystem sound{loop};
+        ArtRegistry registry;
+        MovieLoaderSettings settings;
+        settings.moviesFolder = root / "movies";
+        settings.moduleFolders = {REEL_TEST_MODULE_DIR};
+        if (withFolder) settings.artFolders = {root / "levels"};
+        MovieLoader loader(loop, registry, settings, &sound);
+#ifdef REEL_STATIC_MODULE
+        loader.registerStaticModule("reel_art_test_program",
+                                    REEL_STATIC_MODULE_ENTRY(reel_art_test_program));
+#endif
+        std::string error;
+        std::shared_ptr<Movie> movie;
+        try {
+            movie = loader.loadNow("shared");
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        if (withFolder) {
+            EXPECT_TRUE(movie) << error;
+            EXPECT_TRUE(registry.has("Pulse"));
+        } else {
+            EXPECT_FALSE(movie);
+            EXPECT_THAT(error, HasSubstr("sharedbase"));
+        }
+        if (movie) movie->unload();
+    }
+    fs::remove_all(root);
 }
 
 struct FailingMovie {
