@@ -860,20 +860,20 @@ def main():
     lib1 = {"library": "heart_1", "palette": PALETTE, "symbols": dict(symbols, **sounds(1))}
     write(os.path.join(HERE, "heart_1.art.json"), head + "// Level 1: every drawing of the heart levels.\n" + dump(lib1))
     own = [n for n in symbols if n.startswith(L1 + "_")]
-    for n, spec in LEVELS.items():
+    for n, level in LEVELS.items():
         lid = level_id(n)
         syms = {}
         for name in own:
             suffix = name[len(L1):]
             s = {"use": name}
-            patch = spec.get(suffix.lstrip("_"), {})
+            patch = level.get(suffix.lstrip("_"), {})
             if patch:
                 s["set"] = patch
             syms[lid + suffix] = s
         syms.update(sounds(n))
-        lib = {"library": "heart_%d" % n, "extends": "heart_1", "palette": spec["palette"], "symbols": syms}
+        lib = {"library": "heart_%d" % n, "extends": "heart_1", "palette": level["palette"], "symbols": syms}
         write(os.path.join(HERE, "heart_%d.art.json" % n),
-              head + "// Level %d: %s. Every symbol is level 1's, recoloured by this palette.\n" % (n, spec["look"]) + dump(lib))
+              head + "// Level %d: %s. Every symbol is level 1's, recoloured by this palette.\n" % (n, level["look"]) + dump(lib))
 
 if __name__ == "__main__":
     main()
