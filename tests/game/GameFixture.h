@@ -20,6 +20,7 @@
 #include "runtime/Runtime.h"
 #include "sound/Sound.h"
 #include "sound/silent/SilentSoundSystem.h"
+#include "support/RecordingHost.h"
 #include "tween/TweenManager.h"
 
 #include <gtest/gtest.h>
@@ -36,43 +37,6 @@ REEL_DECLARE_STATIC_MODULE(kh_game_test_program);
 #endif
 
 namespace kh::test {
-
-// A host that records every command it receives.
-struct RecordingHost {
-    struct Call {
-        std::string name;
-        reel::Value args;
-    };
-
-    reel::Value function() {
-        return reel::Value(reel::Function([this](const reel::ValueList& a) -> reel::Value {
-            calls.push_back(
-                {a.empty() ? std::string() : a[0].toText(), a.size() > 1 ? a[1] : reel::Value()});
-            return {};
-        }));
-    }
-    std::vector<reel::Value> argsOf(const std::string& name) const {
-        std::vector<reel::Value> out;
-        for (const Call& c : calls)
-            if (c.name == name) out.push_back(c.args);
-        return out;
-    }
-    // The analytics keys sent, in order.
-    std::vector<std::string> trackedKeys() const {
-        std::vector<std::string> out;
-        for (const auto& args : argsOf(HostCommand::GOOGLE_ANALYTICS))
-            out.push_back(args.get("key").toText());
-        return out;
-    }
-    std::vector<std::string> toasts() const {
-        std::vector<std::string> out;
-        for (const auto& args : argsOf(HostCommand::SHOW_INFO))
-            out.push_back(args.get("info").toText());
-        return out;
-    }
-
-    std::vector<Call> calls;
-};
 
 // The game's engine services on the virtual clock: a 375 x 512 stage ticked by the loop,
 // tweens, the silent sound system, a renderer for snapshots, the shared test art, a

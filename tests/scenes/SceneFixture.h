@@ -25,6 +25,7 @@
 #include "render/Renderer.h"
 #include "runtime/Runtime.h"
 #include "sound/silent/SilentSoundSystem.h"
+#include "support/RecordingHost.h"
 #include "tween/TweenManager.h"
 #include "utils/CallLater.h"
 
@@ -39,38 +40,7 @@
 
 namespace kh::test {
 
-// A host that records every command it receives.
-struct SceneHost {
-    struct Call {
-        std::string name;
-        reel::Value args;
-    };
-    reel::Value function() {
-        return reel::Value(reel::Function([this](const reel::ValueList& a) -> reel::Value {
-            calls.push_back(
-                {a.empty() ? std::string() : a[0].toText(), a.size() > 1 ? a[1] : reel::Value()});
-            return {};
-        }));
-    }
-    int count(const std::string& name) const {
-        int n = 0;
-        for (const Call& c : calls) n += c.name == name;
-        return n;
-    }
-    std::vector<reel::Value> argsOf(const std::string& name) const {
-        std::vector<reel::Value> out;
-        for (const Call& c : calls)
-            if (c.name == name) out.push_back(c.args);
-        return out;
-    }
-    std::vector<std::string> toasts() const {
-        std::vector<std::string> out;
-        for (const auto& args : argsOf(HostCommand::SHOW_INFO))
-            out.push_back(args.get("info").toText());
-        return out;
-    }
-    std::vector<Call> calls;
-};
+using SceneHost = RecordingHost;
 
 // The engine services the shell scenes reach, on the virtual clock: a 375 x 512 stage,
 // tweens, the silent sound system, a renderer for screen slides, a platform on a scratch
