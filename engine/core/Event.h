@@ -7,7 +7,9 @@ namespace reel {
 
 class EventDispatcher;
 
-enum class EventPhase { None, AtTarget, Bubbling };
+// Where an event is on its path: coming down from the root to the target's parent
+// (capture listeners only), at the target, or going back up (bubbling events only).
+enum class EventPhase { None, Capturing, AtTarget, Bubbling };
 
 // An event: a type text, whether it bubbles up the display tree and whether its default
 // can be prevented. Kinds with fields of their own override clone() so that a relayed

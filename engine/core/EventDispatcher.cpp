@@ -29,18 +29,18 @@ EventDispatcher::~EventDispatcher() {
 }
 
 ListenerKey EventDispatcher::addEventListener(std::string_view type, Listener listener,
-                                              int priority) {
+                                              int priority, bool useCapture) {
     ListenerKey key;
     key.serial = nextSerial_++;
-    addEventListener(type, key, std::move(listener), priority);
+    addEventListener(type, key, std::move(listener), priority, {}, useCapture);
     return key;
 }
 
 void EventDispatcher::addEventListener(std::string_view type, const ListenerKey& key,
                                        Listener listener, int priority,
-                                       std::weak_ptr<const void> owner) {
+                                       std::weak_ptr<const void> owner, bool useCapture) {
     if (!listener) return;
-    EntryList& list = listeners_[std::string(type)];
+    EntryList& list = listenersFor(useCapture)[std::string(type)];
     for (const auto& e : list) {
         if (!e->removed && e->key == key) return;
     }
@@ -58,9 +58,11 @@ void EventDispatcher::addEventListener(std::string_view type, const ListenerKey&
     list.insert(pos, std::move(entry));
 }
 
-bool EventDispatcher::removeEventListener(std::string_view type, const ListenerKey& key) {
-    auto it = listeners_.find(type);
-    if (it == listeners_.end()) return false;
+bool EventDispatcher::removeEventListener(std::string_view type, const ListenerKey& key,
+                                          bool useCapture) {
+    ListenerMap& map = listenersFor(useCapture);
+    auto it = map.find(type);
+    if (it == map.end()) return false;
     bool found = false;
     for (const auto& e : it->second) {
         if (!e->removed && e->key == key) {
@@ -68,38 +70,49 @@ bool EventDispatcher::removeEventListener(std::string_view type, const ListenerK
             found = true;
         }
     }
-    if (found && delivering_ == 0) prune(it->first);
+    if (found && delivering_ == 0) prune(map, it->first);
     return found;
 }
 
 void EventDispatcher::removeListenersOf(const void* object) {
     if (!object) return;
-    for (auto& [type, list] : listeners_) {
-        for (const auto& e : list) {
-            if (e->key.object == object) e->removed = true;
+    for (ListenerMap* map : {&listeners_, &capture_}) {
+        for (auto& [type, list] : *map) {
+            for (const auto& e : list) {
+                if (e->key.object == object) e->removed = true;
+            }
         }
     }
-    if (delivering_ == 0) {
-        for (auto it = listeners_.begin(); it != listeners_.end();) {
-            std::erase_if(it->second, [](const auto& e) { return e->removed; });
-            it = it->second.empty() ? listeners_.erase(it) : std::next(it);
-        }
-    }
+    if (delivering_ == 0) pruneAll();
 }
 
 void EventDispatcher::removeAllEventListeners() {
-    for (auto& [type, list] : listeners_) {
-        for (const auto& e : list) e->removed = true;
+    for (ListenerMap* map : {&listeners_, &capture_}) {
+        for (auto& [type, list] : *map) {
+            for (const auto& e : list) e->removed = true;
+        }
     }
-    if (delivering_ == 0) listeners_.clear();
+    if (delivering_ == 0) {
+        listeners_.clear();
+        capture_.clear();
+    }
 }
 
-void EventDispatcher::prune(const std::string& type) {
-    auto it = listeners_.find(type);
-    if (it == listeners_.end()) return;
+void EventDispatcher::prune(ListenerMap& map, const std::string& type) {
+    auto it = map.find(type);
+    if (it == map.end()) return;
     std::erase_if(it->second,
                   [](const auto& e) { return e->removed || (e->weak && e->owner.expired()); });
-    if (it->second.empty()) listeners_.erase(it);
+    if (it->second.empty()) map.erase(it);
+}
+
+void EventDispatcher::pruneAll() {
+    for (ListenerMap* map : {&listeners_, &capture_}) {
+        for (auto it = map->begin(); it != map->end();) {
+            std::erase_if(it->second, [](const auto& e) { return e->removed; });
+            it = it->second.empty() ? map->erase(it) : std::next(it);
+        }
+    }
 }
 
 bool EventDispatcher::hasEventListener(std::string_view type) const {
@@ -107,11 +120,15 @@ bool EventDispatcher::hasEventListener(std::string_view type) const {
 }
 
 std::size_t EventDispatcher::listenerCount(std::string_view type) const {
-    auto it = listeners_.find(type);
-    if (it == listeners_.end()) return 0;
-    return static_cast<std::size_t>(std::count_if(
-        it->second.begin(), it->second.end(),
-        [](const auto& e) { return !e->removed && !(e->weak && e->owner.expired()); }));
+    std::size_t n = 0;
+    for (const ListenerMap* map : {&listeners_, &capture_}) {
+        auto it = map->find(type);
+        if (it == map->end()) continue;
+        n += static_cast<std::size_t>(std::count_if(
+            it->second.begin(), it->second.end(),
+            [](const auto& e) { return !e->removed && !(e->weak && e->owner.expired()); }));
+    }
+    return n;
 }
 
 bool EventDispatcher::willTrigger(std::string_view type) const {
@@ -134,32 +151,49 @@ bool EventDispatcher::dispatchEvent(Event& event) {
     event.dispatched_ = true;
     event.target_ = this;
 
-    // The bubbling path is fixed before anyone hears the event; objects on it that are
-    // owned by shared pointers are kept alive until delivery ends, so a listener may
-    // remove or drop any of them.
-    std::vector<EventDispatcher*> path{this};
-    if (event.bubbles()) {
-        for (EventDispatcher* p = bubbleParent(); p; p = p->bubbleParent()) path.push_back(p);
+    // The path is fixed before anyone hears the event: the target, then the ancestors
+    // that will hear it (those with capture listeners, and every one for a bubbling
+    // event). Objects on it that are owned by shared pointers are kept alive until
+    // delivery ends, so a listener may remove or drop any of them.
+    std::vector<EventDispatcher*> ancestors;
+    for (EventDispatcher* p = bubbleParent(); p; p = p->bubbleParent()) {
+        if (event.bubbles() || !p->capture_.empty()) ancestors.push_back(p);
     }
     std::vector<std::shared_ptr<EventDispatcher>> keepAlive;
-    keepAlive.reserve(path.size());
-    for (EventDispatcher* d : path) {
+    keepAlive.reserve(ancestors.size() + 1);
+    if (auto s = weak_from_this().lock()) keepAlive.push_back(std::move(s));
+    for (EventDispatcher* d : ancestors) {
         if (auto s = d->weak_from_this().lock()) keepAlive.push_back(std::move(s));
     }
 
-    for (EventDispatcher* d : path) {
-        event.phase_ = d == this ? EventPhase::AtTarget : EventPhase::Bubbling;
-        d->deliver(event);
-        if (event.propagationStopped_) break;
-    }
+    // Each step checks the stop first: stopPropagation lets the rest of the current
+    // object's listeners (of the current phase) run, and nothing after them.
+    [&] {
+        event.phase_ = EventPhase::Capturing;
+        for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
+            (*it)->deliver(event, true);
+            if (event.propagationStopped_) return;
+        }
+        event.phase_ = EventPhase::AtTarget;
+        deliver(event, true);
+        if (event.propagationStopped_) return;
+        deliver(event, false);
+        if (event.propagationStopped_ || !event.bubbles()) return;
+        event.phase_ = EventPhase::Bubbling;
+        for (EventDispatcher* d : ancestors) {
+            d->deliver(event, false);
+            if (event.propagationStopped_) return;
+        }
+    }();
     event.currentTarget_ = nullptr;
     event.phase_ = EventPhase::None;
     return !event.defaultPrevented_;
 }
 
-void EventDispatcher::deliver(Event& event) {
-    auto it = listeners_.find(event.type());
-    if (it == listeners_.end()) return;
+void EventDispatcher::deliver(Event& event, bool useCapture) {
+    ListenerMap& map = listenersFor(useCapture);
+    auto it = map.find(event.type());
+    if (it == map.end()) return;
     event.currentTarget_ = this;
     // The list may change while it is walked: walk a copy. Listeners added now wait for
     // the next delivery; listeners removed now and not yet reached do not run.
@@ -183,7 +217,7 @@ void EventDispatcher::deliver(Event& event) {
             if (event.immediateStopped_) break;
         }
     }
-    if (delivering_ == 0) prune(event.type());
+    if (delivering_ == 0) prune(map, event.type());
 }
 
 }  // namespace reel

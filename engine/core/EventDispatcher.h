@@ -43,9 +43,12 @@ struct ListenerKey {
     }
 };
 
-// An event source. Delivery is synchronous: the target's listeners, higher priority
-// first and in subscription order at equal priority; then, for a bubbling event, the
-// listeners of every object on the bubbling path (fixed when dispatch starts).
+// An event source. Delivery is synchronous and runs in three phases along a path that
+// is fixed when dispatch starts, as in a browser: the capture listeners of every
+// ancestor from the root down; the target's capture listeners, then its ordinary ones;
+// then, for a bubbling event, the ordinary listeners of every ancestor upwards. On each
+// object, higher priority first and subscription order at equal priority. A capture
+// listener and an ordinary listener are separate subscriptions, even with one key.
 class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
   public:
     EventDispatcher() = default;
@@ -54,38 +57,48 @@ class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
     virtual ~EventDispatcher();
 
     // Subscribes a plain callable; returns its key for removal. Each call is a new
-    // listener.
-    ListenerKey addEventListener(std::string_view type, Listener listener, int priority = 0);
+    // listener. With `useCapture` it hears the event on its way down to a descendant.
+    ListenerKey addEventListener(std::string_view type, Listener listener, int priority = 0,
+                                 bool useCapture = false);
     // Subscribes under a chosen identity; a second subscription of the same key to the
     // same type has no effect. With `owner` set the subscription is weak: it does not
     // keep the owner alive and ends silently once the owner is gone.
     void addEventListener(std::string_view type, const ListenerKey& key, Listener listener,
-                          int priority = 0, std::weak_ptr<const void> owner = {});
+                          int priority = 0, std::weak_ptr<const void> owner = {},
+                          bool useCapture = false);
 
     // Member binding: obj->method(event). The listener must be removed before `obj` dies,
     // or be weak (the overload taking a shared pointer).
     template <class T, class E = Event>
-    void addEventListener(std::string_view type, T* obj, void (T::*method)(E&), int priority = 0) {
-        addEventListener(type, ListenerKey::member(obj, method), bindMember(obj, method), priority);
+    void addEventListener(std::string_view type, T* obj, void (T::*method)(E&), int priority = 0,
+                          bool useCapture = false) {
+        addEventListener(type, ListenerKey::member(obj, method), bindMember(obj, method), priority,
+                         {}, useCapture);
     }
     template <class T, class E = Event>
     void addWeakEventListener(std::string_view type, const std::shared_ptr<T>& obj,
-                              void (T::*method)(E&), int priority = 0) {
+                              void (T::*method)(E&), int priority = 0, bool useCapture = false) {
         addEventListener(type, ListenerKey::member(obj.get(), method),
-                         bindMember(obj.get(), method), priority, std::weak_ptr<const void>(obj));
+                         bindMember(obj.get(), method), priority, std::weak_ptr<const void>(obj),
+                         useCapture);
     }
 
-    bool removeEventListener(std::string_view type, const ListenerKey& key);
+    // Removes the subscription of `key` in the phase named by `useCapture`.
+    bool removeEventListener(std::string_view type, const ListenerKey& key,
+                             bool useCapture = false);
     template <class T, class E = Event>
-    bool removeEventListener(std::string_view type, T* obj, void (T::*method)(E&)) {
-        return removeEventListener(type, ListenerKey::member(obj, method));
+    bool removeEventListener(std::string_view type, T* obj, void (T::*method)(E&),
+                             bool useCapture = false) {
+        return removeEventListener(type, ListenerKey::member(obj, method), useCapture);
     }
-    // Removes every listener whose key names `object` (member bindings and tagged keys).
+    // Removes every listener whose key names `object` (member bindings and tagged keys),
+    // in both phases.
     void removeListenersOf(const void* object);
     void removeAllEventListeners();
 
+    // These count the subscriptions of both phases.
     bool hasEventListener(std::string_view type) const;
-    // Whether this object or any object on its bubbling path listens to `type`.
+    // Whether this object or any object on its path listens to `type`.
     bool willTrigger(std::string_view type) const;
     std::size_t listenerCount(std::string_view type) const;
 
@@ -127,9 +140,23 @@ class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
         };
     }
 
-    // Runs this object's listeners of the event's type; false when stopped at once.
-    void deliver(Event& event);
-    void prune(const std::string& type);
+    // Lets lookups by string_view find text keys without building a string.
+    struct TypeHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    using ListenerMap = std::unordered_map<std::string, EntryList, TypeHash, std::equal_to<>>;
+
+    ListenerMap& listenersFor(bool useCapture) { return useCapture ? capture_ : listeners_; }
+    const ListenerMap& listenersFor(bool useCapture) const {
+        return useCapture ? capture_ : listeners_;
+    }
+    // Runs this object's listeners of the event's type in one phase.
+    void deliver(Event& event, bool useCapture);
+    void prune(ListenerMap& map, const std::string& type);
+    void pruneAll();
 
     // Deliveries under way on this object, innermost first. The destructor marks them, so
     // a delivery whose object a listener destroyed stops without touching it again (an
@@ -142,15 +169,10 @@ class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
     // listener may throw), unless the object died during it.
     class DeliveryScope;
 
-    // Lets lookups by string_view find text keys without building a string.
-    struct TypeHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const noexcept {
-            return std::hash<std::string_view>{}(s);
-        }
-    };
-
-    std::unordered_map<std::string, EntryList, TypeHash, std::equal_to<>> listeners_;
+    ListenerMap listeners_;
+    // Capture subscriptions, apart: most objects have none, so a path walk skips them
+    // with one emptiness test.
+    ListenerMap capture_;
     DeliveryGuard* guards_ = nullptr;
     std::uint64_t nextSerial_ = 1;
     // How many deliveries on this object are under way; removal only marks entries then.
