@@ -42,8 +42,11 @@ void GetFreeProperty::init() {
     reel::EventDispatcher* target = source();
     if (!me || !target) return;
     listeningOn_ = target;
+    // In the capture phase, so that the gate hears a press before the control's
+    // children, the control itself and its ancestors do, whichever of them is hit.
     for (const char* type : kGatedEvents)
-        target->addWeakEventListener(type, me, &GetFreeProperty::onPointer, GATE_PRIORITY);
+        target->addWeakEventListener(type, me, &GetFreeProperty::onPointer, GATE_PRIORITY,
+                                     /*useCapture=*/true);
 }
 
 void GetFreeProperty::onPointer(reel::Event& event) {
@@ -63,7 +66,7 @@ void GetFreeProperty::dispose() {
     if (!_ui) return;
     if (listeningOn_) {
         for (const char* type : kGatedEvents)
-            listeningOn_->removeEventListener(type, this, &GetFreeProperty::onPointer);
+            listeningOn_->removeEventListener(type, this, &GetFreeProperty::onPointer, true);
         listeningOn_ = nullptr;
     }
     _ui.reset();
