@@ -301,8 +301,23 @@ void HeartLevel::onHomeBtnClick(reel::Event&) {
     PlayerGuide::instance()->stopTween();
     Dispose();
     RecordToolOver::ToolOverFalse();
-    phase_ = Phase::Quit;
     AdAPI::showSceneChangeAd();
+    quitAfterWait();
+}
+
+void HeartLevel::onHeartQuit(reel::Event& event) {
+    // The stage has asked for the advert and cleared the finished tools already.
+    if (phase_ == Phase::Quit || phase_ == Phase::Ended) return;
+    event.preventDefault();
+    PlayerGuide::instance()->stopTween();
+    Dispose();
+    quitAfterWait();
+}
+
+void HeartLevel::quitAfterWait() {
+    // From here on the level's end never starts: a "heartOver" during the wait leaves
+    // the heart stage where it is until the shell takes the level away.
+    phase_ = Phase::Quit;
     reel::Loop* loop = Runtime::get().loop;
     if (!loop) return;
     quitTask_ = loop->scheduler().after(QUIT_DELAY_MS, [weak = weakSelf()] {

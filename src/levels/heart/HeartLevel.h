@@ -162,6 +162,11 @@ class HeartLevel : public LevelBase {
     void eyeMove(reel::Event& event);
     void onDianji(reel::Event& event);
     void onHomeBtnClick(reel::Event& event);
+    // The heart stage's home button: its quit becomes the level's.
+    void onHeartQuit(reel::Event& event);
+    // The quit after its advert request: the level's clean-up, then LEVEL_QUIT from the
+    // level after the wait.
+    void quitAfterWait();
     void onRecordIconClick(reel::Event& event);
     void listenOnStage();
     void stopListeningOnStage();

@@ -257,6 +257,8 @@ void HeartLevel::AllDirtyCleanedHandler(CureEvent&) {
     addChild(heartModule_);
     heartModule_->addWeakEventListener(HeartModule::HEART_OVER, weakSelf().lock(),
                                        &HeartLevel::onHeartOver);
+    heartModule_->addWeakEventListener(HeartModule::QUIT_TAKEN, weakSelf().lock(),
+                                       &HeartLevel::onHeartQuit);
 }
 
 void HeartLevel::recordPushName(const std::string& name) {

@@ -439,6 +439,9 @@ void HeartModule::onHomeBtnClick(reel::Event&) {
     quitting_ = true;
     RecordToolOver::ToolOverFalse();
     AdAPI::showSceneChangeAd();
+    // The stage may leave its level before the wait ends (its own end comes 1200 ms
+    // after the spraying game's win): the level takes the rest of the quit over.
+    if (!dispatchEvent(reel::Event(QUIT_TAKEN, false, true))) return;
     auto quit = [weak = weakSelf()] {
         auto self = weak.lock();
         if (!self) return;

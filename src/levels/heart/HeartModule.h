@@ -30,6 +30,12 @@ class HeartModule : public reel::Sprite {
   public:
     // A plain event without data, raised on this object when the stage is over.
     static constexpr const char* HEART_OVER = "heartOver";
+    // A plain cancelable event raised on this object when its home button's quit is
+    // taken (advert asked, finished tools cleared). The level that holds the stage
+    // prevents its default and raises LEVEL_QUIT itself after the wait, so the quit
+    // reaches the shell whatever happens to the stage meanwhile; left alone, the stage
+    // raises LEVEL_QUIT itself.
+    static constexpr const char* QUIT_TAKEN = "heartQuit";
 
     // Screens of the tray, each one design stage wide.
     static constexpr int TRAY_SCREENS = 5;
@@ -101,6 +107,8 @@ class HeartModule : public reel::Sprite {
     // timers. The level's removal of the stage runs it too; repeats are harmless.
     void dispose();
     bool disposed() const { return disposed_; }
+    // Whether the home button's quit was taken.
+    bool quitting() const { return quitting_; }
 
   private:
     std::shared_ptr<reel::DisplayObject> create(const char* suffix) const;
