@@ -1,5 +1,7 @@
 #include "AppOptions.h"
 
+#include "app/headless/PointerScript.h"
+
 #include <charconv>
 #include <functional>
 #include <map>
@@ -122,13 +124,39 @@ std::optional<std::string> parseArguments(const std::vector<std::string>& args,
     return std::nullopt;
 }
 
+namespace {
+
+// The script's help: its forms in a bracket, broken between forms into lines of at
+// most `width`, every line after the first indented by `indent` spaces.
+std::string scriptHelp(std::size_t width, std::size_t indent) {
+    std::string out = "headless pointer script (";
+    std::size_t lineStart = 0;
+    const auto& forms = reel::PointerScript::forms();
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        std::string piece = forms[i].usage;
+        piece += i + 1 < forms.size() ? "," : ")";
+        if (out.size() - lineStart + 1 + piece.size() > width) {
+            out += "\n" + std::string(indent, ' ');
+            lineStart = out.size();
+        } else if (out.back() != '(') {
+            out += ' ';
+        }
+        out += piece;
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string usageText() {
+    // The script's forms come from the parser, so help never lists one it refuses.
+    const std::string script = scriptHelp(56, 24);
     return R"(usage: kittyheart [flags]
 
   --headless            no window and no sound; run --ticks ticks or a --script
   --ticks N             headless ticks to run without a script (default 600)
-  --script FILE         headless pointer script (press X Y, move X Y, release X Y,
-                        wait N, wait Nms, screenshot FILE)
+  --script FILE         )" +
+           script + R"(
   --screenshot FILE     headless: write the last frame as PNG
   --size WxH            window client area or headless picture size (default 750x1024)
   --fullscreen          full-screen window

@@ -1,10 +1,13 @@
 #include "app/headless/PointerScript.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
 namespace reel {
 
@@ -21,6 +24,30 @@ bool number(const std::string& word, double& out) {
     return errno == 0 && end && *end == '\0' && std::isfinite(out);
 }
 
+// Units of a wait, the bare count first: ticks.
+enum class WaitUnit { Ticks, Ms };
+struct UnitWord {
+    std::string_view word;
+    WaitUnit unit;
+};
+constexpr UnitWord kWaitUnits[] = {{"", WaitUnit::Ticks},
+                                   {"ticks", WaitUnit::Ticks},
+                                   {"tick", WaitUnit::Ticks},
+                                   {"ms", WaitUnit::Ms}};
+
+const UnitWord* unitNamed(std::string_view word) {
+    for (const UnitWord& u : kWaitUnits)
+        if (u.word == word) return &u;
+    return nullptr;
+}
+
+// "100ms" is "100" in ms; a count without letters has no unit.
+std::pair<std::string, std::string> splitCount(const std::string& word) {
+    std::size_t end = word.size();
+    while (end > 0 && std::isalpha(static_cast<unsigned char>(word[end - 1]))) --end;
+    return {word.substr(0, end), word.substr(end)};
+}
+
 std::vector<std::string> words(const std::string& line) {
     std::vector<std::string> out;
     std::istringstream in(line);
@@ -29,6 +56,27 @@ std::vector<std::string> words(const std::string& line) {
 }
 
 }  // namespace
+
+const std::vector<PointerScript::Form>& PointerScript::forms() {
+    static const std::vector<Form> kForms = {
+        {"press X Y", "the pointer goes down at stage point (X, Y)"},
+        {"move X Y", "the pointer moves to (X, Y)"},
+        {"release X Y", "the pointer comes up at (X, Y)"},
+        {"wait N", "N ticks pass (also: wait N ticks)"},
+        {"wait Nms", "N milliseconds pass, rounded up to whole ticks (also: wait N ms)"},
+        {"screenshot FILE", "the frame is written to FILE as PNG"},
+    };
+    return kForms;
+}
+
+std::string PointerScript::usage() {
+    std::string out;
+    for (const Form& f : forms()) {
+        if (!out.empty()) out += ", ";
+        out += f.usage;
+    }
+    return out;
+}
 
 std::optional<PointerScript> PointerScript::parse(std::string_view text, double tickMs,
                                                   std::string* error) {
@@ -56,19 +104,26 @@ std::optional<PointerScript> PointerScript::parse(std::string_view text, double 
                        : verb == "move" ? ScriptCommand::Kind::Move
                                         : ScriptCommand::Kind::Release;
         } else if (verb == "wait") {
+            static const std::string kForms = "wait N | wait Nms | wait N ticks | wait N ms";
+            if (w.size() < 2 || w.size() > 3) return fail("wait needs a count: " + kForms);
+            auto [count, unitWord] = splitCount(w[1]);
+            if (w.size() == 3) {
+                if (!unitWord.empty()) return fail("wait has two units: " + kForms);
+                unitWord = w[2];
+            }
             double n = 0;
-            if (w.size() != 3 || !number(w[1], n) || n < 0)
-                return fail("wait needs a count and a unit: wait N ticks | wait N ms");
+            if (!number(count, n) || n < 0)
+                return fail("wait needs a count of zero or more: " + kForms);
+            const UnitWord* unit = unitNamed(unitWord);
+            if (!unit) return fail("unknown unit '" + unitWord + "' (ticks or ms): " + kForms);
             double ticks = 0;
-            if (w[2] == "ticks" || w[2] == "tick") {
+            if (unit->unit == WaitUnit::Ticks) {
                 if (n != std::floor(n)) return fail("a tick count must be whole");
                 ticks = n;
-            } else if (w[2] == "ms") {
+            } else {
                 // Round up: a wait is never shorter than asked (1e-9 absorbs the
                 // rounding of the tick length).
                 ticks = std::ceil(n / tickMs - 1e-9);
-            } else {
-                return fail("unknown unit '" + w[2] + "' (ticks or ms)");
             }
             if (ticks > static_cast<double>(kMaxWaitTicks)) return fail("wait is too long");
             cmd.kind = ScriptCommand::Kind::Wait;

@@ -8,11 +8,9 @@
 
 namespace reel {
 
-// A small script of pointer input, one command a line ('#' starts a comment):
-//   press X Y | move X Y | release X Y   pointer input in stage coordinates
-//   wait N ticks | wait N ms             let time pass (ms round up to whole ticks)
-//   screenshot FILE                      write the frame as PNG
-// Input, as from a window, takes effect at the next tick.
+// A small script of pointer input, one command a line ('#' starts a comment); forms()
+// lists the commands, and help texts take them from there. Input, as from a window,
+// takes effect at the next tick.
 struct ScriptCommand {
     enum class Kind { Press, Move, Release, Wait, Screenshot };
     Kind kind = Kind::Wait;
@@ -24,6 +22,17 @@ struct ScriptCommand {
 };
 
 struct PointerScript {
+    // One form of a command as help shows it, with what it does.
+    struct Form {
+        const char* usage;
+        const char* meaning;
+    };
+    // Every command form, in the order help lists them. `wait N ticks` and `wait N ms`
+    // are accepted too, as the long spellings of `wait N` and `wait Nms`.
+    static const std::vector<Form>& forms();
+    // The forms' usages joined with ", ", for one-line help.
+    static std::string usage();
+
     std::vector<ScriptCommand> commands;
 
     // Null (with the line and reason in `error`) when a line is not understood; nothing

@@ -35,8 +35,9 @@ TEST_P(PointerScriptErrorTest, IsRefusedWithItsLine) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, PointerScriptErrorTest,
     ::testing::Values(BadScript{"press 1", "two numbers"}, BadScript{"move a b", "two numbers"},
-                      BadScript{"release 1 nan", "two numbers"}, BadScript{"wait 3", "unit"},
-                      BadScript{"wait -1 ticks", "count"}, BadScript{"wait 1.5 ticks", "whole"},
+                      BadScript{"release 1 nan", "two numbers"},
+                      BadScript{"wait 3 ms later", "count"}, BadScript{"wait -1 ticks", "count"},
+                      BadScript{"wait 1.5 ticks", "whole"},
                       BadScript{"wait 2 hours", "unknown unit"},
                       BadScript{"wait 1e12 ticks", "too long"}, BadScript{"screenshot", "file"},
                       BadScript{"jump 1 2", "unknown command"}));
