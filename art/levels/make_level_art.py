@@ -381,19 +381,29 @@ DOCTOR = [
         {"name": "mouth", "path": "M-10 20 Q0 30 10 20 Q0 24 -10 20 Z", "fill": "#e56a7c", "stroke": stroke(width=2.5)},
         {"name": "cheeks", "alpha": 0.6, "draw": [{"ellipse": [-21, 16, 6, 4], "fill": "cheek"}, {"ellipse": [21, 16, 6, 4], "fill": "cheek"}]}]}]
 
+# The speech lines' size: the first line's icons sit beside it in the bubble's top
+# corners, so it is no larger than the others.
+SPEECH_SIZE = 15
+# Where the first line's icons sit, left and right of it, and their size.
+SPEECH_ICON_X, SPEECH_ICON_Y, SPEECH_ICON_R = 99, -58, 10
+
 def speech(name, lines, icons):
-    kids = [{"text": t, "size": 17 if i == 0 else 15, "bold": True, "color": "ink", "align": "center",
+    kids = [{"text": t, "size": SPEECH_SIZE, "bold": True, "color": "ink", "align": "center",
              "width": 214, "x": -107, "y": -62 + i * 27} for i, t in enumerate(lines)]
     return {"name": name, "children": kids + icons}
+
+def speech_heart():
+    return {"path": heart_at(SPEECH_ICON_X, SPEECH_ICON_Y, SPEECH_ICON_R), "fill": "heart", "stroke": stroke("white", 2)}
 
 sym("DoctorSpeech", "clip", frames=3, actions={"1": "stop", "2": "stop", "3": "stop"}, layers=[
     {"name": "words", "keyframes": [
         {"frame": 1, "children": [speech("intro", ["Oh no, Kitty is sick!", "Let's clean her up", "and fix her heart."],
-                                          [{"path": heart_at(88, -58, 10), "fill": "heart", "stroke": stroke("white", 2)}])]},
+                                          [speech_heart()])]},
         {"frame": 2, "children": [speech("heartTime", ["Now the heart!", "Use each tool", "to make it well."],
-                                          [{"path": heart_at(88, -58, 10), "fill": "heart", "stroke": stroke("white", 2)}])]},
+                                          [speech_heart()])]},
         {"frame": 3, "children": [speech("praise", ["Wonderful, doctor!", "Kitty's heart is", "healthy again!"],
-                                          [star(-92, -58, 12), star(92, -58, 12)])]}]}])
+                                          [star(-SPEECH_ICON_X, SPEECH_ICON_Y, SPEECH_ICON_R),
+                                           star(SPEECH_ICON_X, SPEECH_ICON_Y, SPEECH_ICON_R)])]}]}])
 
 sym("OkButton", "clip", frames=1, children=[
     {"name": "shadow", "roundRect": [-36, -16, 72, 38, 19], "fill": {"color": "shade", "opacity": 0.15}},
@@ -550,9 +560,9 @@ def look_tool(art):
         {"name": "fx", "keyframes": [{"frame": 1}, {"frame": 5, "children": [sparkle("spark1", -20, -18, 7), sparkle("spark2", 20, 10, 5), *mist()]}]}]}
 
 FREE_BADGE = {"kind": "clip", "frames": 1, "children": [
-    {"name": "badge", "roundRect": [-27, -12, 56, 24, 12], "fill": lin(0, -12, 0, 12, [0, "#ffc37a"], [1, "orangeDeep"]), "stroke": stroke("white", 2.5)},
+    {"name": "badge", "roundRect": [-28, -12, 60, 24, 12], "fill": lin(0, -12, 0, 12, [0, "#ffc37a"], [1, "orangeDeep"]), "stroke": stroke("white", 2.5)},
     {"name": "play", "polygon": [-18, -6, -9, 0, -18, 6], "fill": "white", "stroke": stroke("white", 2)},
-    {"name": "label", "text": "FREE", "size": 10, "bold": True, "color": "white", "align": "left", "width": 34, "x": -5, "y": -7}]}
+    {"name": "label", "text": "FREE", "size": 10, "bold": True, "color": "white", "align": "center", "width": 38, "x": -7, "y": -7}]}
 symbols["FreeBadge"] = FREE_BADGE
 
 def gated(clip):
@@ -597,7 +607,8 @@ tray(L1 + "_tool1", 6, [
     {"name": "tool1_2", "symbol": "Tool1_Look2", "x": W * 0.68, "y": TY},
     {"name": "tool2", "symbol": "Tool2_Clip", "x": W * 1.5 - 20, "y": TY + 4},
     {"name": "tool3Game", "symbol": "Tool3Game", "x": W * 2.5, "y": TY},
-    {"name": "tool3", "symbol": "Tool3_Clip", "x": W * 2.5, "y": TY + 10},
+    # Earned in the connection game: it takes the card's place, hidden until then.
+    {"name": "tool3", "symbol": "Tool3_Clip", "x": W * 2.5, "y": TY + 10, "visible": False},
     {"name": "tool4", "symbol": "Tool4_Clip", "x": W * 3.5, "y": TY + 22},
     {"name": "tool5", "symbol": "Tool5_Clip", "x": W * 4.5, "y": TY + 26},
     {"name": "tool6", "symbol": "Tool6_Clip", "x": W * 5.5, "y": TY}])
