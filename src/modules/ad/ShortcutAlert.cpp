@@ -54,8 +54,8 @@ void ShortcutAlert::open() {
     PropertyManager::addProperty(okButton_, okFeedback_);
 
     // Modal: a tap beside the popup does not close it, and it opens without a sound.
-    PropertyManager::addProperty(art_, std::make_shared<PopupProperty>(false, nullptr, POPUP_SCALE),
-                                 POPUP_KEY);
+    popup_ = std::make_shared<PopupProperty>(false, nullptr, POPUP_SCALE);
+    PropertyManager::addProperty(art_, popup_, POPUP_KEY);
     AdAPI::hideBannerAd();
 
     if (reel::Loop* loop = Runtime::get().loop) {
@@ -111,7 +111,13 @@ void ShortcutAlert::finish() {
     }
     okButton_->removeEventListener(reel::MouseEvent::CLICK, this, &ShortcutAlert::onOkClick);
     closeButton_->removeEventListener(reel::MouseEvent::CLICK, this, &ShortcutAlert::onCloseClick);
-    PropertyManager::removeProperty(POPUP_KEY);
+    // The key names this popup unless another alert's took it over: then only this
+    // one goes, so that one close never takes two popups (and their banner shows) away.
+    if (PropertyManager::getProperty(POPUP_KEY) == popup_)
+        PropertyManager::removeProperty(POPUP_KEY);
+    else
+        PropertyManager::removeProperty(popup_);
+    popup_.reset();
     PropertyManager::removeProperty(okFeedback_);
     PropertyManager::removeProperty(closeFeedback_);
     okFeedback_.reset();

@@ -59,6 +59,7 @@ class ShortcutAlert final : public reel::EventDispatcher {
     std::shared_ptr<reel::DisplayObject> art_;
     std::shared_ptr<reel::DisplayObject> okButton_;
     std::shared_ptr<reel::DisplayObject> closeButton_;
+    std::shared_ptr<PropertyBase> popup_;
     std::shared_ptr<PropertyBase> okFeedback_;
     std::shared_ptr<PropertyBase> closeFeedback_;
     reel::TaskId closeDelay_ = 0;

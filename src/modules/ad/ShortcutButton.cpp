@@ -63,7 +63,9 @@ void ShortcutButton::onConfigReady() {
 }
 
 void ShortcutButton::onClick(reel::Event&) {
-    if (disposed()) return;
+    // One popup at a time: a tap that reaches the button while its popup is up (a quick
+    // double tap, or one let through beside the popup) opens nothing more.
+    if (disposed() || alert()) return;
     std::shared_ptr<ShortcutAlert> alert = ShortcutAlert::create();
     alert->addWeakEventListener(ShortcutAlert::OK, selfAs<ShortcutButton>(),
                                 &ShortcutButton::onConfirmed);
