@@ -348,6 +348,18 @@ body_children = [
 ] + [{"name": n, "symbol": "Spot_" + n, "x": x, "y": y} for n, x, y, _ in body_spots]
 sym(L1 + "_body", "clip", frames=1, children=body_children)
 
+# The healed patient's happy face for the end panel, centred on its origin: the level's
+# own cat, recoloured by each level's palette like the body. A container, not a clip, so
+# that a tap on it is no button of the panel.
+def end_cat_eye(x):
+    return {"x": x, "y": -4, "children": [
+        {"ellipse": [0, 0, 15, 17], "fill": "white", "stroke": stroke(width=2.5)},
+        {"circle": [0, 2, 7.5], "fill": "eye"}, {"circle": [2.5, -1.5, 2.6], "fill": "white"}]}
+
+sym(L1 + "_endCat", "container", children=[
+    {"name": "head", "children": cat_head_without_eyes(True)},
+    {"name": "eyes", "children": [end_cat_eye(-22), end_cat_eye(22)]}])
+
 # ---------------------------------------------------------------- the doctor ----
 DOCTOR = [
     {"name": "legs", "draw": [

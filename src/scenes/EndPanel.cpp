@@ -1,12 +1,17 @@
 #include "scenes/EndPanel.h"
 
+#include "art/ArtRegistry.h"
 #include "display/DisplayEvents.h"
+#include "display/DisplayObjectContainer.h"
 #include "display/MovieClip.h"
 #include "game/GameEvent.h"
 #include "kit/api/AdAPI.h"
 #include "property/core/PopupProperty.h"
 #include "property/inner/PropertyManager.h"
+#include "runtime/Runtime.h"
 #include "scenes/SceneArt.h"
+
+#include <string>
 
 namespace kh {
 
@@ -26,8 +31,9 @@ reel::MovieClip* clickedClip(reel::Event& event, const reel::DisplayObject* pane
 
 }  // namespace
 
-EndPanel::EndPanel() {
+EndPanel::EndPanel(std::string_view levelID) {
     panel_ = scene_art::create(PANEL_SYMBOL);
+    showLevelCat(levelID);
     panel_->addEventListener(reel::MouseEvent::CLICK, this, &EndPanel::onPanelClick);
     // Modal: a click beside the panel does not close it, and it opens without a sound.
     PropertyManager::addProperty(
@@ -37,6 +43,33 @@ EndPanel::EndPanel() {
 
 EndPanel::~EndPanel() {
     if (panel_) panel_->removeListenersOf(this);
+}
+
+void EndPanel::showLevelCat(std::string_view levelID) {
+    reel::ArtRegistry* registry = Runtime::get().art;
+    auto* panel = panel_->asContainer();
+    if (levelID.empty() || !registry || !panel) return;
+    const std::string symbol = std::string(levelID) + LEVEL_CAT_SUFFIX;
+    reel::DisplayObject* shellCat = panel->getChildByName(CAT);
+    // Art without either cat keeps the panel as drawn.
+    if (!shellCat || !registry->has(symbol)) return;
+    std::shared_ptr<reel::DisplayObject> cat = registry->create(symbol);
+    // In the shell cat's place and as wide, its own shape kept.
+    const reel::Rectangle was = shellCat->getBounds(panel);
+    const reel::Rectangle own = cat->getBounds(cat.get());
+    if (own.width <= 0 || own.height <= 0) return;
+    const double scale = was.width / own.width;
+    cat->setScaleX(scale);
+    cat->setScaleY(scale);
+    cat->setX(was.x + was.width / 2 - (own.x + own.width / 2) * scale);
+    cat->setY(was.y + was.height / 2 - (own.y + own.height / 2) * scale);
+    cat->setName(CAT);
+    // Scenery: a tap on it is no button, and it leaves the panel open.
+    cat->setMouseEnabled(false);
+    if (auto* inner = cat->asContainer()) inner->setMouseChildren(false);
+    const int index = panel->getChildIndex(shellCat);
+    panel->removeChild(shellCat);
+    panel->addChildAt(cat, index);
 }
 
 void EndPanel::onPanelClick(reel::Event& event) {

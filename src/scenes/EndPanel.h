@@ -3,6 +3,7 @@
 #include "display/Sprite.h"
 
 #include <memory>
+#include <string_view>
 
 namespace reel {
 class DisplayObject;
@@ -26,9 +27,14 @@ class EndPanel : public reel::Sprite {
 
     enum class Choice { Replay, Home };
 
+    // The level's own cat, a symbol of the level's art: the level id followed by this.
+    static constexpr const char* LEVEL_CAT_SUFFIX = "_endCat";
+    static constexpr const char* CAT = "cat";
+
     // Builds the panel from the loaded shell art and shows it; GameError when the art is
-    // missing.
-    EndPanel();
+    // missing. With a level id whose art holds its end cat, the panel shows that cat in
+    // place of the shell's.
+    explicit EndPanel(std::string_view levelID = {});
     ~EndPanel() override;
 
     const std::shared_ptr<reel::DisplayObject>& panelArt() const { return panel_; }
@@ -38,6 +44,7 @@ class EndPanel : public reel::Sprite {
 
   private:
     void onPanelClick(reel::Event& event);
+    void showLevelCat(std::string_view levelID);
 
     std::shared_ptr<reel::DisplayObject> panel_;
     Choice choice_ = Choice::Replay;

@@ -114,7 +114,8 @@ void GameShell::onLevelPreComplete(reel::Event& event) {
     reel::DisplayObjectContainer* host = level->content().get();
     if (!host) host = dynamic_cast<reel::DisplayObjectContainer*>(event.target());
     if (!host) return;
-    auto panel = std::make_shared<EndPanel>();
+    // The panel shows the cat of the level that ended.
+    auto panel = std::make_shared<EndPanel>(level->levelID());
     host->addChild(panel);
     endPanel_ = panel;
 }

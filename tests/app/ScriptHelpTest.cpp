@@ -30,7 +30,8 @@ TEST(ScriptHelpTest, HelpListsEveryFormTheParserTakes) {
     // Wrapped to fit a terminal.
     std::istringstream lines(usageText());
     for (std::string line; std::getline(lines, line);) {
-        if (line.find("press X Y") != std::string::npos || line.find("FILE)") != std::string::npos) {
+        if (line.find("press X Y") != std::string::npos ||
+            line.find("FILE)") != std::string::npos) {
             EXPECT_LE(line.size(), 80u) << line;
         }
     }

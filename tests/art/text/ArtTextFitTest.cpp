@@ -137,8 +137,8 @@ class ArtTextFitTest : public ::testing::TestWithParam<FitCase> {
                 if (b.intersects(grown(box, margin))) {
                     std::ostringstream why;
                     why << "is crowded by " << pathOf(over, root) << " (letters " << box.x << ".."
-                        << box.right() << " x " << box.y << ".." << box.bottom() << ", it "
-                        << b.x << ".." << b.right() << " x " << b.y << ".." << b.bottom() << ")";
+                        << box.right() << " x " << box.y << ".." << box.bottom() << ", it " << b.x
+                        << ".." << b.right() << " x " << b.y << ".." << b.bottom() << ")";
                     faults.push_back({at, why.str()});
                 }
             }

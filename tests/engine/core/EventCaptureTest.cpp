@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
 #include <string>
 #include <vector>
 
@@ -27,10 +26,14 @@ class Node : public EventDispatcher {
 
 const char* phaseName(EventPhase p) {
     switch (p) {
-    case EventPhase::Capturing: return "capture";
-    case EventPhase::AtTarget: return "target";
-    case EventPhase::Bubbling: return "bubble";
-    case EventPhase::None: break;
+        case EventPhase::Capturing:
+            return "capture";
+        case EventPhase::AtTarget:
+            return "target";
+        case EventPhase::Bubbling:
+            return "bubble";
+        case EventPhase::None:
+            break;
     }
     return "none";
 }
@@ -61,7 +64,9 @@ struct CaptureCase {
     bool immediate;
     std::vector<std::string> expected;
 };
-void PrintTo(const CaptureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CaptureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CaptureOrderTest : public CaptureTest, public ::testing::WithParamInterface<CaptureCase> {};
 
@@ -98,13 +103,13 @@ TEST_P(CaptureOrderTest, CapturesFromTheRootDownThenTargetThenBubbles) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CaptureOrderTest,
     ::testing::Values(
-        CaptureCase{"Bubbling",
-                    true,
-                    nullptr,
-                    false,
-                    {"root:cap:capture", "root:cap2:capture", "middle:cap:capture",
-                     "leaf:cap:target", "leaf:plain:target", "middle:plain:bubble",
-                     "root:plain:bubble"}},
+        CaptureCase{
+            "Bubbling",
+            true,
+            nullptr,
+            false,
+            {"root:cap:capture", "root:cap2:capture", "middle:cap:capture", "leaf:cap:target",
+             "leaf:plain:target", "middle:plain:bubble", "root:plain:bubble"}},
         // The capture phase runs for events that do not bubble too.
         CaptureCase{"NotBubbling",
                     false,
@@ -117,11 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "root:cap",
                     false,
                     {"root:cap:capture", "root:cap2:capture"}},
-        CaptureCase{"StopImmediateAtRootEndsEverything",
-                    true,
-                    "root:cap",
-                    true,
-                    {"root:cap:capture"}},
+        CaptureCase{
+            "StopImmediateAtRootEndsEverything", true, "root:cap", true, {"root:cap:capture"}},
         CaptureCase{"StopInMiddleKeepsTheTargetFromHearing",
                     true,
                     "middle:cap",
@@ -129,12 +131,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {"root:cap:capture", "root:cap2:capture", "middle:cap:capture"}},
         // At the target the capture listeners run first; a stop there keeps the
         // ordinary listeners of the target from hearing.
-        CaptureCase{"StopInTargetCapture",
-                    true,
-                    "leaf:cap",
-                    false,
-                    {"root:cap:capture", "root:cap2:capture", "middle:cap:capture",
-                     "leaf:cap:target"}}),
+        CaptureCase{
+            "StopInTargetCapture",
+            true,
+            "leaf:cap",
+            false,
+            {"root:cap:capture", "root:cap2:capture", "middle:cap:capture", "leaf:cap:target"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(CaptureTest, CaptureAndOrdinaryListenersAreSeparateSubscriptions) {
@@ -190,10 +192,12 @@ TEST_F(CaptureTest, EachObjectsListenersAreReadWhenTheEventReachesIt) {
     // on the leaf: the removed one does not run, the added one runs when the event gets
     // to the leaf, as in a browser.
     ListenerKey middleKey = middle->addEventListener("poke", logger("cap"), 0, true);
-    root->addEventListener("poke", logger("cap", [&](Event&) {
-                               middle->removeEventListener("poke", middleKey, true);
-                               leaf->addEventListener("poke", logger("late"), 0, true);
-                           }),
+    root->addEventListener("poke",
+                           logger("cap",
+                                  [&](Event&) {
+                                      middle->removeEventListener("poke", middleKey, true);
+                                      leaf->addEventListener("poke", logger("late"), 0, true);
+                                  }),
                            0, true);
     leaf->dispatchEvent("poke", true);
     EXPECT_EQ(log, (std::vector<std::string>{"root:cap:capture", "leaf:late:target"}));

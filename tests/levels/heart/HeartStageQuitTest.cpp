@@ -21,7 +21,9 @@ struct QuitRace {
     // From the click on the heart stage's home button to its "heartOver", in ms.
     double heartOverAfterMs;
 };
-void PrintTo(const QuitRace& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const QuitRace& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HeartStageQuitTest : public HeartLevelFixture,
                            public ::testing::WithParamInterface<QuitRace> {

@@ -29,7 +29,9 @@ class ShortcutAlertOnceTest : public AdFixture {
     }
 
     // A click on the button as the stage would send it, whatever lies over it.
-    void clickButton() { button->dispatchEvent(reel::MouseEvent(reel::MouseEvent::CLICK, button->x(), button->y())); }
+    void clickButton() {
+        button->dispatchEvent(reel::MouseEvent(reel::MouseEvent::CLICK, button->x(), button->y()));
+    }
 
     void tapChild(const ShortcutAlert& alert, const char* name) {
         const reel::DisplayObject* child = alert.art()->asContainer()->getChildByName(name);
@@ -45,7 +47,8 @@ class ShortcutAlertOnceTest : public AdFixture {
             const auto* wrapper = child->asContainer();
             if (!wrapper || wrapper->numChildren() != 1) continue;
             const reel::DisplayObject* inner = wrapper->getChildAt(0);
-            n += inner->asContainer() && inner->asContainer()->getChildByName(ShortcutAlert::OK_BUTTON);
+            n += inner->asContainer() &&
+                 inner->asContainer()->getChildByName(ShortcutAlert::OK_BUTTON);
         }
         return n;
     }

@@ -8,7 +8,6 @@
 #include <gmock/gmock.h>
 
 #include <ostream>
-
 #include <string>
 #include <vector>
 
@@ -19,7 +18,9 @@ struct GateCase {
     const char* name;
     bool interceptStage;
 };
-void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GateCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // A dragged tool in a tray on the stage: the tool at (100, 100), 60 x 60, with a grip
 // drawn inside it that takes the pointer itself (so the press targets a child of the
@@ -42,13 +43,13 @@ class GetFreeDragGateTest : public StagedPropertyFixture,
         drag = std::make_shared<DragableProperty>(false, true);
         drag->addEventListener(PropertyEvent::DRAG_START, [this](reel::Event&) { ++dragStarts; });
         PropertyManager::addProperty(tool, drag);
-        for (auto [who, source] : {std::pair<const char*, reel::EventDispatcher*>{"grip", grip.get()},
-                                   {"tool", tool.get()},
-                                   {"stage", &stage}}) {
-            source->addEventListener(reel::MouseEvent::MOUSE_DOWN,
-                                     [this, who = std::string(who)](reel::Event&) {
-                                         heard.push_back(who);
-                                     });
+        for (auto [who, source] :
+             {std::pair<const char*, reel::EventDispatcher*>{"grip", grip.get()},
+              {"tool", tool.get()},
+              {"stage", &stage}}) {
+            source->addEventListener(
+                reel::MouseEvent::MOUSE_DOWN,
+                [this, who = std::string(who)](reel::Event&) { heard.push_back(who); });
         }
         tray->addEventListener(
             reel::MouseEvent::MOUSE_DOWN, [this](reel::Event&) { heard.push_back("tray capture"); },
