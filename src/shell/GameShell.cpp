@@ -10,6 +10,7 @@
 #include "scenes/GameCoreEvent.h"
 #include "scenes/LevelsScene.h"
 #include "scenes/StartGameScene.h"
+#include "shell/ShellMusic.h"
 
 #include <string>
 
@@ -58,6 +59,7 @@ void GameShell::build() {
     addEventListener(GameEvent::LEVEL_PRE_COMPLETE, this, &GameShell::onLevelPreComplete);
 
     startScene_ = std::make_shared<StartGameScene>();
+    ShellMusic::attach(*startScene_, ShellMusic::START_SYMBOL);
     startScene_->addEventListener(GameCoreEvent::START_GAME, this, &GameShell::onStartGame);
     push(startScene_);
 }
@@ -71,6 +73,7 @@ void GameShell::onStartGame(reel::Event&) {
     if (!isOnTop(startScene_.get())) return;
     closeLevelsScene();
     levelsScene_ = std::make_shared<LevelsScene>();
+    ShellMusic::attach(*levelsScene_, ShellMusic::LEVELS_SYMBOL);
     levelsScene_->addEventListener(GameCoreEvent::LEVEL_SELECTED, this,
                                    &GameShell::onLevelSelected);
     levelsScene_->addEventListener(GameCoreEvent::GO_BACK, this, &GameShell::onGoBack);
