@@ -396,8 +396,21 @@ DOCTOR = [
             {"circle": [14, -28, 11], "fill": rad(11, -31, 12, [0, "white"], [1, "skyDeep"]), "stroke": stroke("greyDeep", 2.5)}]},
         {"name": "eyes", "draw": [{"ellipse": [-12, 6, 4.5, 6], "fill": "eye"}, {"ellipse": [12, 6, 4.5, 6], "fill": "eye"},
                                   {"circle": [-10.5, 4, 1.8], "fill": "white"}, {"circle": [13.5, 4, 1.8], "fill": "white"}]},
-        {"name": "mouth", "path": "M-10 20 Q0 30 10 20 Q0 24 -10 20 Z", "fill": "#e56a7c", "stroke": stroke(width=2.5)},
+        {"name": "mouth", "symbol": "DoctorMouth"},
         {"name": "cheeks", "alpha": 0.6, "draw": [{"ellipse": [-21, 16, 6, 4], "fill": "cheek"}, {"ellipse": [21, 16, 6, 4], "fill": "cheek"}]}]}]
+
+# The doctor's mouth: her smile at frame 1 (stop); frames 2 to 13 talk, looping, while
+# her voice plays (the program plays it from frame 2 and stops it back at 1).
+MOUTH_SMILE = {"path": "M-10 20 Q0 30 10 20 Q0 24 -10 20 Z", "fill": "#e56a7c", "stroke": stroke(width=2.5)}
+MOUTH_OPEN = {"ellipse": [0, 23, 7, 6], "fill": "#c9485e", "stroke": stroke(width=2.5)}
+MOUTH_HALF = {"ellipse": [0, 23, 8, 3.5], "fill": "#d85a6f", "stroke": stroke(width=2.5)}
+sym("DoctorMouth", "clip", frames=13, actions={"1": "stop", "13": {"gotoAndPlay": 2}}, layers=[
+    {"name": "mouth", "keyframes": [
+        {"frame": 1, "children": [dict(MOUTH_SMILE, name="smile")]},
+        {"frame": 2, "children": [dict(MOUTH_OPEN, name="open")]},
+        {"frame": 5, "children": [dict(MOUTH_HALF, name="half")]},
+        {"frame": 8, "children": [dict(MOUTH_SMILE, name="shut")]},
+        {"frame": 10, "children": [dict(MOUTH_HALF, name="half2")]}]}])
 
 def speech(name, lines, icons):
     kids = [{"text": t, "size": 17 if i == 0 else 15, "bold": True, "color": "ink", "align": "center",

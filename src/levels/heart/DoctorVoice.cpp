@@ -1,6 +1,7 @@
 #include "levels/heart/DoctorVoice.h"
 
 #include "art/ArtRegistry.h"
+#include "core/Event.h"
 #include "display/MovieClip.h"
 #include "game/PlayAids.h"
 #include "runtime/Runtime.h"
@@ -47,12 +48,30 @@ bool DoctorVoice::speak(const std::string& speech) {
     if (!sound) return false;
     speech_ = speech;
     channel_ = system->play(sound);
-    return channel_ != nullptr;
+    if (!channel_) return false;
+    channel_->addEventListener(reel::SoundChannel::SOUND_COMPLETE, [this](reel::Event&) {
+        channel_.reset();
+        rest();
+    });
+    if (mouth_) mouth_->gotoAndPlay(MOUTH_TALK_FRAME);
+    return true;
 }
 
 void DoctorVoice::stop() {
+    // A stopped channel sends no completion: its listener never runs after this.
     if (channel_) channel_->stop();
     channel_.reset();
+    rest();
+}
+
+void DoctorVoice::setMouth(std::shared_ptr<reel::MovieClip> mouth) {
+    rest();
+    mouth_ = std::move(mouth);
+    rest();
+}
+
+void DoctorVoice::rest() {
+    if (mouth_ && mouth_->currentFrame() != MOUTH_REST_FRAME) mouth_->gotoAndStop(MOUTH_REST_FRAME);
 }
 
 bool DoctorVoice::isSpeaking() const {

@@ -32,6 +32,12 @@ class DoctorVoice {
     // The name of the speech the clip shows: its first named child at its frame.
     static std::string speechOf(const reel::MovieClip& speeches);
 
+    // Her mouth, a clip whose frame 1 is at rest and whose frames from 2 on talk in a
+    // loop: it talks while the voice plays. Optional.
+    static constexpr int MOUTH_REST_FRAME = 1;
+    static constexpr int MOUTH_TALK_FRAME = 2;
+    void setMouth(std::shared_ptr<reel::MovieClip> mouth);
+
     // Plays the babble of `speech`; false when nothing plays.
     bool speak(const std::string& speech);
     void stop();
@@ -42,10 +48,12 @@ class DoctorVoice {
 
   private:
     std::shared_ptr<const reel::Sound> soundOf(const std::string& speech);
+    void rest();
 
     std::map<std::string, std::shared_ptr<const reel::Sound>> sounds_;
     std::shared_ptr<reel::SoundChannel> channel_;
     std::string speech_;
+    std::shared_ptr<reel::MovieClip> mouth_;
 };
 
 }  // namespace kh

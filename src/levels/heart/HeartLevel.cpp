@@ -57,6 +57,17 @@ reel::TweenManager* tweens() {
     return Runtime::get().tweens;
 }
 
+// The doctor's mouth, figure/head/mouth, when her art has one that can talk.
+std::shared_ptr<reel::MovieClip> doctorMouth(reel::DisplayObject& doctor) {
+    reel::DisplayObject* at = &doctor;
+    for (const char* name : {"figure", "head", "mouth"}) {
+        const reel::DisplayObjectContainer* container = at->asContainer();
+        at = container ? container->getChildByName(name) : nullptr;
+        if (!at) return nullptr;
+    }
+    return std::dynamic_pointer_cast<reel::MovieClip>(at->shared());
+}
+
 }  // namespace
 
 HeartLevel::HeartLevel(std::string levelID)
@@ -232,6 +243,7 @@ void HeartLevel::addDoctor() {
     okBtn_ = heart_art::child(*dialogBox_, "okBtn");
     juMc_ = heart_art::clip(*dialogBox_, "juMc");
     dialogBox_->setVisible(false);
+    voice_.setMouth(doctorMouth(*doctorMc_));
     PropertyManager::addProperty(okBtn_, std::make_shared<ButtonProperty>(), {}, true);
     doctorTween();
 }

@@ -107,8 +107,7 @@ void IdleHints::advance() {
     if (step_ != Step::Voice) schedule(STEP_MS);
 }
 
-int IdleHints::restingScreen(const reel::DisplayObject& tray, double screenWidth,
-                             double restY) {
+int IdleHints::restingScreen(const reel::DisplayObject& tray, double screenWidth, double restY) {
     // Half a stage unit: the tray rests exactly on its marks.
     constexpr double kSlack = 0.5;
     if (screenWidth <= 0 || !tray.visible() || std::abs(tray.y() - restY) > kSlack) return -1;

@@ -46,7 +46,8 @@ class ArtLanguageBase : public ::testing::Test {
         file = folder.write("words.art.json", kLibrary);
     }
     static std::string textOf(const DisplayObject& card, const char* name) {
-        const auto* field = dynamic_cast<const TextField*>(card.asContainer()->getChildByName(name));
+        const auto* field =
+            dynamic_cast<const TextField*>(card.asContainer()->getChildByName(name));
         return field ? field->text() : std::string("<no text field>");
     }
     static std::string bytesText(const std::shared_ptr<const Bytes>& bytes) {
@@ -57,7 +58,8 @@ class ArtLanguageBase : public ::testing::Test {
     std::filesystem::path file;
 };
 
-class ArtLanguageTest : public ArtLanguageBase, public ::testing::WithParamInterface<LanguageCase> {};
+class ArtLanguageTest : public ArtLanguageBase,
+                        public ::testing::WithParamInterface<LanguageCase> {};
 class ArtLanguageContextTest : public ArtLanguageBase {};
 
 TEST_P(ArtLanguageTest, BuildsTheTextsAndSoundsOfItsLanguage) {
@@ -118,9 +120,9 @@ class ArtLanguageFaultTest : public ::testing::TestWithParam<FaultCase> {};
 TEST_P(ArtLanguageFaultTest, NamesTheFault) {
     ArtFolder folder;
     folder.write("a.bin", "A");
-    const auto file = folder.write(
-        "bad.art.json", std::string(R"({"library": "bad", "symbols": {"S": )") +
-                            GetParam().child + "}}");
+    const auto file =
+        folder.write("bad.art.json", std::string(R"({"library": "bad", "symbols": {"S": )") +
+                                         GetParam().child + "}}");
     const std::string issues = loadIssues(file);
     EXPECT_NE(issues.find(GetParam().mentions), std::string::npos) << issues;
 }
@@ -128,8 +130,7 @@ TEST_P(ArtLanguageFaultTest, NamesTheFault) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, ArtLanguageFaultTest,
     ::testing::Values(
-        FaultCase{"NoLanguage",
-                  R"({"kind": "container", "children": [{"text": {}, "size": 10}]})",
+        FaultCase{"NoLanguage", R"({"kind": "container", "children": [{"text": {}, "size": 10}]})",
                   "at least one"},
         FaultCase{"BadCode",
                   R"({"kind": "container", "children": [{"text": {"e n": "x"}, "size": 10}]})",

@@ -61,9 +61,9 @@ class DoctorVoiceTest : public PlayAidsFixture, public ::testing::WithParamInter
     }
     // The voice file of `speech` in this case's language.
     std::shared_ptr<const reel::Sound> voiceFile(const std::string& speech) const {
-        return reel::Sound::fromFile((sourceDir() / "art/sounds" /
-                                      ("voice_" + speech + "_" + GetParam() + ".ogg"))
-                                         .string());
+        return reel::Sound::fromFile(
+            (sourceDir() / "art/sounds" / ("voice_" + speech + "_" + GetParam() + ".ogg"))
+                .string());
     }
 };
 
@@ -78,9 +78,29 @@ TEST_P(DoctorVoiceTest, SheSpeaksTheOpeningSpeechWhileTheBubbleIsOpen) {
     // Her babble in the game's language, as long as its speech.
     EXPECT_EQ(voice->sound()->frames(), voiceFile("intro")->frames());
 
+    // Her mouth talks along.
+    reel::MovieClip& mouth =
+        *clipOf(*childOf(*childOf(*level->doctorMc(), "figure"), "head"), "mouth");
+    advance(100);
+    EXPECT_TRUE(mouth.isPlaying());
+    EXPECT_GE(mouth.currentFrame(), DoctorVoice::MOUTH_TALK_FRAME);
+
     tapOn(*level->okBtn());
     EXPECT_FALSE(voice->isPlaying());
     EXPECT_FALSE(level->doctorVoice().isSpeaking());
+    EXPECT_EQ(mouth.currentFrame(), DoctorVoice::MOUTH_REST_FRAME);
+    EXPECT_FALSE(mouth.isPlaying());
+}
+
+TEST_P(DoctorVoiceTest, WhenHerBabbleEndsHerMouthRestsWithTheBubbleStillOpen) {
+    openBubble();
+    reel::MovieClip& mouth =
+        *clipOf(*childOf(*childOf(*level->doctorMc(), "figure"), "head"), "mouth");
+    ASSERT_TRUE(level->doctorVoice().isSpeaking());
+    advance(voiceFile("intro")->lengthMs() + 100);
+    EXPECT_FALSE(level->doctorVoice().isSpeaking());
+    EXPECT_EQ(mouth.currentFrame(), DoctorVoice::MOUTH_REST_FRAME);
+    EXPECT_TRUE(dialogBox().visible());
 }
 
 TEST_P(DoctorVoiceTest, SheSpeaksThePraiseAndAQuitSilencesHer) {
