@@ -73,11 +73,11 @@ void GameShell::onStartGame(reel::Event&) {
     if (!isOnTop(startScene_.get())) return;
     closeLevelsScene();
     levelsScene_ = std::make_shared<LevelsScene>();
-    ShellMusic::attach(*levelsScene_, ShellMusic::LEVELS_SYMBOL);
     levelsScene_->addEventListener(GameCoreEvent::LEVEL_SELECTED, this,
                                    &GameShell::onLevelSelected);
     levelsScene_->addEventListener(GameCoreEvent::GO_BACK, this, &GameShell::onGoBack);
     push(levelsScene_);
+    ShellMusic::attachLater(levelsScene_, ShellMusic::LEVELS_SYMBOL, PushUI::SLIDE_SECONDS * 1000);
 }
 
 void GameShell::onLevelSelected(reel::Event& event) {

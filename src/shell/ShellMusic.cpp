@@ -1,6 +1,7 @@
 #include "shell/ShellMusic.h"
 
 #include "art/ArtRegistry.h"
+#include "core/Loop.h"
 #include "display/DisplayObjectContainer.h"
 #include "game/GameModuleBase.h"
 #include "game/PlayAids.h"
@@ -37,6 +38,19 @@ std::shared_ptr<GameModuleBase> ShellMusic::attach(reel::DisplayObjectContainer&
     module->setBackgroundSound(std::move(loop));
     screen.addChild(module);
     return module;
+}
+
+void ShellMusic::attachLater(const std::shared_ptr<reel::DisplayObjectContainer>& screen,
+                             const std::string& symbol, double delayMs) {
+    reel::Loop* loop = Runtime::get().loop;
+    if (!screen || !PlayAids::settings().shellMusic) return;
+    if (!loop) {
+        attach(*screen, symbol);
+        return;
+    }
+    loop->scheduler().after(delayMs, [weak = std::weak_ptr(screen), symbol] {
+        if (auto s = weak.lock()) attach(*s, symbol);
+    });
 }
 
 }  // namespace kh

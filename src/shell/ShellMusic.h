@@ -27,6 +27,11 @@ class ShellMusic {
     // Adds the screen's music module playing `symbol`; null when nothing was added.
     static std::shared_ptr<GameModuleBase> attach(reel::DisplayObjectContainer& screen,
                                                   const std::string& symbol);
+    // The same, `delayMs` from now, when the screen is still there: a screen that slides
+    // in starts its music once it is in, since starting a loop silences every sound
+    // playing (the tap that opened the screen would lose its click).
+    static void attachLater(const std::shared_ptr<reel::DisplayObjectContainer>& screen,
+                            const std::string& symbol, double delayMs);
 };
 
 }  // namespace kh

@@ -278,7 +278,12 @@ TEST_F(ShellMusicTest, EachScreenPlaysItsLoopAndTheStartsComesBackFromTheTop) {
     const auto startLoop = GameBackgroundSoundManager::getCurrentBackgroundSound();
     EXPECT_EQ(startLoop->loops(), GameBackgroundSoundManager::LOOP_COUNT);
 
-    openLevelSelect();
+    // The list's loop waits for the list to be in, so the start button's click (which
+    // a new loop would silence) is heard whole.
+    tapOn(*shell->startScene()->startButton());
+    run(300);
+    EXPECT_EQ(music(), ShellMusic::START_SYMBOL);
+    run(150);
     EXPECT_EQ(music(), ShellMusic::LEVELS_SYMBOL);
     EXPECT_FALSE(startLoop->isPlaying());
 
