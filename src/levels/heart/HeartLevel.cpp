@@ -341,6 +341,8 @@ void HeartLevel::onHomeBtnClick(reel::Event&) {
 }
 
 IdleHints::Target HeartLevel::hintTarget() const {
+    // The record panel is open: the child is looking at it.
+    if (PropertyManager::getProperty(RecordToolOver::POPUP_KEY)) return {};
     if (phase_ == Phase::HeartStage)
         return heartModule_ ? heartModule_->hintTarget() : IdleHints::Target{};
     if (phase_ != Phase::BodyStage || draggingTool1_ || !toolMc_ || !cureModule_) return {};

@@ -8,6 +8,7 @@
 #include "levels/heart/HeartModule.h"
 #include "levels/heart/IdleHints.h"
 #include "levels/heart/PlayerGuide.h"
+#include "levels/heart/RecordToolOver.h"
 #include "modules/cure/CureEvent.h"
 #include "modules/cure/CureModule.h"
 #include "modules/cure/ToolItem.h"
@@ -212,6 +213,15 @@ TEST_F(PlayAidsFixture, NoHintWhileTheChildHoldsATool) {
     EXPECT_EQ(level->idleHints().step(), Step::None);
     advance(400);
     EXPECT_EQ(level->idleHints().step(), Step::Hand);
+}
+
+TEST_F(PlayAidsFixture, NoHintOverTheRecordPanel) {
+    enterBodyStageAndSettle();
+    tapOn(*level->recordIcon());
+    ASSERT_NE(PropertyManager::getProperty(RecordToolOver::POPUP_KEY), nullptr);
+    advance(3 * IdleHints::STEP_MS);
+    EXPECT_EQ(level->idleHints().step(), Step::None);
+    EXPECT_FALSE(PlayerGuide::isGuiding());
 }
 
 TEST_F(PlayAidsFixture, TheHeartStagesHintsPointAtItsFirstTool) {
