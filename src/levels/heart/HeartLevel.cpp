@@ -99,6 +99,8 @@ void HeartLevel::onAddedToStage(reel::Event&) {
     if (started_) {
         // Back on a stage after leaving one: listen there again.
         listenOnStage();
+        const bool inStage = phase_ == Phase::BodyStage || phase_ == Phase::HeartStage;
+        if (inStage && stage()) hints_.start(*stage());
         return;
     }
     started_ = true;

@@ -215,6 +215,18 @@ TEST_F(PlayAidsFixture, NoHintWhileTheChildHoldsATool) {
     EXPECT_EQ(level->idleHints().step(), Step::Hand);
 }
 
+TEST_F(PlayAidsFixture, ALevelOffTheStageHintsNothingAndHintsAgainWhenBack) {
+    enterBodyStageAndSettle();
+    holder->removeChild(level.get());
+    EXPECT_FALSE(level->idleHints().isRunning());
+    advance(2 * IdleHints::STEP_MS);
+    EXPECT_FALSE(PlayerGuide::isGuiding());
+    holder->addChild(level);
+    EXPECT_TRUE(level->idleHints().isRunning());
+    advance(IdleHints::STEP_MS + 100);
+    EXPECT_EQ(level->idleHints().step(), Step::Hand);
+}
+
 TEST_F(PlayAidsFixture, NoHintOverTheRecordPanel) {
     enterBodyStageAndSettle();
     tapOn(*level->recordIcon());
