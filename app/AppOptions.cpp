@@ -63,6 +63,12 @@ const std::map<std::string, Setter, std::less<>>& valueFlags() {
              o.screenshot = std::string(v);
              return !v.empty();
          }},
+        {"--lang",
+         [](AppOptions& o, std::string_view v) {
+             if (v != "en" && v != "zh") return false;
+             o.language = std::string(v);
+             return true;
+         }},
         {"--device",
          [](AppOptions& o, std::string_view v) {
              o.device = std::string(v);
@@ -77,6 +83,7 @@ const std::map<std::string, bool AppOptions::*, std::less<>>& switches() {
         {"--headless", &AppOptions::headless}, {"--fullscreen", &AppOptions::fullscreen},
         {"--silent", &AppOptions::silent},     {"--debug", &AppOptions::debug},
         {"--help", &AppOptions::help},         {"-h", &AppOptions::help},
+        {"--classic", &AppOptions::classic},
     };
     return flags;
 }
@@ -148,6 +155,11 @@ std::string scriptHelp(std::size_t width, std::size_t indent) {
 
 }  // namespace
 
+std::string gameLanguage(const AppOptions& options, bool chineseLocale) {
+    if (!options.language.empty()) return options.language;
+    return chineseLocale ? "zh" : "en";
+}
+
 std::string usageText() {
     // The script's forms come from the parser, so help never lists one it refuses.
     const std::string script = scriptHelp(56, 24);
@@ -162,6 +174,10 @@ std::string usageText() {
   --fullscreen          full-screen window
   --fps N               ticks per second (default 60)
   --device NAME         device profile: desktop, phone, tablet, iphone, ipad
+  --lang en|zh          the language of the game's texts and voice (default: from
+                        the locale, Chinese for a Chinese one)
+  --classic             without the play aids: no doctor's voice, no music on the
+                        start and level screens, no growing idle hints
   --silent              no sound
   --debug               the game's debug mode (wipes saved flags at start)
   --data-dir DIR        private folder for saved data, logs and the host's files

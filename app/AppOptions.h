@@ -23,6 +23,11 @@ struct AppOptions {
     // Headless: a picture of the last frame.
     std::string screenshot;
     std::string device = "desktop";
+    // "en" or "zh"; empty: as the locale says.
+    std::string language;
+    // The game without the play aids (the doctor's voice, the shell screens' music, the
+    // growing idle hints), as its design first described it.
+    bool classic = false;
     bool silent = false;
     // The game's debug flag: wipes the store at start, shortens reminders.
     bool debug = false;
@@ -35,5 +40,8 @@ struct AppOptions {
 std::optional<std::string> parseArguments(const std::vector<std::string>& args,
                                           AppOptions& options);
 std::string usageText();
+// The language the art is built in: --lang, else Chinese for a Chinese locale, else
+// English.
+std::string gameLanguage(const AppOptions& options, bool chineseLocale);
 
 }  // namespace kh::app

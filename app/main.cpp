@@ -15,6 +15,7 @@
 #include "display/Sprite.h"
 #include "display/Stage.h"
 #include "game/GameBackgroundSoundManager.h"
+#include "game/PlayAids.h"
 #include "host/DesktopHost.h"
 #include "host/PlatformEnvironment.h"
 #include "kit/layout/GameInfo.h"
@@ -152,6 +153,9 @@ int run(const kh::app::AppOptions& options) {
     host.start();
 
     kh::GameInfo::init(&engine.stage(), kDesignWidth, kDesignHeight, options.debug);
+    // Texts and the doctor's voice in the player's language, level movies included.
+    art.setLanguage(kh::app::gameLanguage(options, kh::GameInfo::isCN()));
+    kh::PlayAids::set(options.classic ? kh::PlayAidSettings::classic() : kh::PlayAidSettings{});
 
     // The shell's screens; without their art the title card stands in, and the log says why.
     std::shared_ptr<kh::GameShell> shell;

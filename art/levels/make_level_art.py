@@ -32,6 +32,24 @@ PALETTE = {
     "room2": "#ffe9f0", "room2Deep": "#ffcadb",
 }
 
+def tr(en, zh):
+    """A text in English and Simplified Chinese; the game shows the one of its language."""
+    return {"en": en, "zh": zh}
+
+# The doctor's speeches, one text per line of the bubble (frames 1 to 3 of juMc). The
+# doctor's babble (art/sounds/make_babble.py) follows these lines.
+SPEECHES = [
+    ("intro", [tr("Oh no, Kitty is sick!", "哎呀，小猫生病了！"),
+               tr("Let's clean her up", "我们先帮她清洁，"),
+               tr("and fix her heart.", "再治好她的心脏。")]),
+    ("heartTime", [tr("Now the heart!", "现在治心脏啦！"),
+                   tr("Use each tool", "用上每样工具，"),
+                   tr("to make it well.", "让它好起来。")]),
+    ("praise", [tr("Wonderful, doctor!", "太棒了，医生！"),
+                tr("Kitty's heart is", "小猫的心脏"),
+                tr("healthy again!", "又健康啦！")]),
+]
+
 def stroke(color="line", width=3, **kw):
     s = {"color": color, "width": width, "join": "round", "cap": "round"}
     s.update(kw)
@@ -390,7 +408,7 @@ DOCTOR = [
             {"circle": [14, -28, 11], "fill": rad(11, -31, 12, [0, "white"], [1, "skyDeep"]), "stroke": stroke("greyDeep", 2.5)}]},
         {"name": "eyes", "draw": [{"ellipse": [-12, 6, 4.5, 6], "fill": "eye"}, {"ellipse": [12, 6, 4.5, 6], "fill": "eye"},
                                   {"circle": [-10.5, 4, 1.8], "fill": "white"}, {"circle": [13.5, 4, 1.8], "fill": "white"}]},
-        {"name": "mouth", "path": "M-10 20 Q0 30 10 20 Q0 24 -10 20 Z", "fill": "#e56a7c", "stroke": stroke(width=2.5)},
+        {"name": "mouth", "symbol": "DoctorMouth"},
         {"name": "cheeks", "alpha": 0.6, "draw": [{"ellipse": [-21, 16, 6, 4], "fill": "cheek"}, {"ellipse": [21, 16, 6, 4], "fill": "cheek"}]}]}]
 
 # The speech lines' size: the first line's icons sit beside it in the bubble's top
@@ -398,6 +416,18 @@ DOCTOR = [
 SPEECH_SIZE = 15
 # Where the first line's icons sit, left and right of it, and their size.
 SPEECH_ICON_X, SPEECH_ICON_Y, SPEECH_ICON_R = 99, -58, 10
+# The doctor's mouth: her smile at frame 1 (stop); frames 2 to 13 talk, looping, while
+# her voice plays (the program plays it from frame 2 and stops it back at 1).
+MOUTH_SMILE = {"path": "M-10 20 Q0 30 10 20 Q0 24 -10 20 Z", "fill": "#e56a7c", "stroke": stroke(width=2.5)}
+MOUTH_OPEN = {"ellipse": [0, 23, 7, 6], "fill": "#c9485e", "stroke": stroke(width=2.5)}
+MOUTH_HALF = {"ellipse": [0, 23, 8, 3.5], "fill": "#d85a6f", "stroke": stroke(width=2.5)}
+sym("DoctorMouth", "clip", frames=13, actions={"1": "stop", "13": {"gotoAndPlay": 2}}, layers=[
+    {"name": "mouth", "keyframes": [
+        {"frame": 1, "children": [dict(MOUTH_SMILE, name="smile")]},
+        {"frame": 2, "children": [dict(MOUTH_OPEN, name="open")]},
+        {"frame": 5, "children": [dict(MOUTH_HALF, name="half")]},
+        {"frame": 8, "children": [dict(MOUTH_SMILE, name="shut")]},
+        {"frame": 10, "children": [dict(MOUTH_HALF, name="half2")]}]}])
 
 def speech(name, lines, icons):
     kids = [{"text": t, "size": SPEECH_SIZE, "bold": True, "color": "ink", "align": "center",
@@ -409,11 +439,9 @@ def speech_heart():
 
 sym("DoctorSpeech", "clip", frames=3, actions={"1": "stop", "2": "stop", "3": "stop"}, layers=[
     {"name": "words", "keyframes": [
-        {"frame": 1, "children": [speech("intro", ["Oh no, Kitty is sick!", "Let's clean her up", "and fix her heart."],
-                                          [speech_heart()])]},
-        {"frame": 2, "children": [speech("heartTime", ["Now the heart!", "Use each tool", "to make it well."],
-                                          [speech_heart()])]},
-        {"frame": 3, "children": [speech("praise", ["Wonderful, doctor!", "Kitty's heart is", "healthy again!"],
+        {"frame": 1, "children": [speech(*SPEECHES[0], [speech_heart()])]},
+        {"frame": 2, "children": [speech(*SPEECHES[1], [speech_heart()])]},
+        {"frame": 3, "children": [speech(*SPEECHES[2],
                                           [star(-SPEECH_ICON_X, SPEECH_ICON_Y, SPEECH_ICON_R),
                                            star(SPEECH_ICON_X, SPEECH_ICON_Y, SPEECH_ICON_R)])]}]}])
 
@@ -421,7 +449,7 @@ sym("OkButton", "clip", frames=1, children=[
     {"name": "shadow", "roundRect": [-36, -16, 72, 38, 19], "fill": {"color": "shade", "opacity": 0.15}},
     {"name": "face", "roundRect": [-38, -20, 76, 38, 19], "fill": lin(0, -20, 0, 18, [0, "#9be8ad"], [1, "greenDeep"]), "stroke": stroke("white", 4)},
     {"name": "shine", "roundRect": [-28, -16, 56, 9, 4.5], "fill": {"color": "white", "opacity": 0.35}},
-    {"name": "label", "text": "OK", "size": 20, "bold": True, "color": "white", "align": "center", "width": 70, "x": -35, "y": -13}])
+    {"name": "label", "text": tr("OK", "好的"), "size": 20, "bold": True, "color": "white", "align": "center", "width": 70, "x": -35, "y": -13}])
 
 sym(L1 + "_doctor", "container", children=[
     {"name": "extent", "rect": [0, -300, 140, 300], "fill": clear("white"), "mouseEnabled": False},
@@ -574,7 +602,7 @@ def look_tool(art):
 FREE_BADGE = {"kind": "clip", "frames": 1, "children": [
     {"name": "badge", "roundRect": [-28, -12, 60, 24, 12], "fill": lin(0, -12, 0, 12, [0, "#ffc37a"], [1, "orangeDeep"]), "stroke": stroke("white", 2.5)},
     {"name": "play", "polygon": [-18, -6, -9, 0, -18, 6], "fill": "white", "stroke": stroke("white", 2)},
-    {"name": "label", "text": "FREE", "size": 10, "bold": True, "color": "white", "align": "center", "width": 38, "x": -7, "y": -7}]}
+    {"name": "label", "text": tr("FREE", "免费"), "size": 10, "bold": True, "color": "white", "align": "center", "width": 38, "x": -7, "y": -7}]}
 symbols["FreeBadge"] = FREE_BADGE
 
 def gated(clip):
@@ -759,7 +787,7 @@ sym("ConnectionState", "clip", frames=50, actions={"1": "stop", "50": "stop"}, l
         {"frame": 40, "children": [{"name": "s%d" % k, "x": [70, 50, -50, -70, 0, 0][k], "y": [-20, 40, 40, -20, -60, 64][k], "alpha": 0, "scale": 1.6} for k in range(6)]},
         {"frame": 41}]}])
 
-sym(L1 + "_Pane1", "container", children=panel_back(320, 400, "Fit the pieces!") + [
+sym(L1 + "_Pane1", "container", children=panel_back(320, 400, tr("Fit the pieces!", "拼一拼！")) + [
     {"name": "stateMc", "symbol": "ConnectionState", "y": -112},
     {"name": "dirtyTool", "children": [
         {"name": "tray", "roundRect": [-140, 80, 280, 90, 26], "fill": {"color": "white", "opacity": 0.6}},
@@ -795,7 +823,7 @@ sym("Insect_1", **insect_clip("bug", "bugDeep"))
 sym("Insect_2", **insect_clip("lilac", "lilacDeep"))
 sym("Spray_1", **status_tool("BugSpray", mist()))
 sym("Spray_2", **gated(status_tool("Spray", mist())))
-sym(L1 + "_Panel2", "container", children=panel_back(330, 420, "Spray the bugs!", "#f1fff0", "#d6f5d2") + [
+sym(L1 + "_Panel2", "container", children=panel_back(330, 420, tr("Spray the bugs!", "赶走小虫子！"), "#f1fff0", "#d6f5d2") + [
     {"name": "closeUp", "children": [
         {"path": heart_path(120), "fill": {"color": "heartLight", "opacity": 0.8}, "stroke": stroke("heart", 3), "y": -24},
         {"ellipse": [-50, -80, 20, 10], "fill": {"color": "white", "opacity": 0.5}, "rotation": -30}]},
@@ -827,7 +855,7 @@ for i in range(11):
     row, col = divmod(i, 4)
     x = (col - 1.5) * 70 if row < 2 else (col - 1) * 70
     records.append({"name": "record_%d" % (i + 1), "symbol": "Record_%d" % (i + 1), "x": x, "y": -90 + row * 78})
-sym(L1 + "_recordPanel", "container", children=panel_back(320, 330, "My treatments", "#fffaf0", "#ffeccd") + records + [
+sym(L1 + "_recordPanel", "container", children=panel_back(320, 330, tr("My treatments", "我的治疗"), "#fffaf0", "#ffeccd") + records + [
     {"name": "closeBtn", "symbol": "CloseButton", "x": 140, "y": -145}])
 
 # -------------------------------------------------------------------- sounds ----

@@ -44,6 +44,11 @@ class ArtContext {
         clipObserver_ = std::move(observer);
     }
 
+    // The language texts and sounds written in several languages are built in: a code
+    // such as "en", "zh" or "zh-CN"; empty means "en".
+    void setLanguage(std::string language) { language_ = std::move(language); }
+    const std::string& language() const { return language_; }
+
     void playSound(const std::string& symbol, const std::shared_ptr<const Bytes>& data) const {
         if (sound_) sound_->playSound(symbol, data);
     }
@@ -55,6 +60,7 @@ class ArtContext {
     std::shared_ptr<ArtSoundSink> sound_;
     std::shared_ptr<PictureRasterizer> rasterizer_;
     std::function<void(MovieClip&)> clipObserver_;
+    std::string language_;
 };
 
 }  // namespace reel

@@ -271,7 +271,7 @@ std::shared_ptr<DisplayObject> buildChild(const ArtChild& c,
             style.color = rgbOf(resolved(c.text.color, *scope));
             style.bold = c.text.bold;
             style.align = alignOf(c.text.align);
-            auto field = std::make_shared<TextField>(c.text.text, style);
+            auto field = std::make_shared<TextField>(c.text.in(scope->context().language()), style);
             if (c.text.width > 0) field->setWrapWidth(c.text.width);
             obj = field;
             break;

@@ -75,7 +75,7 @@ std::shared_ptr<const Bytes> ArtLibrary::bytes(std::string_view symbol) const {
     Found f = find(symbol);
     if (!f) failLookup(symbol, "is unknown");
     if (!f.symbol->bytes) failLookup(symbol, "is art, not a sound or bytes");
-    return f.symbol->bytes;
+    return f.symbol->bytesIn(f.scope->context().language());
 }
 
 SymbolKind ArtLibrary::kindOf(std::string_view symbol) const {

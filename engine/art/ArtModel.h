@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace reel {
@@ -80,9 +81,22 @@ struct ArtDrawing {
     PathData outline() const;
 };
 
+// A text or file written in several languages: language code to value. Empty for a
+// value written once for every language.
+using ArtLanguages = std::map<std::string, std::string, std::less<>>;
+
+// The key of `values` that a program running in `language` uses: the code itself, else
+// its language part ("zh" for "zh-CN"), else "en", else the first code. Empty when
+// `values` is empty.
+std::string_view pickLanguage(const ArtLanguages& values, std::string_view language);
+
 struct ArtText {
     enum class Align { Left, Center, Right };
+    // The text as written, or, in several languages, the one pickLanguage gives for "en".
     std::string text;
+    ArtLanguages languages;
+    // The text shown in `language`.
+    const std::string& in(std::string_view language) const;
     std::string font = "DejaVu Sans";
     double size = 16;  // in stage units
     bool bold = false;
@@ -171,6 +185,10 @@ struct ArtSymbol {
     // Sound and data (kind "bytes"): the file's bytes, kept as they are.
     std::shared_ptr<const Bytes> bytes;
     std::string file;  // relative file name for pictures, sounds and bytes
+    // Sound and data written per language: language code to the file's bytes. `bytes`
+    // and `file` then hold the ones pickLanguage gives for "en".
+    std::map<std::string, std::shared_ptr<const Bytes>, std::less<>> bytesByLanguage;
+    const std::shared_ptr<const Bytes>& bytesIn(std::string_view language) const;
     // Reuse: this symbol is another symbol of the library's scope, with some direct
     // children changed (layout differences between levels that share drawings).
     std::string use;

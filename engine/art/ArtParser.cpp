@@ -77,6 +77,15 @@ class Parser {
             case SymbolKind::Sound:
             case SymbolKind::Data:
                 checkFields(def, {"kind", "file"}, "a " + std::string(kind));
+                if (def.contains("file") && def["file"].is_object()) {
+                    const ArtLanguages files = languages(def["file"], "file");
+                    for (const auto& [code, file] : files)
+                        s.bytesByLanguage[code] = std::make_shared<const Bytes>(readFile(file));
+                    const std::string_view chosen = pickLanguage(files, "en");
+                    s.file = files.find(chosen)->second;
+                    s.bytes = s.bytesByLanguage.find(chosen)->second;
+                    break;
+                }
                 s.file = text(def, "file");
                 if (s.file.empty()) fail("missing field 'file'");
                 s.bytes = std::make_shared<const Bytes>(readFile(s.file));
@@ -418,8 +427,34 @@ class Parser {
         return c;
     }
 
+    // {"en": "Hello", "zh": "你好"}: one text per language code (letters, digits and
+    // '-', such as "en" or "zh-CN").
+    static ArtLanguages languages(const Json& def, std::string_view key) {
+        ArtLanguages out;
+        if (def.empty()) fail(std::string(key) + " in several languages needs at least one");
+        for (auto it = def.begin(); it != def.end(); ++it) {
+            const std::string& code = it.key();
+            const bool plain =
+                !code.empty() && code.size() <= 12 &&
+                std::all_of(code.begin(), code.end(), [](char ch) {
+                    return std::isalnum(static_cast<unsigned char>(ch)) != 0 || ch == '-';
+                });
+            if (!plain) fail("bad language code " + quote(code) + " in " + std::string(key));
+            if (!it.value().is_string())
+                fail(std::string(key) + " in " + quote(code) + " must be a text, not " +
+                     std::string(typeName(it.value())));
+            out.emplace(code, it.value().get<std::string>());
+        }
+        return out;
+    }
+
     void textChild(ArtText& t, const Json& def) {
-        t.text = text(def, "text");
+        if (def["text"].is_object()) {
+            t.languages = languages(def["text"], "text");
+            t.text = t.languages.find(pickLanguage(t.languages, "en"))->second;
+        } else {
+            t.text = text(def, "text");
+        }
         t.font = text(def, "font", t.font);
         t.size = number(def, "size", t.size);
         if (t.size <= 0) fail("text size must be above 0");

@@ -23,6 +23,7 @@ std::shared_ptr<const ArtLibrary> ArtRegistry::load(
         context->setSoundSink(sound_);
         context->setRasterizer(rasterizer_);
     }
+    if (context->language().empty()) context->setLanguage(language_);
     options.context = std::move(context);
     auto library = ArtLoader::load(file, options);
     if (auto same = this->library(library->name()))

@@ -46,6 +46,10 @@ class ArtRegistry {
     // Used by libraries loaded after this call.
     void setSoundSink(std::shared_ptr<ArtSoundSink> sink) { sound_ = std::move(sink); }
     void setRasterizer(std::shared_ptr<PictureRasterizer> r) { rasterizer_ = std::move(r); }
+    // The language libraries loaded after this call are built in, also those loaded with
+    // a context of their own that names none (ArtContext::setLanguage).
+    void setLanguage(std::string language) { language_ = std::move(language); }
+    const std::string& language() const { return language_; }
     const std::vector<std::filesystem::path>& searchFolders() const {
         return defaults_.searchFolders;
     }
@@ -59,6 +63,7 @@ class ArtRegistry {
     ArtLoadOptions defaults_;
     std::shared_ptr<ArtSoundSink> sound_;
     std::shared_ptr<PictureRasterizer> rasterizer_;
+    std::string language_;
     std::vector<std::shared_ptr<const ArtLibrary>> libraries_;
 };
 

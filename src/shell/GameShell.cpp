@@ -10,6 +10,7 @@
 #include "scenes/GameCoreEvent.h"
 #include "scenes/LevelsScene.h"
 #include "scenes/StartGameScene.h"
+#include "shell/ShellMusic.h"
 
 #include <string>
 
@@ -58,6 +59,7 @@ void GameShell::build() {
     addEventListener(GameEvent::LEVEL_PRE_COMPLETE, this, &GameShell::onLevelPreComplete);
 
     startScene_ = std::make_shared<StartGameScene>();
+    ShellMusic::attach(*startScene_, ShellMusic::START_SYMBOL);
     startScene_->addEventListener(GameCoreEvent::START_GAME, this, &GameShell::onStartGame);
     push(startScene_);
 }
@@ -75,6 +77,7 @@ void GameShell::onStartGame(reel::Event&) {
                                    &GameShell::onLevelSelected);
     levelsScene_->addEventListener(GameCoreEvent::GO_BACK, this, &GameShell::onGoBack);
     push(levelsScene_);
+    ShellMusic::attachLater(levelsScene_, ShellMusic::LEVELS_SYMBOL, PushUI::SLIDE_SECONDS * 1000);
 }
 
 void GameShell::onLevelSelected(reel::Event& event) {

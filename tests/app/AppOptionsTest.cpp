@@ -80,7 +80,37 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"--ticks", "-3"}, "--ticks"}, BadCase{{"--size", "big"}, "--size"},
                       BadCase{{"--size", "10x10"}, "--size"}, BadCase{{"--fps", "0"}, "--fps"},
                       BadCase{{"--headless=yes"}, "--headless"}, BadCase{{"--ads", "loud"}, "ads"},
-                      BadCase{{"--host-delay", "soon"}, "delay"}));
+                      BadCase{{"--host-delay", "soon"}, "delay"},
+                      BadCase{{"--lang", "fr"}, "--lang"}, BadCase{{"--lang"}, "--lang"}));
+
+// The flag overrides the locale both ways; without it a Chinese locale gives Chinese.
+TEST(AppOptionsTest, LanguageIsTheFlagsElseTheLocales) {
+    struct Case {
+        std::vector<std::string> args;
+        bool chineseLocale;
+        const char* language;
+    };
+    const Case cases[] = {
+        {{}, false, "en"},
+        {{}, true, "zh"},
+        {{"--lang", "zh"}, false, "zh"},
+        {{"--lang=en"}, true, "en"},
+    };
+    for (const Case& c : cases) {
+        AppOptions o;
+        ASSERT_FALSE(parseArguments(c.args, o));
+        EXPECT_EQ(gameLanguage(o, c.chineseLocale), c.language)
+            << (c.args.empty() ? std::string("no flag") : c.args[0]) << ", Chinese locale "
+            << c.chineseLocale;
+    }
+}
+
+TEST(AppOptionsTest, ClassicTurnsThePlayAidsOff) {
+    AppOptions o;
+    EXPECT_FALSE(o.classic);
+    ASSERT_FALSE(parseArguments({"--classic"}, o));
+    EXPECT_TRUE(o.classic);
+}
 
 }  // namespace
 }  // namespace kh::app

@@ -3,8 +3,10 @@
 #include "app/Engine.h"
 #include "art/MovieLoader.h"
 #include "display/MovieClip.h"
+#include "game/GameBackgroundSoundManager.h"
 #include "game/GameEvent.h"
 #include "game/LevelModule.h"
+#include "game/PlayAids.h"
 #include "game/PushUI.h"
 #include "scenes/EndPanel.h"
 #include "scenes/GameCoreEvent.h"
@@ -13,6 +15,9 @@
 #include "scenes/SceneFixture.h"
 #include "scenes/StartGameScene.h"
 #include "shell/GameShell.h"
+#include "shell/ShellMusic.h"
+#include "sound/Sound.h"
+#include "sound/SoundChannel.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +244,84 @@ TEST_F(ShellFlowTest, TheEndPanelSendsTheChoiceThroughTheLevelToTheShell) {
     run(450);
     EXPECT_EQ(shell->stackLength(), 2);
     EXPECT_EQ(top(), shell->levelsScene().get());
+}
+
+// --- Music of the start and level select screens -----------------------------------
+
+class ShellMusicTest : public ShellFlowTest {
+  protected:
+    void TearDown() override {
+        PlayAids::reset();
+        ShellFlowTest::TearDown();
+    }
+    // The name of the loop the music stack plays now; empty for none.
+    static std::string music() {
+        const auto channel = GameBackgroundSoundManager::getCurrentBackgroundSound();
+        return channel && channel->isPlaying() && channel->sound() ? channel->sound()->name()
+                                                                   : std::string();
+    }
+    // Builds the shell again, with the given aids, as the app does at start.
+    void restart(const PlayAidSettings& aids) {
+        engine.stage().removeChildren();
+        shell.reset();
+        GameBackgroundSoundManager::reset();
+        sound.clearLog();
+        PlayAids::set(aids);
+        shell = GameShell::create(engine.stage(), false);
+        engine.stage().addChild(shell);
+        run(100);
+    }
+};
+
+TEST_F(ShellMusicTest, EachScreenPlaysItsLoopAndTheStartsComesBackFromTheTop) {
+    EXPECT_EQ(music(), ShellMusic::START_SYMBOL);
+    const auto startLoop = GameBackgroundSoundManager::getCurrentBackgroundSound();
+    EXPECT_EQ(startLoop->loops(), GameBackgroundSoundManager::LOOP_COUNT);
+
+    // The list's loop waits for the list to be in, so the start button's click (which
+    // a new loop would silence) is heard whole.
+    tapOn(*shell->startScene()->startButton());
+    run(300);
+    EXPECT_EQ(music(), ShellMusic::START_SYMBOL);
+    run(150);
+    EXPECT_EQ(music(), ShellMusic::LEVELS_SYMBOL);
+    EXPECT_FALSE(startLoop->isPlaying());
+
+    // A level that does not load brings no music of its own: the list's plays on.
+    tapOn(*shell->levelsScene()->levelButton(2));
+    run(1300);
+    EXPECT_EQ(music(), ShellMusic::LEVELS_SYMBOL);
+    shell->currentLevel()->dispatchEvent(GameEvent(GameEvent::LEVEL_QUIT));
+    run(450);
+    EXPECT_EQ(music(), ShellMusic::LEVELS_SYMBOL);
+
+    tapOn(*shell->levelsScene()->homeButton());
+    run(1000);
+    EXPECT_EQ(music(), ShellMusic::START_SYMBOL);
+    // The music stack starts the revealed screen's loop again from its beginning.
+    const auto again = GameBackgroundSoundManager::getCurrentBackgroundSound();
+    EXPECT_NE(again, startLoop);
+    EXPECT_LT(again->positionMs(), 1000);
+}
+
+TEST_F(ShellMusicTest, TheSoundSwitchSilencesTheShellsMusicToo) {
+    openLevelSelect();
+    const auto loop = GameBackgroundSoundManager::getCurrentBackgroundSound();
+    ASSERT_NE(loop, nullptr);
+    EXPECT_DOUBLE_EQ(loop->effectiveVolume(), 1);
+    tapOn(*shell->levelsScene()->soundButton());
+    EXPECT_DOUBLE_EQ(loop->effectiveVolume(), 0);
+    tapOn(*shell->levelsScene()->soundButton());
+    EXPECT_DOUBLE_EQ(loop->effectiveVolume(), 1);
+}
+
+TEST_F(ShellMusicTest, TheClassicShellIsQuiet) {
+    restart(PlayAidSettings::classic());
+    EXPECT_EQ(music(), "");
+    openLevelSelect();
+    EXPECT_EQ(music(), "");
+    for (const auto& record : sound.playLog())
+        EXPECT_EQ(record.sound.rfind("ShellMusic_", 0), std::string::npos) << record.sound;
 }
 
 struct ButtonName {

@@ -11,6 +11,7 @@
 #include "kit/api/UtilsAPI.h"
 #include "kit/layout/GameInfo.h"
 #include "kit/layout/LayoutUtils.h"
+#include "levels/heart/ConnectionPanel.h"
 #include "levels/heart/HeartArt.h"
 #include "levels/heart/HeartModule.h"
 #include "levels/heart/Musics.h"
@@ -22,6 +23,8 @@
 #include "modules/cure/CureEvent.h"
 #include "modules/cure/CureItem.h"
 #include "modules/cure/CureModule.h"
+#include "modules/cure/ToolItem.h"
+#include "modules/cure/ToolItemStatus.h"
 #include "property/core/ButtonProperty.h"
 #include "property/inner/PropertyManager.h"
 #include "runtime/Runtime.h"
@@ -54,9 +57,24 @@ reel::TweenManager* tweens() {
     return Runtime::get().tweens;
 }
 
+// The doctor's mouth, figure/head/mouth, when her art has one that can talk.
+std::shared_ptr<reel::MovieClip> doctorMouth(reel::DisplayObject& doctor) {
+    reel::DisplayObject* at = &doctor;
+    for (const char* name : {"figure", "head", "mouth"}) {
+        const reel::DisplayObjectContainer* container = at->asContainer();
+        at = container ? container->getChildByName(name) : nullptr;
+        if (!at) return nullptr;
+    }
+    return std::dynamic_pointer_cast<reel::MovieClip>(at->shared());
+}
+
 }  // namespace
 
-HeartLevel::HeartLevel(std::string levelID) : LevelBase(std::move(levelID)) {
+HeartLevel::HeartLevel(std::string levelID)
+    : LevelBase(std::move(levelID)),
+      hints_([this] { return hintTarget(); },
+             [this](const IdleHints::Target& target) { toolMcTodirty(target.from, target.to); },
+             voice_) {
     addEventListener(reel::DisplayEvent::ADDED_TO_STAGE, this, &HeartLevel::onAddedToStage);
     addEventListener(reel::DisplayEvent::REMOVED_FROM_STAGE, this, &HeartLevel::onRemovedFromStage);
 }
@@ -81,6 +99,8 @@ void HeartLevel::onAddedToStage(reel::Event&) {
     if (started_) {
         // Back on a stage after leaving one: listen there again.
         listenOnStage();
+        const bool inStage = phase_ == Phase::BodyStage || phase_ == Phase::HeartStage;
+        if (inStage && stage()) hints_.start(*stage());
         return;
     }
     started_ = true;
@@ -92,6 +112,8 @@ void HeartLevel::onRemovedFromStage(reel::Event&) {
     // gone or no longer shown.
     if (draggingTool1_) ontool1Over();
     stopListeningOnStage();
+    voice_.stop();
+    hints_.stop();
 }
 
 // --- Entry --------------------------------------------------------------------------
@@ -223,6 +245,7 @@ void HeartLevel::addDoctor() {
     okBtn_ = heart_art::child(*dialogBox_, "okBtn");
     juMc_ = heart_art::clip(*dialogBox_, "juMc");
     dialogBox_->setVisible(false);
+    voice_.setMouth(doctorMouth(*doctorMc_));
     PropertyManager::addProperty(okBtn_, std::make_shared<ButtonProperty>(), {}, true);
     doctorTween();
 }
@@ -236,6 +259,7 @@ void HeartLevel::doctorTween() {
         auto self = weak.lock();
         if (!self || self->phase_ != Phase::Intro) return;
         self->dialogBox_->setVisible(true);
+        self->voice_.speak(DoctorVoice::speechOf(*self->juMc_));
         self->okBtn_->addWeakEventListener(reel::MouseEvent::CLICK, self, &HeartLevel::onIntroOk);
     };
     manager->to(doctorMc_, DOCTOR_SLIDE_S, {{"x", 0}}, std::move(in));
@@ -243,6 +267,8 @@ void HeartLevel::doctorTween() {
 
 void HeartLevel::onIntroOk(reel::Event&) {
     okBtn_->removeEventListener(reel::MouseEvent::CLICK, this, &HeartLevel::onIntroOk);
+    // The bubble closes: the doctor stops talking.
+    voice_.stop();
     setCornerButtonsEnabled(false);
     Musics::instance().playEffect(Musics::Effect::READYGO);
     reel::TweenManager* manager = tweens();
@@ -258,6 +284,7 @@ void HeartLevel::onIntroOk(reel::Event&) {
 
 void HeartLevel::onDoctorOut() {
     dialogBox_->setVisible(false);
+    voice_.stop();
     toolMc_->setVisible(true);
     setTakesPointer(*toolMc_, false);
     reel::TweenManager* manager = tweens();
@@ -278,6 +305,7 @@ void HeartLevel::onTrayArrived() {
     if (tool1Mc_ && dirty1Mc_) toolMcTodirty(tool1Mc_, dirty1Mc_);
     setCornerButtonsEnabled(true);
     setTakesPointer(*toolMc_, true);
+    if (reel::Stage* s = stage()) hints_.start(*s);
 }
 
 void HeartLevel::toolMcTodirty(const std::shared_ptr<reel::DisplayObject>& from,
@@ -329,7 +357,32 @@ void HeartLevel::quitAfterWait() {
     });
 }
 
+IdleHints::Target HeartLevel::hintTarget() const {
+    // The record panel is open: the child is looking at it.
+    if (PropertyManager::getProperty(RecordToolOver::POPUP_KEY)) return {};
+    if (phase_ == Phase::HeartStage)
+        return heartModule_ ? heartModule_->hintTarget() : IdleHints::Target{};
+    if (phase_ != Phase::BodyStage || draggingTool1_ || !toolMc_ || !cureModule_) return {};
+    if (connection_ && connection_->stage()) return {};
+    const int screen = IdleHints::restingScreen(*toolMc_, GameInfo::stageOriginalWidth(),
+                                                GameInfo::stageOriginalHeight());
+    if (screen == 0) {
+        if (tool1Done_ || !tool1Mc_ || !tool1Mc_->visible() || !dirty1Mc_) return {};
+        return {tool1Mc_, dirty1Mc_};
+    }
+    if (screen < 1 || screen >= TRAY_SCREENS) return {};
+    const std::string key = "tool" + std::to_string(screen + 1);
+    // Tool 3 is earned first: the hand taps the puzzle card.
+    if (key == "tool3" && tool3Game_ && tool3Game_->visible()) return {tool3Game_, tool3Game_};
+    std::shared_ptr<ToolItem> tool = cureModule_->getToolItemByName(key);
+    if (!tool || !tool->ui() || !tool->ui()->visible() || tool->status() != ToolItemStatus::NORMAL)
+        return {};
+    return {tool->ui(), IdleHints::nextSpotOf(*cureModule_, key)};
+}
+
 void HeartLevel::Dispose() {
+    voice_.stop();
+    hints_.stop();
     if (listenStage_)
         listenStage_->removeEventListener(DianjiBounce::DIANJI, this, &HeartLevel::onDianji);
     disposed_ = true;
@@ -348,6 +401,7 @@ void HeartLevel::Dispose() {
 void HeartLevel::onHeartOver(reel::Event&) {
     if (phase_ != Phase::HeartStage) return;
     phase_ = Phase::ClosingSpeech;
+    hints_.stop();
     if (cureModule_) {
         for (const char* key : {"dirty4_1", "dirty5_1"}) {
             if (auto item = cureModule_->getCureItemByName(key)) item->ui()->setVisible(false);
@@ -375,12 +429,14 @@ void HeartLevel::doctorTweenGreat() {
     if (phase_ != Phase::ClosingSpeech) return;
     dialogBox_->setVisible(true);
     juMc_->gotoAndStop(PRAISE_FRAME);
+    voice_.speak(DoctorVoice::speechOf(*juMc_));
     okBtn_->addWeakEventListener(reel::MouseEvent::CLICK, weakSelf().lock(),
                                  &HeartLevel::onClosingOk);
 }
 
 void HeartLevel::onClosingOk(reel::Event&) {
     okBtn_->removeEventListener(reel::MouseEvent::CLICK, this, &HeartLevel::onClosingOk);
+    voice_.stop();
     Musics::instance().playEffect(Musics::Effect::PANEL);
     reel::TweenManager* manager = tweens();
     if (!manager) return;

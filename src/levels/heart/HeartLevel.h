@@ -5,6 +5,8 @@
 #include "game/LevelBase.h"
 #include "geom/Point.h"
 #include "levels/heart/DianjiBounce.h"
+#include "levels/heart/DoctorVoice.h"
+#include "levels/heart/IdleHints.h"
 
 #include <memory>
 #include <string>
@@ -109,6 +111,12 @@ class HeartLevel : public LevelBase {
     const std::shared_ptr<reel::DisplayObject>& recordIcon() const { return recordIcon_; }
     const std::shared_ptr<reel::DisplayObject>& appStoreButton() const { return appStoreBtn_; }
     int dianjiInt() const { return bounce_.dianjiInt(); }
+    // The doctor's babble while her bubble is open, and the hints for an idle child.
+    const DoctorVoice& doctorVoice() const { return voice_; }
+    const IdleHints& idleHints() const { return hints_; }
+    // What the hints point at now: the body stage's tool and its spot, or the heart
+    // stage's; nothing outside the stages or while something moves.
+    IdleHints::Target hintTarget() const;
 
     // Body-cleaning stage.
     const std::shared_ptr<reel::DisplayObjectContainer>& toolMc() const { return toolMc_; }
@@ -218,6 +226,8 @@ class HeartLevel : public LevelBase {
     std::shared_ptr<reel::DisplayObject> recordIcon_;
     std::shared_ptr<reel::DisplayObject> appStoreBtn_;
     DianjiBounce bounce_;
+    DoctorVoice voice_;
+    IdleHints hints_;
 
     std::shared_ptr<reel::DisplayObjectContainer> toolMc_;
     double toolMcH_ = 0;

@@ -376,6 +376,24 @@ void HeartModule::toolAllDirtyCleanedHandler(CureEvent& event) {
     recordPushName(name);
 }
 
+IdleHints::Target HeartModule::hintTarget() const {
+    if (disposed_ || checkingTool9_ || !toolMc_ || !cureModule_) return {};
+    if (panel_ && panel_->stage()) return {};
+    const int screen = IdleHints::restingScreen(*toolMc_, GameInfo::stageOriginalWidth(),
+                                                GameInfo::stageOriginalHeight());
+    // Screen 3 holds tool 9's two looks: the free one is the one to show.
+    if (screen == 2) {
+        if (!tool91Mc_ || !tool91Mc_->visible() || !dirty91Mc_) return {};
+        return {tool91Mc_, dirty91Mc_};
+    }
+    static constexpr const char* kCureTools[] = {"tool7", "tool8", nullptr, "tool10", "tool11"};
+    if (screen < 0 || screen >= TRAY_SCREENS || !kCureTools[screen]) return {};
+    std::shared_ptr<ToolItem> tool = cureModule_->getToolItemByName(kCureTools[screen]);
+    if (!tool || !tool->ui() || !tool->ui()->visible() || tool->status() != ToolItemStatus::NORMAL)
+        return {};
+    return {tool->ui(), IdleHints::nextSpotOf(*cureModule_, kCureTools[screen])};
+}
+
 void HeartModule::openInsecticidalPanel() {
     panel_ = std::make_shared<InsecticidalPanel>(levelID_);
     addChild(panel_);

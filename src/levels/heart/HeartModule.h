@@ -3,6 +3,7 @@
 #include "core/Scheduler.h"
 #include "display/Sprite.h"
 #include "geom/Point.h"
+#include "levels/heart/IdleHints.h"
 
 #include <memory>
 #include <string>
@@ -102,6 +103,10 @@ class HeartModule : public reel::Sprite {
     void toolHideDisplay(bool show);
     // Records a finished tool once and bounces the record icon.
     void recordPushName(const std::string& name);
+
+    // What an idle child's hint points at: the tool the tray shows and where it goes;
+    // nothing while the tray moves, a tool is held or the insecticidal panel is open.
+    IdleHints::Target hintTarget() const;
 
     // Ends the stage's own work: listeners, buttons, the promotion button, pending
     // timers. The level's removal of the stage runs it too; repeats are harmless.

@@ -83,7 +83,9 @@ const std::vector<Requirement>& requirements() {
          0,
          {{"dialogBox", Kind::Container},
           {"dialogBox/okBtn", Kind::Clip, 1},
-          {"dialogBox/juMc", Kind::Clip, 3}}},
+          {"dialogBox/juMc", Kind::Clip, 3},
+          // Talks while her voice plays.
+          {"figure/head/mouth", Kind::Clip, 13}}},
         {"_homeBtn", Kind::Container},
         {"_record_icon", Kind::Container},
         {"_handTip", Kind::Clip, 40},
@@ -304,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
         Driven{
             "_body",
             {"cat/body", "dirty1_1", "dirty2_1", "dirty3_1", "dirty4_1", "dirty5_1", "dirty6_1"}},
-        Driven{"_doctor", {"dialogBox/juMc"}},
+        Driven{"_doctor", {"dialogBox/juMc", "figure/head/mouth"}},
         Driven{"_tool1", {"tool1_1", "tool1_2", "tool2", "tool3", "tool4", "tool5", "tool6"}},
         Driven{"_tool2", {"tool7", "tool8", "tool9_1", "tool9_2", "tool10", "tool11"}},
         Driven{"_heart",

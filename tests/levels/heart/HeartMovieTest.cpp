@@ -9,6 +9,7 @@
 #include "display/DisplayObjectContainer.h"
 #include "display/Sprite.h"
 #include "display/Stage.h"
+#include "display/TextField.h"
 #include "game/GameBackgroundSoundManager.h"
 #include "game/LevelBase.h"
 #include "kit/api/API.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -155,6 +157,30 @@ TEST_P(HeartMovieTest, TheMovieOpensTheLevelProgramOnItsOwnArt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, HeartMovieTest, ::testing::Values(1, 2, 3, 4));
+
+// Every text the display tree below `object` shows.
+void collectTexts(const reel::DisplayObject& object, std::vector<std::string>& out) {
+    if (const auto* field = dynamic_cast<const reel::TextField*>(&object))
+        out.push_back(field->text());
+    if (const reel::DisplayObjectContainer* c = object.asContainer())
+        for (int i = 0; i < c->numChildren(); ++i) collectTexts(*c->getChildAt(i), out);
+}
+
+TEST_F(HeartMovieFixture, AMovieLoadedInChineseSpeaksChinese) {
+    art.setLanguage("zh");
+    movie = loader->loadNow("QB207_heart_3");
+    holder->addChild(movie->root());
+    advance(100);
+    std::vector<std::string> texts;
+    collectTexts(*movie->root(), texts);
+    const auto shows = [&](const std::string& text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    // Level 3 extends level 1's drawings, texts included.
+    EXPECT_TRUE(shows("哎呀，小猫生病了！"));
+    EXPECT_TRUE(shows("好的"));
+    EXPECT_FALSE(shows("Oh no, Kitty is sick!"));
+}
 
 // A movie of the level program whose manifest or art cannot make a level is refused while
 // it loads, with the reason, instead of failing on the stage.

@@ -56,18 +56,36 @@ std::ostream& operator<<(std::ostream& os, const Budget& b) {
     return os << b.name;
 }
 
-// Effects stay under a second and small; music loops last 8 to 20 s.
+// Effects stay under a second and small; music loops last 8 to 20 s; the doctor's
+// babble lasts as long as her speech.
 constexpr std::size_t kEffectBytes = 60 * 1024;
 constexpr std::size_t kMusicBytes = 400 * 1024;
+constexpr std::size_t kVoiceBytes = 40 * 1024;
 const Budget kSounds[] = {
-    {"click_1", false, 0.03, 1.0, kEffectBytes},    {"click_2", false, 0.03, 1.0, kEffectBytes},
-    {"click_3", false, 0.03, 1.0, kEffectBytes},    {"click_4", false, 0.03, 1.0, kEffectBytes},
-    {"effect_1", false, 0.1, 1.0, kEffectBytes},    {"effect_2", false, 0.1, 1.0, kEffectBytes},
-    {"effect_3", false, 0.1, 1.0, kEffectBytes},    {"effect_4", false, 0.1, 1.0, kEffectBytes},
-    {"snapshot", false, 0.05, 1.0, kEffectBytes},   {"sparkle", false, 0.1, 1.0, kEffectBytes},
-    {"tool_earned", false, 0.3, 1.0, kEffectBytes}, {"ready_go", false, 0.3, 1.0, kEffectBytes},
-    {"praise", false, 1.0, 3.0, kEffectBytes},      {"music_start", true, 8.0, 20.0, kMusicBytes},
+    {"click_1", false, 0.03, 1.0, kEffectBytes},
+    {"click_2", false, 0.03, 1.0, kEffectBytes},
+    {"click_3", false, 0.03, 1.0, kEffectBytes},
+    {"click_4", false, 0.03, 1.0, kEffectBytes},
+    {"effect_1", false, 0.1, 1.0, kEffectBytes},
+    {"effect_2", false, 0.1, 1.0, kEffectBytes},
+    {"effect_3", false, 0.1, 1.0, kEffectBytes},
+    {"effect_4", false, 0.1, 1.0, kEffectBytes},
+    {"snapshot", false, 0.05, 1.0, kEffectBytes},
+    {"sparkle", false, 0.1, 1.0, kEffectBytes},
+    {"tool_earned", false, 0.3, 1.0, kEffectBytes},
+    {"ready_go", false, 0.3, 1.0, kEffectBytes},
+    {"praise", false, 1.0, 3.0, kEffectBytes},
+    {"music_start", true, 8.0, 20.0, kMusicBytes},
     {"music_levels", true, 8.0, 20.0, kMusicBytes},
+    // The doctor's babble: a phrase per line of a speech, a few seconds.
+    {"voice_intro_en", false, 1.0, 8.0, kVoiceBytes},
+    {"voice_intro_zh", false, 1.0, 8.0, kVoiceBytes},
+    {"voice_heartTime_en", false, 1.0, 8.0, kVoiceBytes},
+    {"voice_heartTime_zh", false, 1.0, 8.0, kVoiceBytes},
+    {"voice_praise_en", false, 1.0, 8.0, kVoiceBytes},
+    {"voice_praise_zh", false, 1.0, 8.0, kVoiceBytes},
+    {"voice_hint_en", false, 0.5, 3.0, kVoiceBytes},
+    {"voice_hint_zh", false, 0.5, 3.0, kVoiceBytes},
 };
 
 class CommittedSound : public testing::TestWithParam<Budget> {};

@@ -1,0 +1,27 @@
+#pragma once
+
+namespace kh {
+
+// The help the game gives a child who cannot read, beyond what its screens first did:
+// the doctor speaks (a babble voice) while a speech bubble is open, the start and level
+// select screens play music, and a child idle inside a stage gets hints that grow. Each
+// can be turned off to get the screens as first designed (`kittyheart --classic`).
+struct PlayAidSettings {
+    bool doctorVoice = true;
+    bool shellMusic = true;
+    bool idleHints = true;
+
+    // Every aid off.
+    static PlayAidSettings classic() { return {false, false, false}; }
+};
+
+// Process-wide, read by the shell and the level program as they build their screens.
+class PlayAids {
+  public:
+    static const PlayAidSettings& settings();
+    static void set(const PlayAidSettings& settings);
+    // Back to every aid on (test fixtures call it).
+    static void reset();
+};
+
+}  // namespace kh

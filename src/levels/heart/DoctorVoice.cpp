@@ -1,0 +1,81 @@
+#include "levels/heart/DoctorVoice.h"
+
+#include "art/ArtRegistry.h"
+#include "core/Event.h"
+#include "display/MovieClip.h"
+#include "game/PlayAids.h"
+#include "runtime/Runtime.h"
+#include "sound/Sound.h"
+#include "sound/SoundChannel.h"
+#include "sound/SoundSystem.h"
+
+namespace kh {
+
+DoctorVoice::~DoctorVoice() {
+    stop();
+}
+
+std::string DoctorVoice::speechOf(const reel::MovieClip& speeches) {
+    for (int i = 0; i < speeches.numChildren(); ++i) {
+        const reel::DisplayObject* child = speeches.getChildAt(i);
+        if (child && !child->name().empty()) return child->name();
+    }
+    return {};
+}
+
+std::shared_ptr<const reel::Sound> DoctorVoice::soundOf(const std::string& speech) {
+    if (auto it = sounds_.find(speech); it != sounds_.end()) return it->second;
+    std::shared_ptr<const reel::Sound> sound;
+    // A voice the art lacks or cannot decode leaves the doctor silent, as before.
+    try {
+        const reel::ArtRegistry* art = Runtime::get().art;
+        const std::string symbol = SYMBOL_PREFIX + speech;
+        if (art && art->has(symbol))
+            if (auto bytes = art->bytes(symbol)) sound = reel::Sound::tryFromBytes(*bytes, symbol);
+    } catch (...) {
+        sound = nullptr;
+    }
+    sounds_.emplace(speech, sound);
+    return sound;
+}
+
+bool DoctorVoice::speak(const std::string& speech) {
+    stop();
+    if (!PlayAids::settings().doctorVoice || speech.empty()) return false;
+    reel::SoundSystem* system = Runtime::get().sound;
+    if (!system) return false;
+    std::shared_ptr<const reel::Sound> sound = soundOf(speech);
+    if (!sound) return false;
+    speech_ = speech;
+    channel_ = system->play(sound);
+    if (!channel_) return false;
+    channel_->addEventListener(reel::SoundChannel::SOUND_COMPLETE, [this](reel::Event&) {
+        channel_.reset();
+        rest();
+    });
+    if (mouth_) mouth_->gotoAndPlay(MOUTH_TALK_FRAME);
+    return true;
+}
+
+void DoctorVoice::stop() {
+    // A stopped channel sends no completion: its listener never runs after this.
+    if (channel_) channel_->stop();
+    channel_.reset();
+    rest();
+}
+
+void DoctorVoice::setMouth(std::shared_ptr<reel::MovieClip> mouth) {
+    rest();
+    mouth_ = std::move(mouth);
+    rest();
+}
+
+void DoctorVoice::rest() {
+    if (mouth_ && mouth_->currentFrame() != MOUTH_REST_FRAME) mouth_->gotoAndStop(MOUTH_REST_FRAME);
+}
+
+bool DoctorVoice::isSpeaking() const {
+    return channel_ && channel_->isPlaying();
+}
+
+}  // namespace kh
