@@ -33,8 +33,8 @@ int iconCommand(const std::string& file, const std::string& symbol, int size,
     // The drawing fills the square along its longer side, centred on the shorter.
     const double side = static_cast<double>(size);
     const double s = std::min(side / b.width, side / b.height);
-    const Matrix m{s, 0, 0, s, -b.x * s + (side - b.width * s) / 2,
-                   -b.y * s + (side - b.height * s) / 2};
+    const Matrix m{
+        s, 0, 0, s, -b.x * s + (side - b.width * s) / 2, -b.y * s + (side - b.height * s) / 2};
     std::string error;
     if (!renderer->writePng(renderer->snapshot(*object, size, size, m), out, &error)) {
         std::fprintf(stderr, "reel-art icon: cannot write %s: %s\n", out.c_str(), error.c_str());
