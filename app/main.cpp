@@ -101,7 +101,10 @@ int run(const kh::app::AppOptions& options) {
     sound = reel::makeSoundSystem(engine.loop(),
                                   silent ? reel::SoundBackend::Silent : reel::SoundBackend::Auto,
                                   &soundReason);
-    if (!soundReason.empty()) log.line("sound is off: " + soundReason);
+    if (!soundReason.empty()) {
+        log.line("sound is off: " + soundReason);
+        if (!options.headless) std::cerr << "kittyheart: no audio device: playing silently\n";
+    }
     SoundPause soundPause(*sound);
     engine.setSound(&soundPause);
 
