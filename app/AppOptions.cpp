@@ -69,6 +69,21 @@ const std::map<std::string, Setter, std::less<>>& valueFlags() {
              o.language = std::string(v);
              return true;
          }},
+        {"--levels",
+         [](AppOptions& o, std::string_view v) {
+             auto levels = parseLevelList(v);
+             if (levels) o.autoplaySettings.levels = std::move(*levels);
+             return levels.has_value();
+         }},
+        {"--replays",
+         [](AppOptions& o, std::string_view v) {
+             return parseNumber(v, o.autoplaySettings.replays) && o.autoplaySettings.replays >= 1;
+         }},
+        {"--screenshot-dir",
+         [](AppOptions& o, std::string_view v) {
+             o.autoplaySettings.screenshotDir = std::string(v);
+             return !v.empty();
+         }},
         {"--device",
          [](AppOptions& o, std::string_view v) {
              o.device = std::string(v);
@@ -84,6 +99,7 @@ const std::map<std::string, bool AppOptions::*, std::less<>>& switches() {
         {"--silent", &AppOptions::silent},     {"--debug", &AppOptions::debug},
         {"--help", &AppOptions::help},         {"-h", &AppOptions::help},
         {"--classic", &AppOptions::classic},
+        {"--version", &AppOptions::version},   {"--autoplay", &AppOptions::autoplay},
     };
     return flags;
 }
@@ -91,6 +107,22 @@ const std::map<std::string, bool AppOptions::*, std::less<>>& switches() {
 // The desktop host's own flags, handed to it as they are.
 constexpr std::string_view kHostFlags[] = {"--analytics-log", "--host-config", "--ads",
                                            "--host-delay", "--data-dir"};
+
+// The autoplay's own flags mean nothing without it; the autoplay is headless.
+std::optional<std::string> checkAutoplayFlags(const std::vector<std::string>& args,
+                                              AppOptions& options) {
+    if (options.autoplay) {
+        options.headless = true;
+        return std::nullopt;
+    }
+    for (const std::string& arg : args) {
+        for (std::string_view flag : {"--levels", "--replays", "--screenshot-dir"}) {
+            if (arg == flag || arg.rfind(std::string(flag) + "=", 0) == 0)
+                return "flag " + std::string(flag) + " needs --autoplay";
+        }
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -128,7 +160,7 @@ std::optional<std::string> parseArguments(const std::vector<std::string>& args,
         if (flag == "--data-dir") options.dataDir = std::string(value);
         if (auto error = kh::host::applyHostFlag(options.host, flag, value)) return *error;
     }
-    return std::nullopt;
+    return checkAutoplayFlags(args, options);
 }
 
 namespace {
@@ -165,11 +197,18 @@ std::string usageText() {
     const std::string script = scriptHelp(56, 24);
     return R"(usage: kittyheart [flags]
 
+Kitty Heart Doctor: a children's doctor game. With no flags it opens in a window.
+
   --headless            no window and no sound; run --ticks ticks or a --script
   --ticks N             headless ticks to run without a script (default 600)
   --script FILE         )" +
            script + R"(
   --screenshot FILE     headless: write the last frame as PNG
+  --autoplay            play headless by pointer input as a child would, from the
+                        start screen through each level to its end panel
+  --levels LIST         autoplay: the levels to play, e.g. 1-4, 2 or 1,3 (default 1-4)
+  --replays N           autoplay: play the whole round N times (default 1)
+  --screenshot-dir DIR  autoplay: a picture of every screen of the first round
   --size WxH            window client area or headless picture size (default 750x1024)
   --fullscreen          full-screen window
   --fps N               ticks per second (default 60)
@@ -185,6 +224,15 @@ std::string usageText() {
   --host-config FILE    the desktop host's settings (JSON)
   --ads off|placeholder placeholder adverts instead of none
   --host-delay MS|never install the host late, or never
+  --version             print the version and exit
+  --help                print this text and exit
+
+Files:
+  saved data  the private folder: --data-dir, else $XDG_DATA_HOME/kittyheart, else
+              ~/.local/share/kittyheart (the stores secure-store.sqlite with its key
+              store.key, shared-store.sqlite, and the game's files)
+  log         kittyheart.log in the private folder (headless runs print it too)
+  analytics   analytics.jsonl in the private folder, unless --analytics-log
 )";
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AutoplaySettings.h"
 #include "host/HostSettings.h"
 
 #include <cstdint>
@@ -34,6 +35,10 @@ struct AppOptions {
     std::string dataDir;
     kh::host::HostSettings host;
     bool help = false;
+    bool version = false;
+    // Headless play by pointer input from the start screen through the chosen levels.
+    bool autoplay = false;
+    AutoplaySettings autoplaySettings;
 };
 
 // Reads the arguments after the program name; an error text names the flag at fault.

@@ -1,6 +1,8 @@
 // kittyheart: the game in a window, or headless for tests, screenshots and scripted
 // play-throughs.
 #include "AppOptions.h"
+#include "Autoplay.h"
+#include "GameFolders.h"
 #include "TitleCard.h"
 #include "app/ArtSoundPlayer.h"
 #include "app/Engine.h"
@@ -56,12 +58,6 @@ class SoundPause final : public reel::SoundControl {
     reel::SoundSystem& sound_;
 };
 
-std::filesystem::path executableDir() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::current_path() : exe.parent_path();
-}
-
 // Log lines go to kittyheart.log in the private folder, and to the terminal in headless
 // runs, where nobody sees the window's toasts.
 class AppLog {
@@ -86,7 +82,8 @@ int run(const kh::app::AppOptions& options) {
 
     reel::PlatformSettings platformSettings;
     platformSettings.dataDir = options.dataDir;
-    platformSettings.appDir = executableDir();
+    const kh::app::GameFolders folders = kh::app::findGameFolders(kh::app::executableDir());
+    platformSettings.appDir = folders.data;
     platformSettings.deviceProfile = options.device;
     std::unique_ptr<reel::Platform> platform;
     try {
@@ -105,7 +102,10 @@ int run(const kh::app::AppOptions& options) {
     sound = reel::makeSoundSystem(engine.loop(),
                                   silent ? reel::SoundBackend::Silent : reel::SoundBackend::Auto,
                                   &soundReason);
-    if (!soundReason.empty()) log.line("sound is off: " + soundReason);
+    if (!soundReason.empty()) {
+        log.line("sound is off: " + soundReason);
+        if (!options.headless) std::cerr << "kittyheart: no audio device: playing silently\n";
+    }
     SoundPause soundPause(*sound);
     engine.setSound(&soundPause);
 
@@ -125,8 +125,8 @@ int run(const kh::app::AppOptions& options) {
     art.setSoundSink(std::make_shared<reel::ArtSoundPlayer>(
         *sound, [&log](const std::string& line) { log.line(line); }));
     reel::MovieLoaderSettings movieSettings;
-    movieSettings.moviesFolder = appDir / "movies";
-    movieSettings.moduleFolders = {appDir};
+    movieSettings.moviesFolder = folders.programs / "movies";
+    movieSettings.moduleFolders = {folders.programs};
     // A movie's own library extends its level's library, found in art/levels.
     movieSettings.artFolders = {appDir / "art", appDir / "art" / "levels"};
     reel::MovieLoader movies(engine.loop(), art, movieSettings, sound.get());
@@ -193,7 +193,11 @@ int run(const kh::app::AppOptions& options) {
                 runner.setScript(std::move(*script));
             }
         }
-        if (status == 0) status = runner.run();
+        if (status == 0 && options.autoplay) {
+            status = kh::app::Autoplay(runner, options.autoplaySettings, std::cout).run();
+        } else if (status == 0) {
+            status = runner.run();
+        }
         if (status == 0 && !options.screenshot.empty()) {
             std::string error;
             if (!runner.screenshot(options.screenshot, &error)) {
@@ -238,6 +242,17 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::cout << kh::app::usageText();
+        return 0;
+    }
+    if (options.version) {
+        std::string error;
+        const auto line =
+            kh::app::versionLine(kh::app::findGameFolders(kh::app::executableDir()).data, &error);
+        if (!line) {
+            std::cerr << "kittyheart: " << error << '\n';
+            return 1;
+        }
+        std::cout << *line << '\n';
         return 0;
     }
     return run(options);

@@ -10,10 +10,13 @@
 #include "kit/api/UtilsAPI.h"
 #include "kit/layout/GameInfo.h"
 #include "kit/layout/LayoutUtils.h"
+#include "property/inner/PropertyBase.h"
+#include "property/inner/PropertyManager.h"
 #include "runtime/Runtime.h"
 #include "tween/TweenManager.h"
 
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 namespace kh {
@@ -230,6 +233,15 @@ void LoaderModule::dispose() {
             if (auto* bitmap = dynamic_cast<reel::Bitmap*>(object.get()))
                 bitmap->setBitmapData(nullptr);
             if (tweens) tweens->killTweensOf(object.get());
+        }
+        // Properties hold their display objects and stay registered until removed: the
+        // content's buttons would keep every play's art alive for the rest of the run.
+        std::unordered_set<const reel::DisplayObject*> inside;
+        for (const auto& object : subtree) inside.insert(object.get());
+        for (const std::string& key : PropertyManager::keys()) {
+            const auto property = PropertyManager::getProperty(key);
+            if (property && inside.count(property->ui().get()))
+                PropertyManager::removeProperty(key);
         }
         if (content->parent() == this) removeChild(content.get());
     }

@@ -1,4 +1,5 @@
 #include "AppOptions.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,57 @@ TEST(AppOptionsTest, ReadsEveryFlagInBothSpellings) {
     EXPECT_EQ(o.host.configFile, "h.json");
 }
 
+TEST(AppOptionsTest, AutoplayRunsHeadlessWithItsLevelsReplaysAndPictures) {
+    AppOptions o;
+    auto error = parseArguments(
+        {"--autoplay", "--levels", "2-3", "--replays=25", "--screenshot-dir", "shots"}, o);
+    ASSERT_FALSE(error) << *error;
+    EXPECT_TRUE(o.autoplay);
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.autoplaySettings.levels, (std::vector<int>{2, 3}));
+    EXPECT_EQ(o.autoplaySettings.replays, 25);
+    EXPECT_EQ(o.autoplaySettings.screenshotDir, "shots");
+
+    AppOptions plain;
+    ASSERT_FALSE(parseArguments({"--autoplay"}, plain));
+    EXPECT_EQ(plain.autoplaySettings.levels, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(plain.autoplaySettings.replays, 1);
+}
+
+TEST(AppOptionsTest, VersionIsASwitch) {
+    AppOptions o;
+    ASSERT_FALSE(parseArguments({"--version"}, o));
+    EXPECT_TRUE(o.version);
+}
+
+struct LevelListCase {
+    const char* name;
+    const char* text;
+    std::optional<std::vector<int>> levels;
+};
+
+class LevelListTest : public ::testing::TestWithParam<LevelListCase> {};
+
+TEST_P(LevelListTest, ReadsLevelsInTheOrderGiven) {
+    EXPECT_EQ(parseLevelList(GetParam().text), GetParam().levels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LevelListTest,
+    ::testing::Values(LevelListCase{"Range", "1-4", std::vector<int>{1, 2, 3, 4}},
+                      LevelListCase{"One", "3", std::vector<int>{3}},
+                      LevelListCase{"List", "2-3,1", std::vector<int>{2, 3, 1}},
+                      LevelListCase{"Repeated", "4,4", std::vector<int>{4, 4}},
+                      LevelListCase{"Reversed", "3-1", std::nullopt},
+                      LevelListCase{"Zero", "0", std::nullopt},
+                      LevelListCase{"BeyondTheLast", "1-5", std::nullopt},
+                      LevelListCase{"Empty", "", std::nullopt},
+                      LevelListCase{"TrailingComma", "1,", std::nullopt},
+                      LevelListCase{"Words", "all", std::nullopt}),
+    kh::test::CaseName());
+
 struct BadCase {
+    const char* name;
     std::vector<std::string> args;
     const char* mentions;
 };
@@ -76,12 +127,22 @@ TEST_P(AppOptionsBadTest, NamesTheFlagAtFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AppOptionsBadTest,
-    ::testing::Values(BadCase{{"--frobnicate"}, "--frobnicate"}, BadCase{{"--ticks"}, "--ticks"},
-                      BadCase{{"--ticks", "-3"}, "--ticks"}, BadCase{{"--size", "big"}, "--size"},
-                      BadCase{{"--size", "10x10"}, "--size"}, BadCase{{"--fps", "0"}, "--fps"},
-                      BadCase{{"--headless=yes"}, "--headless"}, BadCase{{"--ads", "loud"}, "ads"},
-                      BadCase{{"--host-delay", "soon"}, "delay"},
-                      BadCase{{"--lang", "fr"}, "--lang"}, BadCase{{"--lang"}, "--lang"}));
+    ::testing::Values(BadCase{"UnknownFlag", {"--frobnicate"}, "--frobnicate"},
+                      BadCase{"MissingValue", {"--ticks"}, "--ticks"},
+                      BadCase{"NegativeTicks", {"--ticks", "-3"}, "--ticks"},
+                      BadCase{"SizeInWords", {"--size", "big"}, "--size"},
+                      BadCase{"SizeTooSmall", {"--size", "10x10"}, "--size"},
+                      BadCase{"NoFrames", {"--fps", "0"}, "--fps"},
+                      BadCase{"SwitchWithValue", {"--headless=yes"}, "--headless"},
+                      BadCase{"UnknownAdMode", {"--ads", "loud"}, "ads"},
+                      BadCase{"DelayInWords", {"--host-delay", "soon"}, "delay"},
+                      BadCase{"LevelsWithoutAutoplay", {"--levels", "1-2"}, "--autoplay"},
+                      BadCase{"ReplaysWithoutAutoplay", {"--replays=3"}, "--autoplay"},
+                      BadCase{"LevelBeyondTheGame", {"--autoplay", "--levels", "9"}, "--levels"},
+                      BadCase{"NoReplays", {"--autoplay", "--replays", "0"}, "--replays"},
+                      BadCase{"UnknownLanguage", {"--lang", "fr"}, "--lang"},
+                      BadCase{"LanguageMissing", {"--lang"}, "--lang"}),
+    kh::test::CaseName());
 
 // The flag overrides the locale both ways; without it a Chinese locale gives Chinese.
 TEST(AppOptionsTest, LanguageIsTheFlagsElseTheLocales) {

@@ -7,6 +7,8 @@
 #include "game/MainBase.h"
 #include "game/PushUI.h"
 #include "game/SmartGameModule.h"
+#include "property/inner/PropertyBase.h"
+#include "property/inner/PropertyManager.h"
 
 namespace kh::test {
 namespace {
@@ -154,6 +156,23 @@ TEST_F(LevelLoading, DisposalStopsClipsFreesPicturesAndKillsTweensOfTheContent) 
     level->dispose();
     EXPECT_EQ(host.trackedKeys(), std::vector<std::string>{"ulevel_time"})
         << "a repeated dispose is harmless";
+}
+
+TEST_F(LevelLoading, DisposalRemovesThePropertiesOfTheContentAndKeepsOthers) {
+    auto content = openLevel();
+    auto button = content->getChildByName("room")->shared();
+    auto outside = std::make_shared<reel::Sprite>();
+    PropertyManager::addProperty(button, std::make_shared<PropertyBase>(), "roomButton");
+    PropertyManager::addProperty(outside, std::make_shared<PropertyBase>(), "shellButton");
+    const std::weak_ptr<reel::DisplayObject> room = button;
+    button.reset();
+    content.reset();
+
+    level->dispose();
+    EXPECT_FALSE(PropertyManager::getProperty("roomButton"));
+    EXPECT_TRUE(PropertyManager::getProperty("shellButton"));
+    EXPECT_TRUE(room.expired()) << "nothing keeps the level's art alive after it is closed";
+    PropertyManager::reset();
 }
 
 TEST_F(LevelLoading, ReplayReportsTheVisitAndLoadsTheMovieAnew) {

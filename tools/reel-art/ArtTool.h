@@ -17,6 +17,9 @@ struct ToolOptions {
 int checkCommand(const std::vector<std::string>& paths, const ToolOptions& options);
 int listCommand(const std::string& library, const ToolOptions& options);
 int sheetCommand(const std::string& library, const std::string& out, const ToolOptions& options);
+// The symbol's first frame filling a transparent square of size x size pixels.
+int iconCommand(const std::string& library, const std::string& symbol, int size,
+                const std::string& out, const ToolOptions& options);
 int viewCommand(const std::string& library, const std::string& symbol, const ToolOptions& options);
 
 // Loads a library for a command, printing its faults; null when it has any.

@@ -14,7 +14,9 @@ int usage() {
         "  check PATH...            check libraries (files, or folders searched for *.art.json)\n"
         "  list LIBRARY             every symbol with its kind, frames and named children\n"
         "  sheet LIBRARY OUT.png    a contact sheet of every symbol\n"
-        "  view LIBRARY [SYMBOL]    a viewer window\n");
+        "  view LIBRARY [SYMBOL]    a viewer window\n"
+        "  icon LIBRARY SYMBOL SIZE OUT.png\n"
+        "                           the symbol on a transparent square of SIZE pixels\n");
     return 2;
 }
 
@@ -41,6 +43,8 @@ int main(int argc, char** argv) {
         if (command == "list" && rest.size() == 1) return reel::tool::listCommand(rest[0], options);
         if (command == "sheet" && rest.size() == 2)
             return reel::tool::sheetCommand(rest[0], rest[1], options);
+        if (command == "icon" && rest.size() == 4)
+            return reel::tool::iconCommand(rest[0], rest[1], std::stoi(rest[2]), rest[3], options);
         if (command == "view" && (rest.size() == 1 || rest.size() == 2))
             return reel::tool::viewCommand(rest[0], rest.size() == 2 ? rest[1] : "", options);
     } catch (const std::exception& e) {

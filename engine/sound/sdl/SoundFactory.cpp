@@ -1,6 +1,7 @@
 #include "sound/SoundFactory.h"
 
 #include "sound/SoundError.h"
+#include "sound/sdl/QuietAlsa.h"
 #include "sound/sdl/SdlSoundSystem.h"
 #include "sound/silent/SilentSoundSystem.h"
 
@@ -16,6 +17,7 @@ std::unique_ptr<SoundSystem> makeSoundSystem(Loop& loop, SoundBackend backend,
         case SoundBackend::Auto:
             break;
     }
+    quietAlsaErrors();
     try {
         return std::make_unique<SdlSoundSystem>(loop);
     } catch (const SoundError& e) {
