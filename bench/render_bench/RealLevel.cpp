@@ -63,7 +63,8 @@ double msSince(std::chrono::steady_clock::time_point start) {
 double percentile(std::vector<double>& values, double p) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
-    const auto at = static_cast<std::size_t>(std::lround(p * static_cast<double>(values.size() - 1)));
+    const auto at =
+        static_cast<std::size_t>(std::lround(p * static_cast<double>(values.size() - 1)));
     return values[std::min(at, values.size() - 1)];
 }
 
@@ -246,7 +247,8 @@ struct RealLevel::World {
         engine.pointerDown(grip.x, grip.y);
         const reel::Point to = path == RealPath::Clean ? spotTarget(0) : carryTarget(0);
         for (int i = 1; i <= 12; ++i) {
-            engine.pointerMove(grip.x + (to.x - grip.x) * i / 12, grip.y + (to.y - grip.y) * i / 12);
+            engine.pointerMove(grip.x + (to.x - grip.x) * i / 12,
+                               grip.y + (to.y - grip.y) * i / 12);
             step(i % 4 == 0);
         }
         carrying = true;
