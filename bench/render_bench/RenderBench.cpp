@@ -55,6 +55,7 @@ void realCase(benchmark::State& state, const std::string& name, kh::bench::RealP
               int height, bool caching) {
     kh::bench::RealLevel level(width, height, caching);
     kh::bench::RealFrameTimes times;
+    long long rasterised = 0, composited = 0;
     level.prepare(path);
     for (auto _ : state) {
         double tick = 0, render = 0;
@@ -63,6 +64,8 @@ void realCase(benchmark::State& state, const std::string& name, kh::bench::RealP
         times.render.push_back(render);
         times.tick.push_back(tick);
         times.damagedPixels += level.renderer().lastStats().damagedPixels;
+        rasterised += level.renderer().lastStats().rasterised;
+        composited += level.renderer().lastStats().composited;
     }
     // KH_BENCH_FRAMES=<folder> keeps the last frame of each case, to see what was measured.
     if (const char* folder = std::getenv("KH_BENCH_FRAMES")) {
@@ -72,6 +75,8 @@ void realCase(benchmark::State& state, const std::string& name, kh::bench::RealP
     }
     const double frames = static_cast<double>(std::max<std::size_t>(1, times.render.size()));
     state.counters["damaged_px"] = static_cast<double>(times.damagedPixels) / frames;
+    state.counters["rasterised"] = static_cast<double>(rasterised) / frames;
+    state.counters["composited"] = static_cast<double>(composited) / frames;
     state.counters["p50_ms"] = kh::bench::percentile(times.render, 0.5);
     state.counters["p95_ms"] = kh::bench::percentile(times.render, 0.95);
     state.counters["tick_p50_ms"] = kh::bench::percentile(times.tick, 0.5);

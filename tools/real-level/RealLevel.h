@@ -2,6 +2,10 @@
 
 #include "render/Renderer.h"
 
+namespace reel {
+class Stage;
+}
+
 #include <memory>
 #include <vector>
 
@@ -46,8 +50,12 @@ class RealLevel {
     bool frame(RealPath path, double* tickMs = nullptr, double* renderMs = nullptr);
 
     reel::Renderer& renderer();
+    reel::Stage& stage();
     // Leaves the level (as the home button does), entering it again at the next prepare.
     void leave();
+    // Leaves the level, lets a few frames pass and counts the owners that still hold the
+    // art libraries the level's movie brought (its own and the level library it extends).
+    long artOwnersAfterLeaving();
 
   private:
     struct World;

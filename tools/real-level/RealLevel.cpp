@@ -2,6 +2,7 @@
 
 #include "app/Engine.h"
 #include "app/RenderRasterizer.h"
+#include "art/ArtLibrary.h"
 #include "art/ArtRegistry.h"
 #include "art/MovieLoader.h"
 #include "assets/SoundAssets.h"
@@ -71,7 +72,7 @@ double percentile(std::vector<double>& values, double p) {
 struct RealLevel::World {
     World(int width, int height, bool caching, int level)
         : levelID("QB207_heart_" + std::to_string(level)) {
-        const fs::path bin = KH_BENCH_RUNTIME_DIR;
+        const fs::path bin = KH_REAL_LEVEL_RUNTIME_DIR;
         reel::RendererOptions options;
         options.width = width;
         options.height = height;
@@ -175,10 +176,17 @@ struct RealLevel::World {
     // Enters the level as the level select screen does and waits for the movie.
     void enter() {
         leave();
+        std::vector<const reel::ArtLibrary*> before;
+        for (const auto& library : art.libraries()) before.push_back(library.get());
         module = std::make_shared<LevelModule>(levelID, levelID);
         stage().addChild(module);
         if (!stepUntil([&] { return content() != nullptr; }, 600))
             throw std::runtime_error("the level movie did not load");
+        movieArt.clear();
+        for (const auto& library : art.libraries()) {
+            if (std::find(before.begin(), before.end(), library.get()) == before.end())
+                movieArt.push_back(library);
+        }
         fadeStarted = true;
         carrying = false;
         cleanDone = false;
@@ -312,6 +320,8 @@ struct RealLevel::World {
     reel::ArtRegistry art;
     std::unique_ptr<reel::MovieLoader> movies;
     std::shared_ptr<LevelModule> module;
+    // The libraries the movie loaded.
+    std::vector<std::weak_ptr<const reel::ArtLibrary>> movieArt;
 
     bool fadeStarted = false;
     bool introPassed = false;
@@ -328,6 +338,18 @@ RealLevel::~RealLevel() = default;
 
 reel::Renderer& RealLevel::renderer() {
     return *world_->screen;
+}
+
+reel::Stage& RealLevel::stage() {
+    return world_->stage();
+}
+
+long RealLevel::artOwnersAfterLeaving() {
+    world_->leave();
+    for (int i = 0; i < 10; ++i) world_->step(true);
+    long owners = 0;
+    for (const auto& library : world_->movieArt) owners += library.use_count();
+    return owners;
 }
 
 void RealLevel::leave() {
