@@ -1,5 +1,7 @@
-// Frame cost of the demo scene (about 70 shapes in 8 layers) at phone-like outputs.
+// Frame cost at phone-like outputs: the real level (its movie, art and pointer paths) beside
+// the same frames with caching off, and the toy demo scene (about 70 shapes in 8 layers).
 #include "DemoScene.h"
+#include "RealLevel.h"
 #include "app/Engine.h"
 #include "app/headless/HeadlessRunner.h"
 #include "display/Stage.h"
@@ -7,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -45,6 +49,40 @@ void renderCase(benchmark::State& state, Case which, int width, int height) {
     state.counters["composited"] = renderer->lastStats().composited;
 }
 
+// One real-level frame per iteration; the time is the render alone, the tick reported
+// beside it. Entering the level and playing up to the path is not timed.
+void realCase(benchmark::State& state, const std::string& name, kh::bench::RealPath path, int width,
+              int height, bool caching) {
+    kh::bench::RealLevel level(width, height, caching);
+    kh::bench::RealFrameTimes times;
+    long long rasterised = 0, composited = 0;
+    level.prepare(path);
+    for (auto _ : state) {
+        double tick = 0, render = 0;
+        while (!level.frame(path, &tick, &render)) level.prepare(path);
+        state.SetIterationTime(render / 1000);
+        times.render.push_back(render);
+        times.tick.push_back(tick);
+        times.damagedPixels += level.renderer().lastStats().damagedPixels;
+        rasterised += level.renderer().lastStats().rasterised;
+        composited += level.renderer().lastStats().composited;
+    }
+    // KH_BENCH_FRAMES=<folder> keeps the last frame of each case, to see what was measured.
+    if (const char* folder = std::getenv("KH_BENCH_FRAMES")) {
+        std::string file = name;
+        std::replace(file.begin(), file.end(), '/', '_');
+        level.renderer().writeFramePng(std::string(folder) + "/" + file + ".png");
+    }
+    const double frames = static_cast<double>(std::max<std::size_t>(1, times.render.size()));
+    state.counters["damaged_px"] = static_cast<double>(times.damagedPixels) / frames;
+    state.counters["rasterised"] = static_cast<double>(rasterised) / frames;
+    state.counters["composited"] = static_cast<double>(composited) / frames;
+    state.counters["p50_ms"] = kh::bench::percentile(times.render, 0.5);
+    state.counters["p95_ms"] = kh::bench::percentile(times.render, 0.95);
+    state.counters["tick_p50_ms"] = kh::bench::percentile(times.tick, 0.5);
+    state.counters["tick_p95_ms"] = kh::bench::percentile(times.tick, 0.95);
+}
+
 void headlessTicks(benchmark::State& state) {
     reel::Engine engine;
     reel::demo::DemoScene scene = reel::demo::buildDemoScene(engine.stage());
@@ -57,14 +95,34 @@ void headlessTicks(benchmark::State& state) {
 
 struct Registrar {
     Registrar() {
+        const int sizes[][2] = {{750, 1024}, {1080, 1920}};
+        const struct {
+            const char* name;
+            kh::bench::RealPath path;
+        } paths[] = {{"RealCarry", kh::bench::RealPath::Carry},
+                     {"RealClean", kh::bench::RealPath::Clean},
+                     {"RealFadeIn", kh::bench::RealPath::FadeIn}};
+        for (const auto& p : paths) {
+            for (const auto& s : sizes) {
+                for (const bool caching : {true, false}) {
+                    const std::string name = std::string(p.name) + (caching ? "" : "Naive") + "/" +
+                                             std::to_string(s[0]) + "x" + std::to_string(s[1]);
+                    benchmark::RegisterBenchmark(name.c_str(), realCase, name, p.path, s[0], s[1],
+                                                 caching)
+                        ->UseManualTime()
+                        ->Iterations(caching ? 600 : 120)
+                        ->Unit(benchmark::kMillisecond);
+                }
+            }
+        }
+        // The toy scene: hand-made shapes, one small moving sponge.
         const struct {
             const char* name;
             Case which;
-        } cases[] = {{"Moving", Case::Moving},
-                     {"Typical", Case::Typical},
-                     {"Naive", Case::Naive},
-                     {"Still", Case::Still}};
-        const int sizes[][2] = {{750, 1024}, {1080, 1920}};
+        } cases[] = {{"ToyMoving", Case::Moving},
+                     {"ToyTypical", Case::Typical},
+                     {"ToyNaive", Case::Naive},
+                     {"ToyStill", Case::Still}};
         for (const auto& c : cases) {
             for (const auto& s : sizes) {
                 const std::string name =

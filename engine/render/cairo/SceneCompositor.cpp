@@ -75,6 +75,8 @@ void SceneCompositor::syncNode(Node& node, const DisplayObject& object, const Ma
     const bool show = object.visible() && worldAlpha > 0 && !object.maskOwner();
     const bool moved = !node.synced || !(toDevice == node.toDevice) ||
                        worldAlpha != node.worldAlpha || show != node.shown;
+    const bool wasShown = node.synced && node.shown;
+    const double oldAlpha = node.worldAlpha;
     node.synced = true;
     node.object = &object;
     node.toDevice = toDevice;
@@ -93,12 +95,22 @@ void SceneCompositor::syncNode(Node& node, const DisplayObject& object, const Ma
 
     const ContentKind kind = contentKind(object);
     const std::uint64_t version = object.contentVersion();
-    if (moved || kind != node.kind || version != node.contentVersion) {
+    // Cached pixels that would be copied to the very place they were copied to last:
+    // what the object shows has not changed, however its transform did.
+    PixelRect at;
+    const bool samePixels = moved && kind == node.kind && version == node.contentVersion &&
+                            wasShown && worldAlpha == oldAlpha && node.placed &&
+                            !node.cache.empty() && node.cache.placement(toDevice, at) &&
+                            at == *node.placed;
+    if (samePixels) {
+        // Its own content stands; its children are looked at below.
+    } else if (moved || kind != node.kind || version != node.contentVersion) {
         const Rectangle own =
             kind == ContentKind::None ? Rectangle{} : contentDeviceBounds(object, toDevice);
         damage.add(node.ownBounds);
         damage.add(own);
         node.ownBounds = own;
+        node.placed.reset();
         node.kind = kind;
         node.contentVersion = version;
         if (kind == ContentKind::None || kind == ContentKind::Bitmap) node.cache.clear();
@@ -165,6 +177,8 @@ void SceneCompositor::syncChildren(Node& node, const DisplayObject& object, cons
 void SceneCompositor::draw(cairo_t* cr, const DamageRegion& damage, const PaintContext& ctx,
                            FrameStats& stats) {
     if (!root_ || damage.empty()) return;
+    rasterBudget_ = settings_.rasterBudgetPixels;
+    ++frame_;
     for (auto& c : root_->children) drawNode(cr, *c, 1, damage, ctx, stats);
 }
 
@@ -209,16 +223,39 @@ void SceneCompositor::drawContent(cairo_t* cr, Node& node, const DisplayObject& 
                                   double alpha, const PaintContext& ctx, FrameStats& stats) {
     ++stats.composited;
     if (node.kind != ContentKind::Bitmap) {
-        if (!node.cache.fits(node.contentVersion, node.toDevice, settings_.rescaleTolerance)) {
+        const double tolerance = settings_.rescaleTolerance;
+        // A change of scale is drawn anew for a budget of pixels a frame, and not for art
+        // drawn anew only a few frames ago (a pulse, a throb): that is stretched from its
+        // cache meanwhile, within the tolerance.
+        const bool wait =
+            (node.cache.pixels() > rasterBudget_ || frame_ - node.rasterFrame < kSettleFrames) &&
+            node.cache.stretchable(node.contentVersion, node.toDevice, tolerance);
+        if (!wait && !node.cache.fits(node.contentVersion, node.toDevice, tolerance)) {
+            const bool had = !node.cache.empty();
             if (node.cache.rasterise(object, node.contentVersion, node.toDevice, ctx,
-                                     settings_.maxCachePixels))
+                                     settings_.maxCachePixels)) {
                 ++stats.rasterised;
+                node.rasterFrame = frame_;
+                if (had) rasterBudget_ -= node.cache.pixels();
+            }
         }
         if (!node.cache.empty()) {
             node.cache.composite(cr, node.toDevice, alpha);
+            PixelRect at;
+            if (node.cache.placement(node.toDevice, at)) {
+                // The copy may reach past the content's exact bounds by the rounding:
+                // what it covers is what goes when it moves.
+                node.placed = at;
+                node.ownBounds = node.ownBounds.united(
+                    {static_cast<double>(at.x), static_cast<double>(at.y),
+                     static_cast<double>(at.width), static_cast<double>(at.height)});
+            } else {
+                node.placed.reset();
+            }
             return;
         }
     }
+    node.placed.reset();
     // Pixels already (bitmaps), or too large to keep: paint from the source.
     const cairo_matrix_t m = toCairo(node.toDevice);
     cairo_save(cr);

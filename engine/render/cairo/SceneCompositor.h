@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace reel {
@@ -25,6 +26,9 @@ struct CompositorSettings {
     double rescaleTolerance = 0.05;
     // Content whose cache would be larger than this is painted directly (device pixels).
     long long maxCachePixels = 8 * 1024 * 1024;
+    // Device pixels of cached art a frame may rasterise again for a change of scale
+    // (art that is new or changed is always drawn).
+    long long rasterBudgetPixels = 100 * 1000;
 };
 
 // Keeps a mirror of the display tree with what each object drew where (in device
@@ -59,6 +63,10 @@ class SceneCompositor {
         Matrix maskPlace;
         bool hadMask = false;
         LeafCache cache;
+        // Where the cache was last copied to, if it was copied rather than stretched.
+        std::optional<PixelRect> placed;
+        // The drawing (SceneCompositor::frame_) at which the cache was last rasterised.
+        std::uint64_t rasterFrame = 0;
         std::vector<std::unique_ptr<Node>> children;
     };
 
@@ -77,6 +85,11 @@ class SceneCompositor {
     const Stage* stage_ = nullptr;
     std::uint64_t since_ = 0;
     Matrix stageToDevice_;
+    long long rasterBudget_ = 0;
+    // Drawings so far; art rasterised again within kSettleFrames of the last time is
+    // changing scale continuously.
+    std::uint64_t frame_ = 0;
+    static constexpr std::uint64_t kSettleFrames = 6;
 };
 
 }  // namespace reel::cairo
