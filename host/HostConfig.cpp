@@ -1,5 +1,6 @@
 #include "host/HostConfig.h"
 
+#include "core/JsonNesting.h"
 #include "host/JsonValue.h"
 
 #include <array>
@@ -128,7 +129,18 @@ HostConfig loadHostConfig(const std::filesystem::path& file, const LogSink& log)
         report(log, "cannot read " + file.string() + "; using the built-in defaults");
         return config;
     }
-    nlohmann::json root = nlohmann::json::parse(*text, nullptr, false);
+    return parseHostConfig(*text, file, log);
+}
+
+HostConfig parseHostConfig(std::string_view text, const std::filesystem::path& file,
+                           const LogSink& log) {
+    HostConfig config;
+    if (auto deep = reel::findJsonNestingBeyond(text, kMaxJsonNesting)) {
+        report(log, file.string() + ": " + reel::jsonNestingMessage(*deep, kMaxJsonNesting) +
+                        "; using the built-in defaults");
+        return config;
+    }
+    nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
     if (root.is_discarded()) {
         report(log, file.string() + " is not valid JSON; using the built-in defaults");
         return config;

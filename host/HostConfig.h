@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace kh::host {
 
@@ -33,5 +34,8 @@ struct HostConfig {
 // In the file, scIcon is a path to an image file (relative to the settings file) or
 // {"$bytes": base64}.
 HostConfig loadHostConfig(const std::filesystem::path& file, const LogSink& log);
+// The same from the file's text; `file` names it in the log and places a relative scIcon.
+HostConfig parseHostConfig(std::string_view text, const std::filesystem::path& file,
+                           const LogSink& log);
 
 }  // namespace kh::host

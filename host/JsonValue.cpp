@@ -106,8 +106,11 @@ nlohmann::json toJson(const reel::Value& value) {
     return nullptr;
 }
 
-reel::Value fromJson(const nlohmann::json& json) {
+namespace {
+
+reel::Value fromJsonAt(const nlohmann::json& json, int depth) {
     using Type = nlohmann::json::value_t;
+    if (depth > kMaxJsonNesting) return nullptr;
     switch (json.type()) {
         case Type::boolean:
             return json.get<bool>();
@@ -127,7 +130,7 @@ reel::Value fromJson(const nlohmann::json& json) {
         case Type::array: {
             reel::ValueList items;
             items.reserve(json.size());
-            for (const auto& item : json) items.push_back(fromJson(item));
+            for (const auto& item : json) items.push_back(fromJsonAt(item, depth + 1));
             return items;
         }
         case Type::object: {
@@ -135,12 +138,19 @@ reel::Value fromJson(const nlohmann::json& json) {
                 if (auto bytes = base64Decode(json[kBytesKey].get<std::string>())) return *bytes;
             }
             reel::ValueRecord fields;
-            for (const auto& [key, item] : json.items()) fields.emplace(key, fromJson(item));
+            for (const auto& [key, item] : json.items())
+                fields.emplace(key, fromJsonAt(item, depth + 1));
             return fields;
         }
         default:
             return nullptr;
     }
+}
+
+}  // namespace
+
+reel::Value fromJson(const nlohmann::json& json) {
+    return fromJsonAt(json, 1);
 }
 
 std::string dumpLine(const nlohmann::json& json) {

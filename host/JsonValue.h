@@ -10,7 +10,12 @@ namespace kh::host {
 // they come back as bytes; callables cannot be stored and become null; non-finite
 // reals become null (JSON has no NaN).
 nlohmann::json toJson(const reel::Value& value);
+// Nesting deeper than kMaxJsonNesting becomes null: readers check the text first (with
+// findJsonNestingBeyond) to say so, this keeps the walk itself bounded.
 reel::Value fromJson(const nlohmann::json& json);
+
+// How deep the host's JSON files may nest lists and records; they hold a few levels.
+inline constexpr int kMaxJsonNesting = 64;
 
 // One line of JSON; invalid UTF-8 in a text is replaced rather than throwing, since the
 // texts come from the game and must never stop a log line.

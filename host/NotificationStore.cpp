@@ -1,5 +1,6 @@
 #include "host/NotificationStore.h"
 
+#include "core/JsonNesting.h"
 #include "host/JsonValue.h"
 
 #include <algorithm>
@@ -80,6 +81,10 @@ void NotificationStore::load() {
     if (in) text << in.rdbuf();
     if (!in || in.bad()) {
         setAside("cannot be read");
+        return;
+    }
+    if (auto deep = reel::findJsonNestingBeyond(text.str(), kMaxJsonNesting)) {
+        setAside("is damaged: " + reel::jsonNestingMessage(*deep, kMaxJsonNesting));
         return;
     }
     nlohmann::json root = nlohmann::json::parse(text.str(), nullptr, false);

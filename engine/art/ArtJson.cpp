@@ -32,6 +32,8 @@ double finiteNumber(const Json& value, std::string_view key) {
         fail(std::string(key) + " must be a number, not " + std::string(typeName(value)));
     double d = value.get<double>();
     if (!std::isfinite(d)) fail(std::string(key) + " must be a finite number");
+    if (std::fabs(d) > kMaxArtNumber)
+        fail(std::string(key) + " must be from -" + kMaxArtNumberText + " to " + kMaxArtNumberText);
     return d;
 }
 
@@ -143,8 +145,7 @@ int integer(const Json& object, std::string_view key, int fallback) {
     const Json* v = field(object, key);
     if (!v) return fallback;
     double d = finiteNumber(*v, key);
-    if (d != std::floor(d) || std::fabs(d) > 1e9)
-        fail(std::string(key) + " must be a whole number");
+    if (d != std::floor(d)) fail(std::string(key) + " must be a whole number");
     return static_cast<int>(d);
 }
 

@@ -12,7 +12,7 @@ namespace reel::artjson {
 
 // Readers of the library's JSON shared by the parser's files. Each throws Fault with a
 // message that says which field is wrong and why; the parser adds where it was.
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::json;
 
 struct Fault {
     std::string where;  // "child ToolPlate/knob", "layer arm: keyframe 5", may be empty
@@ -20,6 +20,11 @@ struct Fault {
 };
 
 [[noreturn]] void fail(std::string message);
+
+// Every number the art reads lies within this (the stage is a few hundred units across):
+// larger ones are damage, and would overflow where drawing turns them into pixels.
+inline constexpr double kMaxArtNumber = 1e6;
+inline constexpr const char* kMaxArtNumberText = "1000000";
 
 std::string_view typeName(const Json& value);
 const Json& requireObject(const Json& value, std::string_view what);

@@ -2,6 +2,7 @@
 
 #include "art/ArtJson.h"
 #include "art/PngDecoder.h"
+#include "core/JsonNesting.h"
 #include "tween/Easing.h"
 
 #include <algorithm>
@@ -37,9 +38,24 @@ const std::pair<std::string_view, SymbolKind> kKinds[] = {
 constexpr int kMaxFrames = 36000;
 // Largest file the art may name, in bytes (music tracks are the big ones).
 constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+// What one library may hold. A level's library is a few hundred symbols in well under a
+// megabyte; the limits stop a damaged or hostile file from taking the memory and time.
+constexpr std::size_t kMaxLibraryBytes = 16u << 20;
+constexpr std::size_t kMaxSymbols = 50000;
+constexpr int kMaxNesting = 256;  // lists and records inside each other in the text
+// Decoded picture files of one library together, in pixels (4 bytes each).
+constexpr std::uint64_t kMaxLibraryPixels = std::uint64_t{32} << 20;
 
 std::string quote(std::string_view s) {
     return "'" + std::string(s) + "'";
+}
+
+// The "children" list of a definition, by reference: a conditional with a temporary
+// empty list on the other side would copy the whole subtree at every level.
+const Json& childList(const Json& def) {
+    static const Json none = Json::array();
+    auto it = def.find("children");
+    return it == def.end() ? none : *it;
 }
 
 class Parser {
@@ -65,8 +81,7 @@ class Parser {
         switch (s.kind) {
             case SymbolKind::Container:
                 checkFields(def, {"kind", "children"}, "a container");
-                s.children =
-                    children(def.contains("children") ? def["children"] : Json::array(), "");
+                s.children = children(childList(def), "");
                 break;
             case SymbolKind::Clip:
                 clip(s, def);
@@ -146,6 +161,12 @@ class Parser {
         } catch (const std::runtime_error& e) {
             fail("file " + quote(s.file) + ": " + e.what());
         }
+        pixels_ += s.image->pixels.size();
+        if (pixels_ > kMaxLibraryPixels) {
+            s.image.reset();
+            fail("file " + quote(s.file) + ": the library's pictures together exceed " +
+                 std::to_string(kMaxLibraryPixels >> 20) + " million pixels");
+        }
     }
 
     void clip(ArtSymbol& s, const Json& def) {
@@ -168,6 +189,7 @@ class Parser {
             if (!layers.is_array()) fail("layers must be a list");
             for (std::size_t i = 0; i < layers.size(); ++i)
                 t.layers.push_back(layer(layers[i], i, t.frameCount));
+            checkNamesAcrossLayers(t);
         }
         if (def.contains("labels")) {
             const Json& labels = requireObject(def["labels"], "labels");
@@ -180,6 +202,44 @@ class Parser {
             }
         }
         if (def.contains("actions")) actions(t, requireObject(def["actions"], "actions"));
+    }
+
+    // Children are found by name, so two layers may not show children of one name on
+    // the same frame (as two children of one keyframe may not share a name).
+    static void checkNamesAcrossLayers(const ArtTimeline& t) {
+        struct Span {
+            int from, to;
+            std::size_t layer;
+        };
+        std::map<std::string_view, std::vector<Span>> spans;
+        for (std::size_t li = 0; li < t.layers.size(); ++li) {
+            const auto& kfs = t.layers[li].keyframes;
+            for (std::size_t k = 0; k < kfs.size(); ++k) {
+                const int to = k + 1 < kfs.size() ? kfs[k + 1].frame - 1 : t.frameCount;
+                for (const ArtChild& c : kfs[k].children)
+                    if (!c.name.empty()) spans[c.name].push_back({kfs[k].frame, to, li});
+            }
+        }
+        auto layerName = [&t](std::size_t li) {
+            const std::string& n = t.layers[li].name;
+            return "layer " + (n.empty() ? "#" + std::to_string(li + 1) : n);
+        };
+        for (auto& [name, list] : spans) {
+            std::sort(list.begin(), list.end(),
+                      [](const Span& a, const Span& b) { return a.from < b.from; });
+            // The span reaching furthest so far: any later span starting before its end
+            // overlaps it (spans of one layer never overlap each other).
+            const Span* reach = nullptr;
+            for (const Span& sp : list) {
+                if (reach && sp.from <= reach->to && sp.layer != reach->layer)
+                    throw Fault{layerName(sp.layer) + ": keyframe " + std::to_string(sp.from) +
+                                    ": child " + std::string(name),
+                                "is also placed by " + layerName(reach->layer) + " on frame " +
+                                    std::to_string(sp.from) +
+                                    "; children on one frame need different names"};
+                if (!reach || sp.to > reach->to) reach = &sp;
+            }
+        }
     }
 
     void checkFrame(int frame, int count, const std::string& what) {
@@ -214,8 +274,11 @@ class Parser {
             } else {
                 frame = frameOrLabel(t, Json(key), where);
             }
-            const Json list = it.value().is_array() ? it.value() : Json::array({it.value()});
-            for (const Json& a : list) t.actions[frame].push_back(action(t, a, where));
+            if (it.value().is_array()) {
+                for (const Json& a : it.value()) t.actions[frame].push_back(action(t, a, where));
+            } else {
+                t.actions[frame].push_back(action(t, it.value(), where));
+            }
         }
     }
 
@@ -285,13 +348,12 @@ class Parser {
                 k.tween = text(kd, "tween");
                 if (!k.tween.empty() && !ease::byName(k.tween))
                     fail("unknown easing " + quote(k.tween) + " (known: " + ease::names() + ")");
-                k.children = children(kd.contains("children") ? kd["children"] : Json::array(), "");
+                k.children = children(childList(kd), "");
             } catch (Fault& f) {
                 f.where = kwhere + (f.where.empty() ? "" : ": " + f.where);
                 throw;
             }
-            continueChildren(l, k, kd.contains("children") ? kd["children"] : Json::array(),
-                             kwhere);
+            continueChildren(l, k, childList(kd), kwhere);
             l.keyframes.push_back(std::move(k));
         }
         if (!l.keyframes.empty() && !l.keyframes.back().tween.empty())
@@ -520,6 +582,7 @@ class Parser {
     }
 
     std::filesystem::path folder_;
+    std::uint64_t pixels_ = 0;
 };
 
 std::pair<int, int> lineAndColumn(std::string_view text, std::size_t byte) {
@@ -544,9 +607,33 @@ ArtLibraryData parseArtLibrary(std::string_view text, const std::filesystem::pat
         issues.push_back(
             {fileName, out.name, std::move(symbol), std::move(where), std::move(message)});
     };
+    if (text.size() > kMaxLibraryBytes) {
+        issue({}, {},
+              "the library is larger than " + std::to_string(kMaxLibraryBytes >> 20) + " MB");
+        return out;
+    }
+    if (auto deep = findJsonNestingBeyond(text, kMaxNesting)) {
+        issue({}, {}, jsonNestingMessage(*deep, kMaxNesting));
+        return out;
+    }
+    // Symbols keep their file order. Records are read into sorted maps (an ordered map
+    // scans its keys on every insert, which made large libraries load in quadratic
+    // time), so the order of the symbol names is noted while the text is parsed.
+    std::vector<std::string> symbolOrder;
+    bool inSymbols = false;
+    const Json::parser_callback_t noteOrder = [&](int depth, Json::parse_event_t event,
+                                                  Json& parsed) {
+        if (event == Json::parse_event_t::key) {
+            if (depth == 1)
+                inSymbols = parsed.is_string() && parsed.get_ref<const std::string&>() == "symbols";
+            else if (depth == 2 && inSymbols && parsed.is_string())
+                symbolOrder.push_back(parsed.get<std::string>());
+        }
+        return true;
+    };
     Json root;
     try {
-        root = Json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
+        root = Json::parse(text.begin(), text.end(), noteOrder, true, /*ignore_comments=*/true);
     } catch (const Json::parse_error& e) {
         auto [line, col] = lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0);
         std::string what = e.what();
@@ -555,6 +642,12 @@ ArtLibraryData parseArtLibrary(std::string_view text, const std::filesystem::pat
         issue({}, {},
               "not valid JSON at line " + std::to_string(line) + ", column " + std::to_string(col) +
                   ": " + what);
+        return out;
+    } catch (const Json::exception& e) {
+        // Not a syntax error but a value the reader cannot hold (a number past a double).
+        std::string what = e.what();
+        if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+        issue({}, {}, "not valid JSON: " + what);
         return out;
     }
     try {
@@ -595,8 +688,18 @@ ArtLibraryData parseArtLibrary(std::string_view text, const std::filesystem::pat
         issue({}, {}, "symbols must be an object of symbols by name");
         return out;
     }
+    if (symbols.size() > kMaxSymbols) {
+        issue({}, {},
+              "the library has " + std::to_string(symbols.size()) + " symbols; at most " +
+                  std::to_string(kMaxSymbols) + " are allowed");
+        return out;
+    }
     Parser parser(file);
-    for (auto it = symbols.begin(); it != symbols.end(); ++it) {
+    std::set<std::string_view> done;
+    for (const std::string& name : symbolOrder) {
+        auto it = symbols.find(name);
+        // A name written twice is read once, with the definition written last.
+        if (it == symbols.end() || !done.insert(it.key()).second) continue;
         try {
             out.symbols.push_back(parser.symbol(it.key(), it.value()));
         } catch (const Fault& f) {
@@ -607,6 +710,18 @@ ArtLibraryData parseArtLibrary(std::string_view text, const std::filesystem::pat
 }
 
 ArtLibraryData readArtLibrary(const std::filesystem::path& file, std::vector<ArtIssue>& issues) {
+    std::error_code ec;
+    if (const auto size = std::filesystem::file_size(file, ec); !ec && size > kMaxLibraryBytes) {
+        issues.push_back(
+            {file.string(),
+             {},
+             {},
+             {},
+             "the library is larger than " + std::to_string(kMaxLibraryBytes >> 20) + " MB"});
+        ArtLibraryData out;
+        out.file = file;
+        return out;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         issues.push_back({file.string(), {}, {}, {}, "cannot open the library file"});

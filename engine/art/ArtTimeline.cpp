@@ -123,7 +123,9 @@ std::shared_ptr<const Timeline> buildTimeline(const ArtSymbol& clip,
                 Keyframe base;
                 base.name = child->name;
                 base.symbol = key;
-                base.factory = [scope, child] { return buildChild(*child, scope); };
+                base.factory = [scope, shownChild = child] {
+                    return buildChild(*shownChild, scope);
+                };
                 base.placement = placementOf(*child);
                 base.visible = child->visible;
                 base.frame = start;

@@ -8,6 +8,9 @@ namespace reel {
 
 namespace {
 
+// Symbols placed inside symbols, instance within instance: real art is a few deep.
+constexpr std::size_t kMaxInstanceDepth = 64;
+
 std::string quote(std::string_view s) {
     return "'" + std::string(s) + "'";
 }
@@ -166,6 +169,18 @@ class Validator {
                     return;
                 }
             }
+            // Building an instance builds the symbols inside it, one call inside another.
+            if (stack.size() >= kMaxInstanceDepth) {
+                if (!tooDeep_) {
+                    tooDeep_ = true;
+                    const std::string saved = symbol_;
+                    symbol_ = stack.front().symbol->name;
+                    issue({}, "instances nested deeper than " + std::to_string(kMaxInstanceDepth) +
+                                  " symbols (at " + quote(s.name) + ")");
+                    symbol_ = saved;
+                }
+                return;
+            }
             stack.push_back({&s, sc});
             forEachInstance(s, [&](const std::string& name) {
                 if (auto f = sc->find(name)) visit(*f.symbol, f.scope);
@@ -194,6 +209,7 @@ class Validator {
     std::vector<ArtIssue>& issues_;
     std::string symbol_;
     std::set<std::pair<const ArtSymbol*, const ArtLibrary*>> done_;
+    bool tooDeep_ = false;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "art/ArtParser.h"
 #include "art/ArtRegistry.h"
+#include "core/JsonNesting.h"
 #include "core/Loop.h"
 #include "display/DisplayObject.h"
 #include "display/MovieClip.h"
@@ -44,6 +45,10 @@ Value toValue(const Json& j) {
             return Value();
     }
 }
+
+// A manifest is a few lines; its parameters a few levels deep.
+constexpr std::uintmax_t kMaxManifestBytes = 1u << 20;
+constexpr int kMaxManifestNesting = 64;
 
 [[noreturn]] void failMovie(const std::string& name, const std::string& why) {
     throw MovieError("movie '" + name + "': " + why);
@@ -102,14 +107,25 @@ bool MovieLoader::cancel(RequestId id) {
 }
 
 MovieManifest MovieLoader::readManifest(const std::string& name, const fs::path& folder) const {
-    std::ifstream in(folder / settings_.manifestName, std::ios::binary);
+    const fs::path file = folder / settings_.manifestName;
+    std::error_code ec;
+    if (const auto size = fs::file_size(file, ec); !ec && size > kMaxManifestBytes)
+        failMovie(name, "bad manifest: " + file.string() + " is larger than 1 MB");
+    std::ifstream in(file, std::ios::binary);
     if (!in) failMovie(name, "no manifest " + settings_.manifestName + " in " + folder.string());
     std::ostringstream text;
     text << in.rdbuf();
+    return parseMovieManifest(name, text.str());
+}
+
+MovieManifest parseMovieManifest(const std::string& name, std::string_view text) {
+    if (auto deep = findJsonNestingBeyond(text, kMaxManifestNesting))
+        failMovie(name, "bad manifest: " + jsonNestingMessage(*deep, kMaxManifestNesting));
     Json j;
     try {
-        j = Json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
+        j = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
+    } catch (const Json::exception& e) {
+        // Syntax errors, and values the reader cannot hold (a number past a double).
         failMovie(name, std::string("bad manifest: ") + e.what());
     }
     if (!j.is_object()) failMovie(name, "bad manifest: it must be an object");

@@ -81,4 +81,8 @@ class MovieError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Reads a movie's manifest text (the movie's name goes into the messages). Throws
+// MovieError for anything but an object of root, module, art and params.
+MovieManifest parseMovieManifest(const std::string& name, std::string_view text);
+
 }  // namespace reel

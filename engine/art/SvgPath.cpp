@@ -1,5 +1,6 @@
 #include "art/SvgPath.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -10,6 +11,14 @@
 namespace reel {
 
 namespace {
+
+// Coordinates are stage units; anything this far out is damage, and relative steps must
+// not add up to infinities on the way to the rasteriser.
+constexpr double kMaxPathNumber = 1e6;
+
+bool withinRange(Point p) {
+    return std::fabs(p.x) <= kMaxPathNumber && std::fabs(p.y) <= kMaxPathNumber;
+}
 
 class PathScanner {
   public:
@@ -65,6 +74,7 @@ class PathScanner {
         double value = 0;
         auto res = std::from_chars(text_.data() + parseFrom, text_.data() + i, value);
         if (res.ec != std::errc() || !std::isfinite(value)) fail(start, "bad number");
+        if (std::fabs(value) > kMaxPathNumber) fail(start, "number out of range");
         pos_ = i;
         return value;
     }
@@ -137,8 +147,9 @@ void appendSvgArc(PathData& out, Point from, double rx, double ry, double rotati
     if (sweep && delta < 0) delta += 2 * std::numbers::pi;
 
     // Quarter turns at most, so each cubic stays within a fraction of a pixel of the arc.
-    const int pieces =
-        std::max(1, static_cast<int>(std::ceil(std::fabs(delta) / (std::numbers::pi / 2) - 1e-9)));
+    // delta is within one turn, or NaN when the radii overflow (handled as a line below).
+    const double turns = std::isfinite(delta) ? std::fabs(delta) / (std::numbers::pi / 2) : 1;
+    const int pieces = std::clamp(static_cast<int>(std::ceil(std::min(turns, 4.0) - 1e-9)), 1, 4);
     const double step = delta / pieces;
     const double k = 4.0 / 3.0 * std::tan(step / 4);
     auto onEllipse = [&](double t) {
@@ -150,6 +161,10 @@ void appendSvgArc(PathData& out, Point from, double rx, double ry, double rotati
         return Point{cosPhi * ex - sinPhi * ey, sinPhi * ex + cosPhi * ey};
     };
     double t = theta1;
+    if (!std::isfinite(step) || !std::isfinite(cx) || !std::isfinite(cy)) {
+        out.push_back(seg(PathSegment::Op::Line, to));
+        return;
+    }
     for (int i = 0; i < pieces; ++i) {
         const double t2 = t + step;
         Point p1 = onEllipse(t), p2 = onEllipse(t2);
@@ -184,9 +199,12 @@ PathData parseSvgPath(std::string_view data) {
         const bool rel = std::islower(static_cast<unsigned char>(cmd)) != 0;
         const Point base = rel ? current : Point{};
         auto point = [&]() {
+            const std::size_t at = in.pos();
             double x = in.number();
             double y = in.number();
-            return Point{x, y} + base;
+            const Point p = Point{x, y} + base;
+            if (!withinRange(p)) in.fail(at, "point out of range");
+            return p;
         };
         switch (std::toupper(static_cast<unsigned char>(cmd))) {
             case 'M':
@@ -200,13 +218,14 @@ PathData parseSvgPath(std::string_view data) {
                 out.push_back(seg(PathSegment::Op::Line, current));
                 break;
             case 'H':
-                current.x = in.number() + base.x;
+            case 'V': {
+                const std::size_t at = in.pos();
+                const bool horizontal = std::toupper(static_cast<unsigned char>(cmd)) == 'H';
+                (horizontal ? current.x : current.y) = in.number() + (horizontal ? base.x : base.y);
+                if (!withinRange(current)) in.fail(at, "point out of range");
                 out.push_back(seg(PathSegment::Op::Line, current));
                 break;
-            case 'V':
-                current.y = in.number() + base.y;
-                out.push_back(seg(PathSegment::Op::Line, current));
-                break;
+            }
             case 'C': {
                 Point c1 = point(), c2 = point(), end = point();
                 out.push_back(seg(PathSegment::Op::Cubic, c1, c2, end));

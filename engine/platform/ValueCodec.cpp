@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <exception>
 #include <vector>
 
 namespace reel {
@@ -211,13 +212,22 @@ std::optional<Value> decodeValue(std::span<const std::uint8_t> cbor, std::string
         setError(error, "data nested deeper than " + std::to_string(kMaxValueDepth));
         return std::nullopt;
     }
-    Json json =
-        Json::from_cbor(cbor.begin(), cbor.end(), true, false, Json::cbor_tag_handler_t::ignore);
-    if (json.is_discarded()) {
+    // The reader throws for some heads even when asked not to (a list claiming more
+    // entries than memory can hold); outside bytes must never throw past this point.
+    try {
+        Json json = Json::from_cbor(cbor.begin(), cbor.end(), true, false,
+                                    Json::cbor_tag_handler_t::ignore);
+        if (json.is_discarded()) {
+            setError(error, "malformed CBOR");
+            return std::nullopt;
+        }
+        return fromJson(json, 0, error);
+    } catch (const std::exception& e) {
+        setError(error, std::string("malformed CBOR: ") + e.what());
+    } catch (...) {
         setError(error, "malformed CBOR");
-        return std::nullopt;
     }
-    return fromJson(json, 0, error);
+    return std::nullopt;
 }
 
 }  // namespace reel

@@ -185,6 +185,18 @@ INSTANTIATE_TEST_SUITE_P(Files, MalformedHostConfig,
                                            BrokenFile{"binary", "\x01\x02\xff"}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// A list nested 20,000 deep inside a more-games entry once took the game down.
+TEST_F(HostConfigFile, DeepNestingGivesTheDefaultsAndNamesTheFileAndDepth) {
+    HostConfig config = load(R"({"isTV": true, "moreGames": [{"icon": "i.png", "tags": )" +
+                             std::string(20000, '[') + std::string(20000, ']') + "}]}");
+    EXPECT_FALSE(config.isTV);
+    EXPECT_EQ(config.moreGames, reel::Value(reel::ValueList{}));
+    ASSERT_EQ(log.lines.size(), 1u) << log.all();
+    EXPECT_THAT(log.lines[0], HasSubstr((dir / "host.json").string() +
+                                        ": lists and records nested deeper than 64 levels"));
+    EXPECT_THAT(log.lines[0], HasSubstr("using the built-in defaults"));
+}
+
 TEST_F(HostConfigFile, MissingFileGivesTheDefaultsAndALine) {
     HostConfig config = loadHostConfig(dir / "absent.json", log.sink());
     EXPECT_EQ(config.platformID, HostConfig{}.platformID);
@@ -337,9 +349,13 @@ TEST_P(CorruptNotificationFile, IsKeptAsideNotOverwritten) {
     EXPECT_THAT(rec.lines[0], HasSubstr("kept as"));
 }
 
+const std::string kDeepNotifications = R"({"notifications": [{"id": 1, "extraData": )" +
+                                       std::string(100000, '[') + std::string(100000, ']') + "}]}";
+
 INSTANTIATE_TEST_SUITE_P(Files, CorruptNotificationFile,
                          ::testing::Values("{\"notifications\": [", "[]", "{\"version\": 1}",
-                                           "{\"notifications\": 5}", "\xff\xfe"));
+                                           "{\"notifications\": 5}", "\xff\xfe",
+                                           kDeepNotifications.c_str()));
 
 TEST(NotificationFile, BadEntriesAreLeftOutTheRestKept) {
     TempFolder dir;

@@ -134,8 +134,8 @@ class Viewer {
             listLayer_->addChild(row);
         }
         if (names_.size() > perPage) {
-            auto more = button("more symbols", kListWidth - 20, [this, perPage] {
-                select(names_[((current_ / perPage + 1) * perPage) % names_.size()]);
+            auto more = button("more symbols", kListWidth - 20, [this, pageSize = perPage] {
+                select(names_[((current_ / pageSize + 1) * pageSize) % names_.size()]);
             });
             more->setPosition(10, kHeight - kRowHeight - 18);
             listLayer_->addChild(more);

@@ -45,6 +45,46 @@ TEST_P(MalformedLibrary, IsRefusedWithItsMessage) {
     EXPECT_TRUE(registry.libraries().empty());
 }
 
+// A container whose child groups nest `depth` deep.
+std::string nestedGroups(int depth) {
+    std::string child = R"({"rect": [0, 0, 1, 1], "fill": "#000"})";
+    std::string out;
+    for (int i = 0; i < depth; ++i) out += R"({"children": [)";
+    out += child;
+    for (int i = 0; i < depth; ++i) out += "]}";
+    return oneSymbol("a", "Deep", R"({"kind": "container", "children": [)" + out + "]}");
+}
+
+// A library value of `depth` lists inside each other, where any value may stand.
+std::string nestedLists(int depth) {
+    return R"({"library": "a", "symbols": {"S": {"kind": "container", "children": [{"name": "x", "x": )" +
+           std::string(static_cast<std::size_t>(depth), '[') +
+           std::string(static_cast<std::size_t>(depth), ']') + "}]}}}";
+}
+
+// Symbols S0 .. S<depth>, each an instance of the next.
+std::string instanceChain(int depth) {
+    std::string symbols;
+    for (int i = 0; i < depth; ++i)
+        symbols += "\"S" + std::to_string(i) +
+                   R"(": {"kind": "container", "children": [{"symbol": "S)" +
+                   std::to_string(i + 1) + "\"}]},";
+    symbols += "\"S" + std::to_string(depth) + R"(": {"kind": "container"})";
+    return R"({"library": "a", "symbols": {)" + symbols + "}}";
+}
+
+// A clip of two layers, each placing a child named "lamp" on the frames given.
+std::string twoLayersPlacing(const std::string& firstFrames, const std::string& secondFrames) {
+    return oneSymbol("a", "C",
+                     R"({"kind": "clip", "frames": 10, "layers": [
+                         {"name": "back", "keyframes": [)" +
+                         firstFrames + R"(]},
+                         {"name": "front", "keyframes": [)" +
+                         secondFrames + "]}]}");
+}
+
+const std::string kLamp = R"("children": [{"name": "lamp", "rect": [0, 0, 1, 1], "fill": "#000"}])";
+
 const std::string kPlate =
     R"({"kind": "container", "children": [{"name": "p", "rect": [0, 0, 1, 1], "fill": "#000"}]})";
 
@@ -238,7 +278,71 @@ INSTANTIATE_TEST_SUITE_P(
             {{"entry.art.json", R"({"library": "a", "symbols": {"Plate": )" + kPlate +
                                     R"(, "P2": {"use": "Plate", "set": {"q": {"x": 1}}}}})"}},
             "symbol P2: set 'q': no direct child of that name"},
-        BadLibrary{"MissingFile", {}, "entry.art.json: cannot open the library file"}),
+        BadLibrary{"MissingFile", {}, "entry.art.json: cannot open the library file"},
+        // Hostile and damaged input: refused with a clear message, never a crash.
+        BadLibrary{"GroupsNestedTenThousandDeep",
+                   {{"entry.art.json", nestedGroups(10000)}},
+                   "entry.art.json: lists and records nested deeper than 256 levels (line 1"},
+        BadLibrary{"ListsNestedHundredThousandDeep",
+                   {{"entry.art.json", nestedLists(100000)}},
+                   "entry.art.json: lists and records nested deeper than 256 levels (line 1"},
+        BadLibrary{"InstancesNestedTooDeep",
+                   {{"entry.art.json", instanceChain(100)}},
+                   "symbol S0: instances nested deeper than 64 symbols"},
+        BadLibrary{
+            "ArcToInfinity",
+            {{"entry.art.json",
+              oneSymbol(
+                  "a", "S",
+                  R"({"kind": "container", "children": [{"name": "arc", "path": "M0 0 A1e308 1e308 0 0 1 1e308 10", "stroke": "#000"}]})")}},
+            "child arc: bad path data at character 7: number out of range"},
+        BadLibrary{
+            "RelativeStepsAddingUpPastTheRange",
+            {{"entry.art.json",
+              oneSymbol(
+                  "a", "S",
+                  R"({"kind": "container", "children": [{"name": "run", "path": "m900000 0 h90000 h90000 l90000 0", "stroke": "#000"}]})")}},
+            "child run: bad path data at character 19: point out of range"},
+        BadLibrary{
+            "AbsurdPosition",
+            {{"entry.art.json",
+              oneSymbol(
+                  "a", "S",
+                  R"({"kind": "container", "children": [{"name": "far", "x": 1e300, "rect": [0, 0, 1, 1], "fill": "#000"}]})")}},
+            "child far: x must be from -1000000 to 1000000"},
+        BadLibrary{
+            "AbsurdRectangle",
+            {{"entry.art.json",
+              oneSymbol(
+                  "a", "S",
+                  R"({"kind": "container", "children": [{"name": "big", "rect": [0, 0, 1e9, 1], "fill": "#000"}]})")}},
+            "child big: rect must be from -1000000 to 1000000"},
+        BadLibrary{
+            "NumberPastADouble",
+            {{"entry.art.json",
+              oneSymbol(
+                  "a", "S",
+                  R"({"kind": "container", "children": [{"name": "far", "x": 1e309, "rect": [0, 0, 1, 1], "fill": "#000"}]})")}},
+            "entry.art.json: not valid JSON: number overflow parsing '1e309'"},
+        BadLibrary{
+            "AbsurdRasterScale",
+            {{"entry.art.json",
+              oneSymbol(
+                  "a", "P",
+                  R"({"kind": "picture", "scale": -1e300, "draw": [{"rect": [0, 0, 1, 1], "fill": "#000"}]})")}},
+            "symbol P: scale must be from -1000000 to 1000000"},
+        BadLibrary{"SameChildNameOnOneFrameFromTwoLayers",
+                   {{"entry.art.json",
+                     twoLayersPlacing("{" + kLamp + "}", R"({"frame": 4, )" + kLamp + "}")}},
+                   "symbol C: layer front: keyframe 4: child lamp: is also placed by layer back "
+                   "on frame 4"},
+        BadLibrary{
+            "SameChildNameLaterInALayer",
+            {{"entry.art.json",
+              twoLayersPlacing(R"({"frame": 1, "children": []}, {"frame": 6, )" + kLamp + "}",
+                               "{" + kLamp + "}")}},
+            "symbol C: layer back: keyframe 6: child lamp: is also placed by layer front "
+            "on frame 6"}),
     caseName);
 
 TEST(ArtValidation, ReportsEveryBadSymbolNotOnlyTheFirst) {
@@ -256,6 +360,14 @@ TEST(ArtValidation, ReportsEveryBadSymbolNotOnlyTheFirst) {
     const std::string second = test::loadIssues(folder.path("entry.art.json"));
     EXPECT_THAT(second, HasSubstr("symbol B: child x: unknown symbol 'Nope'"));
     EXPECT_THAT(second, HasSubstr("symbol C: child y: unknown symbol 'Nada'"));
+}
+
+TEST(ArtValidation, OneNameInTwoLayersOnFramesApartIsAccepted) {
+    test::ArtFolder folder;
+    folder.write("entry.art.json",
+                 twoLayersPlacing(R"({"frame": 1, )" + kLamp + R"(}, {"frame": 5, "children": []})",
+                                  R"({"frame": 1, "children": []}, {"frame": 5, )" + kLamp + "}"));
+    EXPECT_EQ(test::loadIssues(folder.path("entry.art.json")), "");
 }
 
 TEST(ArtValidation, CommentsAreAllowed) {

@@ -221,5 +221,36 @@ INSTANTIATE_TEST_SUITE_P(
         return (n == ".." ? std::string("dotdot") : n) + std::to_string(param.index);
     });
 
+struct BadManifest {
+    const char* name;
+    std::string text;
+    const char* reason;
+};
+
+class ManifestRefused : public ::testing::TestWithParam<BadManifest> {};
+
+// Hostile manifests are refused with a reason, never a crash or a stray exception.
+TEST_P(ManifestRefused, WithItsReason) {
+    try {
+        parseMovieManifest("QB207_heart_1", GetParam().text);
+        ADD_FAILURE() << "accepted";
+    } catch (const MovieError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("movie 'QB207_heart_1': bad manifest: "));
+        EXPECT_THAT(e.what(), HasSubstr(GetParam().reason));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ManifestRefused,
+    ::testing::Values(
+        BadManifest{"ParamsNestedHundredThousandDeep",
+                    R"({"root": "R", "art": "a.art.json", "params": )" + std::string(100000, '[') +
+                        std::string(100000, ']') + "}",
+                    "lists and records nested deeper than 64 levels (line 1, column 109)"},
+        BadManifest{"NumberPastADouble", R"({"root": "R", "art": "a.art.json", "params": [1e309]})",
+                    "number overflow parsing '1e309'"},
+        BadManifest{"NotAnObject", "[]", "it must be an object"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
 }  // namespace
 }  // namespace reel

@@ -2,6 +2,7 @@
 #include "platform/SharedStore.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace reel {
 namespace {
@@ -61,6 +62,31 @@ TEST_F(SharedStoreTest, CorruptFileIsKeptAsideAndAFreshStoreBegins) {
     EXPECT_EQ(readAllBytes(*store.openReport().setAside).size(), 5015u);
     EXPECT_TRUE(store.set("k", 1));
     EXPECT_EQ(SharedStore(db(), "s").get("k"), Value(1));
+}
+
+// An entry edited on disk into a record claiming 7 x 10^18 fields reads as absent and
+// never throws; the entries beside it stay readable.
+TEST_F(SharedStoreTest, HostileEntryReadsNullAndSparesTheOthers) {
+    {
+        SharedStore store(db(), "s");
+        store.set("good", 1);
+        store.set("bad", 2);
+    }
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(db().c_str(), &handle), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(handle,
+                           "UPDATE shared_entries SET value = X'BB61250D8A4C00000060' "
+                           "WHERE key = 'bad'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(handle);
+    SharedStore store(db(), "s");
+    Value bad;
+    ASSERT_NO_THROW(bad = store.get("bad"));
+    EXPECT_TRUE(bad.isNull());
+    Value all;
+    ASSERT_NO_THROW(all = store.data());
+    EXPECT_EQ(all, Value::record({{"good", 1}}));
 }
 
 TEST_F(SharedStoreTest, UnopenableStoreDoesNothingQuietly) {

@@ -82,7 +82,14 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInputCase{"ReservedHead", {0x1C}},
                       BadInputCase{"HugeUnsigned",
                                    {0x1B, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
-                      BadInputCase{"MillionNestedArrays", deeplyNested(1000000)}),
+                      BadInputCase{"MillionNestedArrays", deeplyNested(1000000)},
+                      // Heads claiming 7 x 10^18 entries: more than memory can ever hold.
+                      BadInputCase{"MapClaimingTooManyEntries",
+                                   {0xBB, 0x61, 0x25, 0x0D, 0x8A, 0x4C, 0x00, 0x00, 0x00, 0x60}},
+                      BadInputCase{"ListClaimingTooManyEntries",
+                                   {0x9B, 0x61, 0x25, 0x0D, 0x8A, 0x4C, 0x00, 0x00, 0x00, 0x01}},
+                      BadInputCase{"TextClaimingTooManyBytes",
+                                   {0x7B, 0x61, 0x25, 0x0D, 0x8A, 0x4C, 0x00, 0x00, 0x00}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(ValueCodec, NestingUpToTheLimitStillDecodes) {
