@@ -30,25 +30,14 @@ void addEllipse(PathData& out, double cx, double cy, double rx, double ry) {
 
 }  // namespace
 
-std::string_view pickLanguage(const ArtLanguages& values, std::string_view language) {
-    if (values.empty()) return {};
-    if (auto it = values.find(language); it != values.end()) return it->first;
-    const std::string_view base = language.substr(0, language.find('-'));
-    if (auto it = values.find(base); it != values.end()) return it->first;
-    if (auto it = values.find("en"); it != values.end()) return it->first;
-    return values.begin()->first;
-}
-
 const std::string& ArtText::in(std::string_view language) const {
     if (languages.empty()) return text;
-    return languages.find(pickLanguage(languages, language))->second;
+    return pickLanguage(languages, language)->second;
 }
 
 const std::shared_ptr<const Bytes>& ArtSymbol::bytesIn(std::string_view language) const {
     if (bytesByLanguage.empty()) return bytes;
-    ArtLanguages codes;
-    for (const auto& entry : bytesByLanguage) codes.emplace(entry.first, std::string());
-    return bytesByLanguage.find(pickLanguage(codes, language))->second;
+    return pickLanguage(bytesByLanguage, language)->second;
 }
 
 std::string_view symbolKindName(SymbolKind kind) {

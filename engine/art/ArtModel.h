@@ -85,14 +85,21 @@ struct ArtDrawing {
 // value written once for every language.
 using ArtLanguages = std::map<std::string, std::string, std::less<>>;
 
-// The key of `values` that a program running in `language` uses: the code itself, else
-// its language part ("zh" for "zh-CN"), else "en", else the first code. Empty when
-// `values` is empty.
-std::string_view pickLanguage(const ArtLanguages& values, std::string_view language);
+// The entry of a map by language code that a program running in `language` uses: the
+// code itself, else its language part ("zh" for "zh-CN"), else "en", else the first
+// code. The map's end when it is empty.
+template <class Map>
+typename Map::const_iterator pickLanguage(const Map& values, std::string_view language) {
+    if (auto it = values.find(language); it != values.end()) return it;
+    if (auto it = values.find(language.substr(0, language.find('-'))); it != values.end())
+        return it;
+    if (auto it = values.find(std::string_view("en")); it != values.end()) return it;
+    return values.begin();
+}
 
 struct ArtText {
     enum class Align { Left, Center, Right };
-    // The text as written, or, in several languages, the one pickLanguage gives for "en".
+    // The text as written, or, written in several languages, the one shown in English.
     std::string text;
     ArtLanguages languages;
     // The text shown in `language`.
@@ -186,7 +193,7 @@ struct ArtSymbol {
     std::shared_ptr<const Bytes> bytes;
     std::string file;  // relative file name for pictures, sounds and bytes
     // Sound and data written per language: language code to the file's bytes. `bytes`
-    // and `file` then hold the ones pickLanguage gives for "en".
+    // and `file` then hold the English ones.
     std::map<std::string, std::shared_ptr<const Bytes>, std::less<>> bytesByLanguage;
     const std::shared_ptr<const Bytes>& bytesIn(std::string_view language) const;
     // Reuse: this symbol is another symbol of the library's scope, with some direct

@@ -96,9 +96,8 @@ class Parser {
                     const ArtLanguages files = languages(def["file"], "file");
                     for (const auto& [code, file] : files)
                         s.bytesByLanguage[code] = std::make_shared<const Bytes>(readFile(file));
-                    const std::string_view chosen = pickLanguage(files, "en");
-                    s.file = files.find(chosen)->second;
-                    s.bytes = s.bytesByLanguage.find(chosen)->second;
+                    s.file = pickLanguage(files, "en")->second;
+                    s.bytes = pickLanguage(s.bytesByLanguage, "en")->second;
                     break;
                 }
                 s.file = text(def, "file");
@@ -513,7 +512,7 @@ class Parser {
     void textChild(ArtText& t, const Json& def) {
         if (def["text"].is_object()) {
             t.languages = languages(def["text"], "text");
-            t.text = t.languages.find(pickLanguage(t.languages, "en"))->second;
+            t.text = pickLanguage(t.languages, "en")->second;
         } else {
             t.text = text(def, "text");
         }
