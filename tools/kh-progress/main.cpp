@@ -68,8 +68,7 @@ int main(int argc, char** argv) {
     } else if (command == "finish") {
         for (const std::string& id : ids) kh::LevelProgress::markFinished(id);
     } else if (command == "forget") {
-        for (const std::string& id : ids)
-            kh::IO::deleteData(kh::LevelProgress::KEY_PREFIX + id);
+        for (const std::string& id : ids) kh::IO::deleteData(kh::LevelProgress::KEY_PREFIX + id);
     } else {
         status = usage();
     }

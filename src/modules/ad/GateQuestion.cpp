@@ -6,8 +6,8 @@ namespace kh {
 
 namespace {
 
-constexpr std::array<const char*, 10> kEnglishDigits = {
-    "zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+constexpr std::array<const char*, 10> kEnglishDigits = {"zero", "one", "two",   "three", "four",
+                                                        "five", "six", "seven", "eight", "nine"};
 constexpr std::array<const char*, 10> kChineseDigits = {"零", "一", "二", "三", "四",
                                                         "五", "六", "七", "八", "九"};
 
@@ -38,8 +38,8 @@ GateQuestion GateQuestion::make(std::mt19937& random, const std::string& locale,
         for (int i = 0; i < DIGITS; ++i) question.answer += static_cast<char>('0' + digit(random));
     } while (question.answer == previous);
     const std::string words = spell(question.answer, locale);
-    question.text = isChinese(locale) ? "家长请输入数字：" + words
-                                      : "For grown-ups: type the numbers " + words;
+    question.text =
+        isChinese(locale) ? "家长请输入数字：" + words : "For grown-ups: type the numbers " + words;
     return question;
 }
 

@@ -118,7 +118,8 @@ void ParentalGate::open(const std::string& actionName, std::function<void()> act
     questionText_ = namedText(*panel, QUESTION_TEXT);
     entryText_ = namedText(*panel, ENTRY_TEXT);
     closeButton_ = namedChild(*panel, CLOSE_BUTTON);
-    for (const char* name : kKeys) keys_.push_back(namedChild(*panel, KEY_PREFIX + std::string(name)));
+    for (const char* name : kKeys)
+        keys_.push_back(namedChild(*panel, KEY_PREFIX + std::string(name)));
 
     actionName_ = actionName;
     action_ = std::move(action);

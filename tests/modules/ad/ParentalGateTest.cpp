@@ -88,13 +88,13 @@ class GatedPaths : public ParentalGateTest, public ::testing::WithParamInterface
     // Reached from the table's functions.
     using AdFixture::advance;
     using AdFixture::answers;
-    using AdFixture::settleFetches;
-    using ParentalGateTest::server;
     using AdFixture::callsOf;
     using AdFixture::opened;
+    using AdFixture::settleFetches;
     using AdFixture::stage;
     using AdFixture::tap;
     using ParentalGateTest::liveMiniGame;
+    using ParentalGateTest::server;
 };
 
 void PrintTo(const LeavingPath& path, std::ostream* os) {
@@ -126,8 +126,7 @@ std::vector<LeavingPath> leavingPaths() {
              f.tap(200, 150);
              return button;
          },
-         [](const GatedPaths& f) { return f.opened.size(); },
-         MiniGame::CLICK_EVENT},
+         [](const GatedPaths& f) { return f.opened.size(); }, MiniGame::CLICK_EVENT},
         {"shortcut", ShortcutButton::GATE_ACTION,
          [](GatedPaths& f) -> std::shared_ptr<reel::DisplayObject> {
              auto button = ShortcutButton::create(60);
@@ -138,9 +137,10 @@ std::vector<LeavingPath> leavingPaths() {
              const auto alert = button->alert();
              if (!alert) return button;
              f.advance(700);
-             const reel::Point ok =
-                 alert->art()->asContainer()->getChildByName(ShortcutAlert::OK_BUTTON)->localToGlobal(
-                     {0, 0});
+             const reel::Point ok = alert->art()
+                                        ->asContainer()
+                                        ->getChildByName(ShortcutAlert::OK_BUTTON)
+                                        ->localToGlobal({0, 0});
              f.tap(ok.x, ok.y);
              return button;
          },
