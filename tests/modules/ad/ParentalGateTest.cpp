@@ -185,6 +185,44 @@ TEST_P(GatedPaths, TheHostsSwitchLetsTheTapThroughAtOnce) {
 INSTANTIATE_TEST_SUITE_P(EveryWayOut, GatedPaths, ::testing::ValuesIn(leavingPaths()),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// --- the question ---
+
+struct Spelling {
+    const char* name;
+    const char* digits;
+    const char* locale;
+    const char* words;
+};
+
+class QuestionWords : public ::testing::TestWithParam<Spelling> {};
+
+TEST_P(QuestionWords, SpellEachDigitInTheLanguageOfTheLocale) {
+    EXPECT_EQ(GateQuestion::spell(GetParam().digits, GetParam().locale), GetParam().words);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, QuestionWords,
+    ::testing::Values(Spelling{"english", "4019", "en", "four, zero, one, nine"},
+                      Spelling{"englishOfAnyRegion", "77", "en_GB.UTF-8", "seven, seven"},
+                      Spelling{"chinese", "4019", "zh_CN.UTF-8", "四、零、一、九"},
+                      Spelling{"chineseUpperCase", "3", "ZH", "三"},
+                      Spelling{"otherLanguagesInEnglish", "5", "fr_FR", "five"},
+                      Spelling{"onlyDigitsAreSpelt", "1-2", "en", "one, two"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(GateQuestionMaking, GivesFourDigitsNeverThePreviousAndTheirWords) {
+    std::mt19937 random(1);
+    std::string previous = "0000";
+    for (int i = 0; i < 200; ++i) {
+        const GateQuestion q = GateQuestion::make(random, "en", previous);
+        ASSERT_EQ(q.answer.size(), 4u);
+        EXPECT_EQ(q.answer.find_first_not_of("0123456789"), std::string::npos);
+        EXPECT_NE(q.answer, previous);
+        EXPECT_EQ(q.text, "For grown-ups: type the numbers " + GateQuestion::spell(q.answer, "en"));
+        previous = q.answer;
+    }
+}
+
 // --- the panel ---
 
 TEST_F(ParentalGateTest, AsksANewNumberInWordsEachTime) {
