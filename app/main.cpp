@@ -22,6 +22,7 @@
 #include "host/PlatformEnvironment.h"
 #include "kit/layout/GameInfo.h"
 #include "manager/TipManager.h"
+#include "modules/ad/ParentalGate.h"
 #include "platform/Platform.h"
 #include "property/inner/PropertyManager.h"
 #include "property/utils/ExcludeSnapshotProperty.h"
@@ -140,6 +141,7 @@ int run(const kh::app::AppOptions& options) {
     runtime.renderer = snapshotRenderer.get();
     runtime.art = &art;
     runtime.movies = &movies;
+    runtime.log = [&log](const std::string& line) { log.line(line); };
     kh::Runtime::install(runtime);
 
     kh::host::HostSettings hostSettings = options.host;
@@ -166,6 +168,8 @@ int run(const kh::app::AppOptions& options) {
     }
     try {
         art.load(appDir / "art" / "shell" / "shell.art.json");
+        // The parental gate, the finished-level marks and the failed-load picture.
+        art.load(appDir / "art" / "shell" / "care.art.json");
         shell = kh::GameShell::create(engine.stage(), options.debug);
     } catch (const std::exception& e) {
         log.line(std::string("the shell art did not load, showing the title card: ") + e.what());
@@ -219,6 +223,7 @@ int run(const kh::app::AppOptions& options) {
     // objects, timers and sounds.
     engine.stage().removeChildren();
     shell.reset();
+    kh::ParentalGate::reset();
     kh::PropertyManager::reset();
     kh::TipManager::reset();
     kh::CallLater::resetInstance();

@@ -81,6 +81,7 @@ const std::map<std::string, DesktopHost::Handler, std::less<>>& DesktopHost::com
         {"PLUMTOY_HIDE_APP_STORE_LOGO", &DesktopHost::hideAppStoreLogo},
         {"PLUMTOY_OPEN_APP_STORE", &DesktopHost::openAppStore},
         {"PLUMTOY_GET_APP_STORE_DATA", &DesktopHost::appStoreData},
+        {"PLUMTOY_GAME_SETTINGS", &DesktopHost::gameSettings},
     };
     return table;
 }
@@ -510,6 +511,14 @@ reel::Value DesktopHost::openAppStore(const reel::Value&) {
 
 reel::Value DesktopHost::appStoreData(const reel::Value&) {
     return config_.moreGames;
+}
+
+reel::Value DesktopHost::gameSettings(const reel::Value&) {
+    // Embedded adverts are the host's to show: the game wears advert badges only then.
+    return reel::Value::record({{"parentalGate", config_.parentalGate},
+                                {"embedUIAds", settings_.ads == AdMode::Placeholder},
+                                {"returnAfterFailedLoad", config_.returnAfterFailedLoad},
+                                {"finishedLevelMarks", config_.finishedLevelMarks}});
 }
 
 }  // namespace kh::host

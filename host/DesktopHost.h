@@ -98,6 +98,7 @@ class DesktopHost {
     reel::Value cancelNotification(const reel::Value& args);
     reel::Value deviceMessageCallback(const reel::Value& args);
     reel::Value remoteConfigCallback(const reel::Value& args);
+    reel::Value gameSettings(const reel::Value& args);
     reel::Value createShortcut(const reel::Value& args);
     reel::Value sceneChangeAd(const reel::Value& args);
     reel::Value embedAd(const reel::Value& args);

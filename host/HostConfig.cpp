@@ -154,6 +154,9 @@ HostConfig parseHostConfig(std::string_view text, const std::filesystem::path& f
     readField(root, "isTV", config.isTV, log, "a flag");
     readField(root, "moreGamesLink", config.moreGamesLink, log, "a text");
     readField(root, "storePageLink", config.storePageLink, log, "a text");
+    readField(root, "parentalGate", config.parentalGate, log, "a flag");
+    readField(root, "returnAfterFailedLoad", config.returnAfterFailedLoad, log, "a flag");
+    readField(root, "finishedLevelMarks", config.finishedLevelMarks, log, "a flag");
     if (root.contains("moreGames")) config.moreGames = readMoreGames(root["moreGames"], log);
     if (root.contains("remoteConfig")) {
         config.remoteConfig = readRemoteConfig(root["remoteConfig"], file.parent_path(), log);

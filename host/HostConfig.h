@@ -25,6 +25,13 @@ struct HostConfig {
     // The remote-configuration record handed to the game's handler: the text fields
     // mgLink, mgLogo, adData, scLogo, scLink, scName and the byte array scIcon.
     reel::Value remoteConfig = reel::Value(reel::ValueRecord{});
+    // How the game treats its small players (answered to PLUMTOY_GAME_SETTINGS): false
+    // lets links, store pages and shortcuts through without the grown-ups' question,
+    // leaves a level that failed to load on its loading screen, and shows the level
+    // list without marks.
+    bool parentalGate = true;
+    bool returnAfterFailedLoad = true;
+    bool finishedLevelMarks = true;
 };
 
 // Reads the settings file. An empty path gives the defaults. A missing, unreadable or

@@ -22,6 +22,10 @@ void LevelModule::setContent(std::shared_ptr<GameModuleBase> module) {
     content()->addEventListener(GameEvent::LEVEL_COMPLETE, this, &LevelModule::onContentComplete);
 }
 
+void LevelModule::leaveAfterFailure() {
+    dispatchEvent(GameEvent(GameEvent::LEVEL_QUIT));
+}
+
 void LevelModule::dispose() {
     if (content()) {
         content()->removeEventListener(GameEvent::LEVEL_COMPLETE, this,

@@ -28,6 +28,8 @@ class LevelModule : public LoaderModule, public ISmartGameHost {
 
   protected:
     void setContent(std::shared_ptr<GameModuleBase> module) override;
+    // A level that cannot be opened quits, as its home button would.
+    void leaveAfterFailure() override;
 
   private:
     void onContentComplete(reel::Event& event);

@@ -7,6 +7,7 @@
 #include "display/MovieClip.h"
 #include "game/GameModuleBase.h"
 #include "game/MovieLink.h"
+#include "kit/api/GameSettings.h"
 #include "kit/api/UtilsAPI.h"
 #include "kit/layout/GameInfo.h"
 #include "kit/layout/LayoutUtils.h"
@@ -91,7 +92,13 @@ LoaderModule::LoaderModule(std::string movieName) : movieName_(std::move(movieNa
 }
 
 LoaderModule::~LoaderModule() {
-    if (delay_ && Runtime::get().loop) Runtime::get().loop->scheduler().cancel(delay_);
+    if (reel::Loop* loop = Runtime::get().loop) {
+        if (delay_) loop->scheduler().cancel(delay_);
+        if (leaveTask_) loop->scheduler().cancel(leaveTask_);
+    }
+    if (LoadingScreen& screen = sharedLoadingScreen(); screen.backdrop)
+        screen.backdrop->removeEventListener(reel::MouseEvent::CLICK, this,
+                                             &LoaderModule::onFailurePictureClick);
 }
 
 void LoaderModule::resetSharedLoadingScreen() {
@@ -189,9 +196,66 @@ void LoaderModule::movieReady(const std::shared_ptr<reel::DisplayObject>& root,
     }
 }
 
-void LoaderModule::movieFailed(const std::string&) {
-    // The loading screen stays up; the player can still leave through the screens below.
+void LoaderModule::movieFailed(const std::string& reason) {
+    Runtime::logLine("movie " + movieName_ + " did not load: " +
+                     (reason.empty() ? std::string("no reason given") : reason));
     UtilsAPI::showInfo(LOAD_FAILED_MESSAGE + movieName_, FAILURE_TOAST_MS);
+    // Without the setting the loading screen stays up for good.
+    if (!GameSettings::returnAfterFailedLoad()) return;
+    showFailurePicture();
+    reel::Loop* loop = Runtime::get().loop;
+    if (!loop) return;
+    std::weak_ptr<reel::DisplayObject> self = shared();
+    leaveTask_ = loop->scheduler().after(LEAVE_AFTER_FAILURE_MS, [self] {
+        if (auto module = std::static_pointer_cast<LoaderModule>(self.lock())) {
+            module->leaveTask_ = 0;
+            module->leaveNow();
+        }
+    });
+}
+
+void LoaderModule::showFailurePicture() {
+    hideLoadingScreen();
+    LoadingScreen& screen = loadingScreen();
+    bringInFront(*this, screen.backdrop);
+    removeFailurePicture();
+    failure_ = createArt(LOAD_FAILED_SYMBOL);
+    addChild(failure_);
+    failure_->setPosition(GameInfo::stageOriginalWidth() / 2, GameInfo::stageOriginalHeight() / 2);
+    if (auto* clip = failure_->asMovieClip()) clip->play();
+    // A tap anywhere on the screen goes back at once: the child need not wait.
+    screen.backdrop->addEventListener(reel::MouseEvent::CLICK, this,
+                                      &LoaderModule::onFailurePictureClick);
+    failure_->addEventListener(reel::MouseEvent::CLICK, this, &LoaderModule::onFailurePictureClick);
+}
+
+void LoaderModule::removeFailurePicture() {
+    if (leaveTask_) {
+        if (reel::Loop* loop = Runtime::get().loop) loop->scheduler().cancel(leaveTask_);
+        leaveTask_ = 0;
+    }
+    if (LoadingScreen& screen = sharedLoadingScreen(); screen.backdrop)
+        screen.backdrop->removeEventListener(reel::MouseEvent::CLICK, this,
+                                             &LoaderModule::onFailurePictureClick);
+    if (!failure_) return;
+    const std::shared_ptr<reel::DisplayObject> picture = std::move(failure_);
+    failure_.reset();
+    picture->removeEventListener(reel::MouseEvent::CLICK, this,
+                                 &LoaderModule::onFailurePictureClick);
+    if (auto* clip = picture->asMovieClip()) clip->stop();
+    if (picture->parent() == this) removeChild(picture.get());
+}
+
+void LoaderModule::onFailurePictureClick(reel::Event&) {
+    leaveNow();
+}
+
+void LoaderModule::leaveNow() {
+    if (!failure_) return;
+    // Held: leaving may drop the last other handle to this module.
+    const std::shared_ptr<reel::DisplayObject> keep = shared();
+    removeFailurePicture();
+    leaveAfterFailure();
 }
 
 void LoaderModule::setContent(std::shared_ptr<GameModuleBase> module) {
@@ -222,6 +286,7 @@ void LoaderModule::dispose() {
         delay_ = 0;
     }
     movie_.reset();
+    removeFailurePicture();
     if (content_) {
         std::shared_ptr<GameModuleBase> content = std::move(content_);
         content_.reset();

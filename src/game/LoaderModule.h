@@ -29,6 +29,10 @@ class LoaderModule : public reel::Sprite {
     // How long the failure toast shows, in ms.
     static constexpr int FAILURE_TOAST_MS = 10000;
     static constexpr const char* LOAD_FAILED_MESSAGE = "模块加载失败：";
+    // The picture a failed load shows instead of the spinning paw (no words: the players
+    // cannot read), and the time after which the module leaves, the toast's, in ms.
+    static constexpr const char* LOAD_FAILED_SYMBOL = "ModuleLoadFailed";
+    static constexpr double LEAVE_AFTER_FAILURE_MS = FAILURE_TOAST_MS;
 
     explicit LoaderModule(std::string movieName);
     ~LoaderModule() override;
@@ -47,6 +51,8 @@ class LoaderModule : public reel::Sprite {
     bool isLoadingScreenShown() const;
     bool isWaitingToLoad() const { return delay_ != 0; }
     bool hasMovie() const { return movie_ != nullptr; }
+    // The failure picture, while a failed load shows it.
+    const std::shared_ptr<reel::DisplayObject>& failurePicture() const { return failure_; }
 
     // The loading screen shared by every loader module, made on first need; forgets it
     // (tests call it between cases).
@@ -57,6 +63,9 @@ class LoaderModule : public reel::Sprite {
     virtual void setContent(std::shared_ptr<GameModuleBase> module);
     // Whole seconds since the content was set.
     std::int64_t secondsSinceStart() const;
+    // Asks the module that opened this one to close it: run when a failed load has shown
+    // its picture for LEAVE_AFTER_FAILURE_MS, or the child tapped it. Nothing by default.
+    virtual void leaveAfterFailure() {}
 
     // Game-clock time in ms at which the current content was set.
     double moduleStartTime = 0;
@@ -72,6 +81,10 @@ class LoaderModule : public reel::Sprite {
     void requestMovie();
     void movieReady(const std::shared_ptr<reel::DisplayObject>& root, std::string className);
     void movieFailed(const std::string& reason);
+    void showFailurePicture();
+    void removeFailurePicture();
+    void onFailurePictureClick(reel::Event& event);
+    void leaveNow();
 
     std::string movieName_;
     MainBase* mainBase_ = nullptr;
@@ -79,6 +92,8 @@ class LoaderModule : public reel::Sprite {
     std::string contentClass_;
     std::unique_ptr<MovieLink> movie_;
     reel::TaskId delay_ = 0;
+    std::shared_ptr<reel::DisplayObject> failure_;
+    reel::TaskId leaveTask_ = 0;
 };
 
 }  // namespace kh

@@ -58,4 +58,8 @@ void SmartGameModule::recordOutcome(bool success) {
         true);
 }
 
+void SmartGameModule::leaveAfterFailure() {
+    dispatchEvent(GameEvent(GameEvent::SMART_GAME_EXIT));
+}
+
 }  // namespace kh

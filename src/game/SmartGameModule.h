@@ -28,6 +28,8 @@ class SmartGameModule : public LoaderModule {
 
   protected:
     void setContent(std::shared_ptr<GameModuleBase> module) override;
+    // A mini-game that cannot be opened exits, neither won nor lost.
+    void leaveAfterFailure() override;
 
   private:
     void onSuccess(reel::Event& event);

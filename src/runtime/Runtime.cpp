@@ -15,6 +15,11 @@ Runtime& Runtime::get() {
 void Runtime::install(const Runtime& services) {
     slot() = services;
 }
+void Runtime::logLine(const std::string& line) {
+    // Copied first: a sink may install other services while it writes.
+    const auto sink = slot().log;
+    if (sink) sink(line);
+}
 void Runtime::reset() {
     slot() = Runtime{};
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 namespace reel {
 class ArtRegistry;
 class Loop;
@@ -28,9 +31,13 @@ struct Runtime {
     reel::ArtRegistry* art = nullptr;
     // Level and mini-game movies, loaded by name.
     reel::MovieLoader* movies = nullptr;
+    // Lines for the application's log (why a movie failed, for one); none drops them.
+    std::function<void(const std::string&)> log;
 
     static Runtime& get();
     static void install(const Runtime& services);
+    // Writes one line to the log, if there is one.
+    static void logLine(const std::string& line);
     // Forgets every service (tests call it between cases).
     static void reset();
 };

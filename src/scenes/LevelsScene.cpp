@@ -1,5 +1,6 @@
 #include "scenes/LevelsScene.h"
 
+#include "art/ArtRegistry.h"
 #include "core/Loop.h"
 #include "display/DisplayEvents.h"
 #include "display/MovieClip.h"
@@ -80,6 +81,30 @@ const std::shared_ptr<reel::MovieClip>& LevelsScene::levelButton(int number) con
     if (number < 1 || number > LEVEL_COUNT)
         throw GameError("no level button " + std::to_string(number));
     return levelBtns_[static_cast<std::size_t>(number - 1)];
+}
+
+void LevelsScene::setFinishedMark(int number, bool finished) {
+    const std::shared_ptr<reel::MovieClip>& button = levelButton(number);
+    reel::DisplayObject* mark = button->getChildByName(FINISHED_MARK_NAME);
+    if (!finished) {
+        if (mark) button->removeChild(mark);
+        return;
+    }
+    if (mark) return;
+    // A star is a nicety: without its art the button stays plain.
+    reel::ArtRegistry* art = Runtime::get().art;
+    if (!art || !art->has(FINISHED_MARK_SYMBOL)) {
+        Runtime::logLine(std::string("no art for the finished-level mark ") + FINISHED_MARK_SYMBOL);
+        return;
+    }
+    std::shared_ptr<reel::DisplayObject> star = scene_art::create(FINISHED_MARK_SYMBOL);
+    star->setName(FINISHED_MARK_NAME);
+    star->setPosition(FINISHED_MARK_X, FINISHED_MARK_Y);
+    button->addChild(star);
+}
+
+bool LevelsScene::hasFinishedMark(int number) const {
+    return levelButton(number)->getChildByName(FINISHED_MARK_NAME) != nullptr;
 }
 
 void LevelsScene::dispose() {

@@ -25,6 +25,11 @@ class LevelsScene : public reel::Sprite {
     static constexpr const char* SOUND_BUTTON = "AssetsSoundbtn";
     static constexpr const char* LEVEL_BUTTON_PREFIX = "level_";
     static constexpr int LEVEL_COUNT = 4;
+    // The star a finished level wears on its button, and where in the button's space.
+    static constexpr const char* FINISHED_MARK_SYMBOL = "LevelDoneMark";
+    static constexpr const char* FINISHED_MARK_NAME = "finishedMark";
+    static constexpr double FINISHED_MARK_X = 44;
+    static constexpr double FINISHED_MARK_Y = 34;
     // The home button's scene-change advert gets this long before the screen goes, in ms.
     static constexpr double GO_BACK_DELAY_MS = 500;
 
@@ -50,6 +55,10 @@ class LevelsScene : public reel::Sprite {
     const std::shared_ptr<reel::MovieClip>& levelButton(int number) const;
     const std::shared_ptr<reel::DisplayObject>& miniGameButton() const { return miniGame_; }
     const std::shared_ptr<reel::DisplayObject>& moreGamesButton() const { return moreGames_; }
+    // Puts the finished star on level button `number` (1 to LEVEL_COUNT) or takes it off.
+    // The star is the button's, so a tap on it chooses the level.
+    void setFinishedMark(int number, bool finished);
+    bool hasFinishedMark(int number) const;
     // Whether a GO_BACK is still to come.
     bool isGoingBack() const { return pendingGoBacks_ > 0; }
 

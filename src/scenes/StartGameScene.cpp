@@ -6,6 +6,7 @@
 #include "kit/api/AppWallAPI.h"
 #include "kit/layout/GameInfo.h"
 #include "kit/layout/LayoutUtils.h"
+#include "modules/ad/ParentalGate.h"
 #include "property/core/ButtonProperty.h"
 #include "property/inner/PropertyManager.h"
 #include "scenes/GameCoreEvent.h"
@@ -81,7 +82,8 @@ void StartGameScene::onStartClick(reel::Event&) {
 }
 
 void StartGameScene::onRateClick(reel::Event&) {
-    GameUtils::gotoRateMe();
+    // The store page leaves the game: a grown-up lets it through.
+    ParentalGate::request(RATE_ACTION, [] { GameUtils::gotoRateMe(); });
 }
 
 }  // namespace kh

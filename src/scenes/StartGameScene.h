@@ -20,6 +20,8 @@ class StartGameScene : public reel::Sprite {
     static constexpr const char* BACKGROUND_SYMBOL = "Assets_startupPanel_bg";
     static constexpr const char* CHARACTERS_SYMBOL = "Assets_startupPanel_ren";
     static constexpr const char* TITLE_SYMBOL = "Assets_startupPanel_title";
+    // The rate button's action, as the parental gate names it.
+    static constexpr const char* RATE_ACTION = "rate";
 
     // Icon sizes in points, on a pad and on a phone.
     static constexpr int SHORTCUT_ICON_PAD = 80;

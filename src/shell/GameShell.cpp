@@ -5,11 +5,14 @@
 #include "game/LevelModule.h"
 #include "game/PushUI.h"
 #include "kit/api/GameError.h"
+#include "kit/api/GameSettings.h"
 #include "kit/layout/GameInfo.h"
 #include "scenes/EndPanel.h"
 #include "scenes/GameCoreEvent.h"
 #include "scenes/LevelsScene.h"
+#include "scenes/SoftTapSound.h"
 #include "scenes/StartGameScene.h"
+#include "shell/LevelProgress.h"
 #include "shell/ShellMusic.h"
 
 #include <string>
@@ -45,6 +48,7 @@ std::shared_ptr<GameShell> GameShell::create(reel::Stage& stage, bool debug) {
 GameShell::GameShell() = default;
 
 GameShell::~GameShell() {
+    SoftTapSound::uninstall(GameInfo::stage());
     if (startScene_) startScene_->removeListenersOf(this);
     if (levelsScene_) {
         levelsScene_->removeListenersOf(this);
@@ -57,6 +61,9 @@ void GameShell::build() {
         addLevel(std::make_shared<LevelModule>(entry.id, entry.movieName));
     // It bubbles up from the level content through the level module.
     addEventListener(GameEvent::LEVEL_PRE_COMPLETE, this, &GameShell::onLevelPreComplete);
+
+    // No touch meets silence: a tap on what does not react gets a soft sound.
+    if (reel::Stage* stage = GameInfo::stage()) SoftTapSound::install(*stage);
 
     startScene_ = std::make_shared<StartGameScene>();
     ShellMusic::attach(*startScene_, ShellMusic::START_SYMBOL);
@@ -76,6 +83,7 @@ void GameShell::onStartGame(reel::Event&) {
     levelsScene_->addEventListener(GameCoreEvent::LEVEL_SELECTED, this,
                                    &GameShell::onLevelSelected);
     levelsScene_->addEventListener(GameCoreEvent::GO_BACK, this, &GameShell::onGoBack);
+    showFinishedLevels();
     push(levelsScene_);
     ShellMusic::attachLater(levelsScene_, ShellMusic::LEVELS_SYMBOL, PushUI::SLIDE_SECONDS * 1000);
 }
@@ -108,9 +116,23 @@ void GameShell::closeLevelsScene() {
     scene->dispose();
 }
 
+void GameShell::showFinishedLevels() {
+    if (!levelsScene_ || !GameSettings::finishedLevelMarks()) return;
+    const auto entries = levelEntries();
+    for (int i = 0; i < LEVEL_COUNT; ++i)
+        levelsScene_->setFinishedMark(
+            i + 1, LevelProgress::isFinished(entries[static_cast<std::size_t>(i)].id));
+}
+
 void GameShell::onLevelPreComplete(reel::Event& event) {
     const std::shared_ptr<LevelModule>& level = currentLevel();
     if (!level) return;
+    // Played to its end: the level list shows it from now on (the list below the level
+    // is the one the child returns to).
+    if (GameSettings::finishedLevelMarks()) {
+        LevelProgress::markFinished(level->levelID());
+        showFinishedLevels();
+    }
     // One panel per run of the level.
     if (auto open = endPanel_.lock(); open && open->isOpen()) return;
     // Inside the level content, so the choice bubbles through it and the level module.

@@ -60,6 +60,8 @@ class GameShell : public MainBase {
     void onLevelPreComplete(reel::Event& event);
     bool isOnTop(const reel::DisplayObject* screen) const;
     void closeLevelsScene();
+    // Stars the level buttons of the list for the levels played to their end.
+    void showFinishedLevels();
 
     std::shared_ptr<StartGameScene> startScene_;
     std::shared_ptr<LevelsScene> levelsScene_;

@@ -59,6 +59,8 @@ class GameFixture : public ::testing::Test {
         loop.addHook(reel::Loop::Phase::Tweens, [this](double now) { tweens.tick(now); });
         loop.addHook(reel::Loop::Phase::Display, [this](double) { stage.tick(); });
         art.load(sourceDir() / "tests/game/art/game_shared.art.json");
+        // The picture a level that cannot be opened shows.
+        art.load(sourceDir() / "art/shell/care.art.json");
         reel::MovieLoaderSettings movieSettings;
         movieSettings.moviesFolder = sourceDir() / "tests/game/movies";
         movieSettings.moduleFolders = {KH_GAME_TEST_MODULE_DIR};

@@ -72,7 +72,7 @@ TEST_F(LevelLifecycle, AHundredVisitsLeaveNothingBehind) {
     EXPECT_EQ(tweens.count(), 0u);
     EXPECT_EQ(sound.playingCount(), 0u);
     EXPECT_EQ(GameBackgroundSoundManager::stackSize(), 0u);
-    EXPECT_EQ(art.libraries().size(), 1u) << "only the shared art stays loaded";
+    EXPECT_EQ(art.libraries().size(), 2u) << "only the shared art and the care art stay loaded";
     // Completions send two keys, quits one, replays one for each of their two visits.
     EXPECT_EQ(host.trackedKeys().size(), std::size_t{34 * 2 + 33 + 33 * 2});
 }

@@ -221,28 +221,93 @@ TEST_F(LevelLoading, LeavingDuringTheWaitSendsNothingAndLoadsNothing) {
     EXPECT_EQ(loop.scheduler().pendingCount(), 0u);
 }
 
-class FailedLoads : public LevelLoading, public ::testing::WithParamInterface<const char*> {};
+struct FailedMovie {
+    const char* name;
+    const char* movie;
+};
 
-TEST_P(FailedLoads, ShowTheToastAndKeepTheLoadingScreen) {
-    auto module = std::make_shared<LevelModule>("QB207_x", GetParam());
-    main->addLevel(module);
-    main->enterLevel("QB207_x");
-    advance(1100);
-    auto toasts = host.argsOf(HostCommand::SHOW_INFO);
-    ASSERT_EQ(toasts.size(), 1u);
-    EXPECT_EQ(toasts[0].get("info").toText(), std::string("模块加载失败：") + GetParam());
-    EXPECT_EQ(toasts[0].get("delay").toInt(), 10000);
+void PrintTo(const FailedMovie& failed, std::ostream* os) {
+    *os << failed.movie;
+}
+
+class FailedLoads : public LevelLoading, public ::testing::WithParamInterface<FailedMovie> {
+  protected:
+    void SetUp() override {
+        LevelLoading::SetUp();
+        Runtime::get().log = [this](const std::string& line) { logged.push_back(line); };
+    }
+    std::shared_ptr<LevelModule> openFailing() {
+        auto module = std::make_shared<LevelModule>("QB207_x", GetParam().movie);
+        main->addLevel(module);
+        main->enterLevel("QB207_x");
+        advance(1100);
+        return module;
+    }
+    void expectToast() const {
+        auto toasts = host.argsOf(HostCommand::SHOW_INFO);
+        ASSERT_EQ(toasts.size(), 1u);
+        EXPECT_EQ(toasts[0].get("info").toText(), std::string("模块加载失败：") + GetParam().movie);
+        EXPECT_EQ(toasts[0].get("delay").toInt(), 10000);
+    }
+    std::vector<std::string> logged;
+};
+
+TEST_P(FailedLoads, WithTheSettingOffShowTheToastAndKeepTheLoadingScreen) {
+    host.answers[HostCommand::GAME_SETTINGS] =
+        reel::Value::record({{"returnAfterFailedLoad", false}});
+    auto module = openFailing();
+    expectToast();
     EXPECT_TRUE(module->isLoadingScreenShown());
+    EXPECT_EQ(module->failurePicture(), nullptr);
     EXPECT_FALSE(module->content());
+    advance(20000);
+    EXPECT_EQ(main->currentLevel(), module) << "the loading screen stays for good";
     // The player can still leave, and the visit sends no time.
     module->dispatchEvent(GameEvent(GameEvent::LEVEL_QUIT));
     EXPECT_TRUE(host.trackedKeys().empty());
     EXPECT_EQ(main->currentLevel(), nullptr);
 }
 
+TEST_P(FailedLoads, ShowAPictureLogWhyAndGoBackWhenTheToastEnds) {
+    auto module = openFailing();
+    expectToast();
+    ASSERT_NE(module->failurePicture(), nullptr);
+    EXPECT_EQ(module->failurePicture()->parent(), module.get());
+    EXPECT_EQ(module->getChildIndex(module->failurePicture().get()), module->numChildren() - 1)
+        << "the picture stands in front";
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find(GetParam().movie), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find("did not load: "), std::string::npos) << logged[0];
+    EXPECT_GT(logged[0].size(), logged[0].find(": ") + 2) << "no reason in " << logged[0];
+
+    advance(LoaderModule::LEAVE_AFTER_FAILURE_MS - 200);
+    EXPECT_EQ(main->currentLevel(), module) << "left before the toast ended";
+    advance(300);
+    EXPECT_EQ(main->currentLevel(), nullptr);
+    EXPECT_EQ(module->failurePicture(), nullptr);
+    EXPECT_TRUE(host.trackedKeys().empty()) << "a visit without content sends no time";
+    advance(1000);
+    EXPECT_EQ(main->stackLength(), 1);
+}
+
+TEST_P(FailedLoads, ATapOnThePictureGoesBackAtOnce) {
+    auto module = openFailing();
+    ASSERT_NE(module->failurePicture(), nullptr);
+    advance(600);
+    const reel::Point at = module->failurePicture()->localToGlobal({0, 0});
+    stage.pointerDown(at.x, at.y);
+    stage.pointerUp(at.x, at.y);
+    EXPECT_EQ(main->currentLevel(), nullptr);
+    advance(LoaderModule::LEAVE_AFTER_FAILURE_MS);
+    EXPECT_EQ(main->stackLength(), 1) << "the timer must not pop a second screen";
+}
+
 INSTANTIATE_TEST_SUITE_P(Movies, FailedLoads,
-                         ::testing::Values("broken_level", "no_such_movie", "../test_level",
-                                           "test_level/../test_level"));
+                         ::testing::Values(FailedMovie{"brokenLevel", "broken_level"},
+                                           FailedMovie{"noSuchMovie", "no_such_movie"},
+                                           FailedMovie{"outsideTheFolder", "../test_level"},
+                                           FailedMovie{"roundAbout", "test_level/../test_level"}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // A mini-game registered on the main module and asked for by the level's content.
 class MiniGames : public LevelLoading {

@@ -172,6 +172,52 @@ TEST_F(DesktopHostCommands, AMalformedSettingsFileStillStartsWithTheDefaults) {
     EXPECT_TRUE(logged("not valid JSON")) << allLog();
 }
 
+// --- how the game treats its small players ---
+
+struct GameSettingsCase {
+    const char* name;
+    const char* file;  // the settings file, or null for none
+    AdMode ads;
+    bool parentalGate;
+    bool embedUIAds;
+    bool returnAfterFailedLoad;
+    bool finishedLevelMarks;
+};
+
+class GameSettingsAnswer : public HostFixture,
+                           public ::testing::WithParamInterface<GameSettingsCase> {};
+
+TEST_P(GameSettingsAnswer, FollowsTheSettingsFileAndTheAdvertMode) {
+    const GameSettingsCase& c = GetParam();
+    if (c.file) {
+        writeFile(dir / "host.json", c.file);
+        settings.configFile = (dir / "host.json").string();
+    }
+    settings.ads = c.ads;
+    startHost();
+    const reel::Value answer = send("PLUMTOY_GAME_SETTINGS");
+    EXPECT_EQ(answer.get("parentalGate"), reel::Value(c.parentalGate));
+    EXPECT_EQ(answer.get("embedUIAds"), reel::Value(c.embedUIAds));
+    EXPECT_EQ(answer.get("returnAfterFailedLoad"), reel::Value(c.returnAfterFailedLoad));
+    EXPECT_EQ(answer.get("finishedLevelMarks"), reel::Value(c.finishedLevelMarks));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, GameSettingsAnswer,
+    ::testing::Values(GameSettingsCase{"defaults", nullptr, AdMode::Off, true, false, true, true},
+                      GameSettingsCase{"placeholderAdverts", nullptr, AdMode::Placeholder, true,
+                                       true, true, true},
+                      GameSettingsCase{"gateOff", R"({"parentalGate": false})", AdMode::Off, false,
+                                       false, true, true},
+                      GameSettingsCase{"allOff",
+                                       R"({"parentalGate": false, "returnAfterFailedLoad": false,
+                             "finishedLevelMarks": false})",
+                                       AdMode::Off, false, false, false, false},
+                      // A flag of the wrong type keeps the child-friendly default.
+                      GameSettingsCase{"gateNotAFlag", R"({"parentalGate": "no"})", AdMode::Off,
+                                       true, false, true, true}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 // --- analytics ---
 
 TEST_F(DesktopHostCommands, EachEventIsOneJsonLineInThePrivateFolder) {

@@ -17,6 +17,7 @@
 #include "kit/api/HostCommand.h"
 #include "kit/layout/GameInfo.h"
 #include "kit/layout/LayoutUtils.h"
+#include "modules/ad/ParentalGate.h"
 #include "platform/Platform.h"
 #include "platform/ServiceSlot.h"
 #include "property/core/SoundControllerButtonProperty.h"
@@ -79,6 +80,8 @@ class SceneFixture : public ::testing::Test {
         art.load(shellArtFile());
         const fs::path uiSounds = sourceDir() / "art/ui_sounds.art.json";
         if (fs::exists(uiSounds)) art.load(uiSounds);
+        const fs::path care = sourceDir() / "art/shell/care.art.json";
+        if (fs::exists(care)) art.load(care);
 
         reel::PlatformSettings settings;
         settings.dataDir = root / "data";
@@ -105,6 +108,7 @@ class SceneFixture : public ::testing::Test {
 
     void TearDown() override {
         stage.removeChildren();
+        ParentalGate::reset();
         PropertyManager::reset();
         SoundAssets::reset();
         SoundControllerButtonProperty::reset();

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kh::test {
 namespace {
 
@@ -99,7 +101,8 @@ TEST_F(StartGameSceneTest, EveryStartClickTurnsTheBannerOnAndStartsOnce) {
     EXPECT_EQ(bubbled, 0);
 }
 
-TEST_F(StartGameSceneTest, RateOpensTheStorePageAndStartsNothing) {
+TEST_F(StartGameSceneTest, WithTheGateOffRateOpensTheStorePageAndStartsNothing) {
+    host.answers[HostCommand::GAME_SETTINGS] = reel::Value::record({{"parentalGate", false}});
     auto scene = std::make_shared<StartGameScene>();
     stage.addChild(scene);
     int starts = 0;
@@ -108,6 +111,25 @@ TEST_F(StartGameSceneTest, RateOpensTheStorePageAndStartsNothing) {
     EXPECT_EQ(host.count(HostCommand::SHOW_APP_DETAIL), 1);
     EXPECT_EQ(host.count(HostCommand::SET_BANNER_AD_VISIBLE), 0);
     EXPECT_EQ(starts, 0);
+}
+
+TEST_F(StartGameSceneTest, RateWaitsForTheGrownUpsAnswerThenOpensTheStorePageOnce) {
+    auto scene = std::make_shared<StartGameScene>();
+    stage.addChild(scene);
+    tapOn(*scene->rateButton());
+    const auto gate = ParentalGate::current();
+    ASSERT_NE(gate, nullptr) << "the rate button opened no gate";
+    EXPECT_EQ(gate->actionName(), StartGameScene::RATE_ACTION);
+    EXPECT_EQ(host.count(HostCommand::SHOW_APP_DETAIL), 0);
+    advance(700);
+    for (char digit : gate->question().answer) tapOn(*gate->key(std::string(1, digit)));
+    tapOn(*gate->key("ok"));
+    EXPECT_EQ(ParentalGate::current(), nullptr);
+    EXPECT_EQ(host.count(HostCommand::SHOW_APP_DETAIL), 1);
+    const std::vector<std::string> keys = host.trackedKeys();
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), ParentalGate::PASS_EVENT), 1);
+    advance(1000);
+    EXPECT_EQ(host.count(HostCommand::SHOW_APP_DETAIL), 1);
 }
 
 TEST_F(StartGameSceneTest, BothButtonsShrinkWhilePressed) {

@@ -13,8 +13,10 @@
 #include "scenes/LevelsScene.h"
 #include "scenes/SceneArt.h"
 #include "scenes/SceneFixture.h"
+#include "scenes/SoftTapSound.h"
 #include "scenes/StartGameScene.h"
 #include "shell/GameShell.h"
+#include "shell/LevelProgress.h"
 #include "shell/ShellMusic.h"
 #include "sound/Sound.h"
 #include "sound/SoundChannel.h"
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 namespace kh::test {
@@ -40,6 +43,7 @@ class ShellFlowTest : public ::testing::Test {
         art.load(SceneFixture::shellArtFile());
         const fs::path uiSounds = SceneFixture::sourceDir() / "art/ui_sounds.art.json";
         if (fs::exists(uiSounds)) art.load(uiSounds);
+        art.load(SceneFixture::sourceDir() / "art/shell/care.art.json");
         reel::MovieLoaderSettings movieSettings;
         movieSettings.moviesFolder = root / "movies";
         movies = std::make_unique<reel::MovieLoader>(engine.loop(), art, movieSettings, &sound);
@@ -70,6 +74,7 @@ class ShellFlowTest : public ::testing::Test {
     void TearDown() override {
         engine.stage().removeChildren();
         shell.reset();
+        ParentalGate::reset();
         PropertyManager::reset();
         SoundAssets::reset();
         SoundControllerButtonProperty::reset();
@@ -323,6 +328,160 @@ TEST_F(ShellMusicTest, TheClassicShellIsQuiet) {
     for (const auto& record : sound.playLog())
         EXPECT_EQ(record.sound.rfind("ShellMusic_", 0), std::string::npos) << record.sound;
 }
+
+
+// --- what the child sees and hears ---
+
+class ChildFlowTest : public ShellFlowTest {
+  protected:
+    // Plays level `number` to its end on a stand-in for its content and goes home through
+    // the end panel, back to the level list.
+    void finishLevel(int number) {
+        tapOn(*shell->levelsScene()->levelButton(number));
+        const auto level = shell->currentLevel();
+        ASSERT_NE(level, nullptr);
+        auto content = std::make_shared<reel::Sprite>();
+        level->addChild(content);
+        content->dispatchEvent(GameEvent(GameEvent::LEVEL_PRE_COMPLETE));
+        const auto panel = shell->endPanel();
+        ASSERT_NE(panel, nullptr);
+        run(700);
+        tapOn(*scene_art::child(*panel->panelArt(), EndPanel::HOME_BUTTON));
+        run(450);
+        ASSERT_EQ(top(), shell->levelsScene().get());
+    }
+    std::vector<int> marked() const {
+        std::vector<int> out;
+        for (int n = 1; n <= LevelsScene::LEVEL_COUNT; ++n)
+            if (shell->levelsScene()->hasFinishedMark(n)) out.push_back(n);
+        return out;
+    }
+    // Channels started at the soft volume: the answers to taps on what does not react.
+    std::size_t softSounds() const {
+        std::size_t n = 0;
+        for (const auto& channel : sound.channels())
+            n += std::abs(channel->volume() - SoftTapSound::VOLUME) < 1e-9;
+        return n;
+    }
+};
+
+TEST_F(ChildFlowTest, AFinishedLevelWearsAStarKeptInTheStore) {
+    openLevelSelect();
+    EXPECT_TRUE(marked().empty());
+    finishLevel(2);
+    EXPECT_EQ(marked(), (std::vector<int>{2}));
+    EXPECT_EQ(IO::readData(std::string(LevelProgress::KEY_PREFIX) + "QB207_heart_2"),
+              reel::Value(true));
+    // The star is part of the button: a tap on it opens the level.
+    const auto star =
+        shell->levelsScene()->levelButton(2)->getChildByName(LevelsScene::FINISHED_MARK_NAME);
+    ASSERT_NE(star, nullptr);
+    tapOn(*star);
+    ASSERT_NE(shell->currentLevel(), nullptr);
+    EXPECT_EQ(shell->currentLevel()->levelID(), "QB207_heart_2");
+    shell->currentLevel()->dispatchEvent(GameEvent(GameEvent::LEVEL_QUIT));
+    run(450);
+
+    // Home, and in again onto a new list, as in a later run of the game.
+    tapOn(*shell->levelsScene()->homeButton());
+    run(1100);
+    ASSERT_EQ(top(), shell->startScene().get());
+    openLevelSelect();
+    EXPECT_EQ(marked(), (std::vector<int>{2}));
+    finishLevel(4);
+    EXPECT_EQ(marked(), (std::vector<int>{2, 4}));
+}
+
+TEST_F(ChildFlowTest, WithTheMarksOffTheListStaysPlainAndNothingIsStored) {
+    host.answers[HostCommand::GAME_SETTINGS] = reel::Value::record({{"finishedLevelMarks", false}});
+    openLevelSelect();
+    finishLevel(1);
+    EXPECT_TRUE(marked().empty());
+    EXPECT_TRUE(IO::readData(std::string(LevelProgress::KEY_PREFIX) + "QB207_heart_1").isNull());
+}
+
+TEST_F(ChildFlowTest, ADamagedProgressEntryReadsAsNotFinished) {
+    IO::writeData(std::string(LevelProgress::KEY_PREFIX) + "QB207_heart_3", reel::Value("yes"));
+    openLevelSelect();
+    EXPECT_TRUE(marked().empty());
+}
+
+TEST_F(ChildFlowTest, ALevelThatCannotLoadShowsAPictureThenReturnsToTheList) {
+    openLevelSelect();
+    tapOn(*shell->levelsScene()->levelButton(3));
+    const auto level = shell->currentLevel();
+    ASSERT_NE(level, nullptr);
+    run(1100);
+    EXPECT_EQ(host.toasts(), (std::vector<std::string>{"模块加载失败：QB207_heart_3"}));
+    ASSERT_NE(level->failurePicture(), nullptr);
+    EXPECT_TRUE(level->failurePicture()->stage()) << "the picture is on the screen";
+    run(LoaderModule::LEAVE_AFTER_FAILURE_MS);
+    EXPECT_EQ(shell->currentLevel(), nullptr);
+    run(450);
+    EXPECT_EQ(top(), shell->levelsScene().get());
+    // The list works as before.
+    tapOn(*shell->levelsScene()->levelButton(1));
+    EXPECT_NE(shell->currentLevel(), nullptr);
+}
+
+TEST_F(ChildFlowTest, ATapOnWhatDoesNotReactGetsASoftSoundAndButtonsTheirOwn) {
+    const auto& scene = shell->startScene();
+    // The background, far from every button.
+    engine.pointerDown(20, 200);
+    engine.pointerUp(20, 200);
+    engine.step();
+    EXPECT_EQ(softSounds(), 1u);
+    // The start button answers with its own click, not the soft one.
+    const reel::Point start = scene->startButton()->localToGlobal({0, 0});
+    engine.pointerDown(start.x, start.y);
+    engine.step();
+    EXPECT_EQ(softSounds(), 1u);
+    EXPECT_GT(sound.channels().size(), softSounds());
+    engine.pointerUp(start.x, start.y);
+}
+
+// Each control that reacts answers its press within the frame: a sound and a motion.
+struct PressedControl {
+    const char* name;
+    std::function<std::shared_ptr<reel::DisplayObject>(GameShell&)> find;
+};
+
+void PrintTo(const PressedControl& control, std::ostream* os) {
+    *os << control.name;
+}
+
+class PressFeedback : public ShellFlowTest, public ::testing::WithParamInterface<PressedControl> {};
+
+TEST_P(PressFeedback, ASoundAndAMotionInTheFrameOfThePress) {
+    run(200);  // the promotion buttons come to life on the tick after they arrive
+    const std::shared_ptr<reel::DisplayObject> control = GetParam().find(*shell);
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(control->visible());
+    const double width = control->width();
+    const double rotation = control->rotation();
+    const std::size_t playing = sound.channels().size();
+    const reel::Point at = control->localToGlobal({0, 0});
+    engine.pointerDown(at.x, at.y);
+    engine.step();
+    EXPECT_GT(sound.channels().size(), playing) << "no sound";
+    EXPECT_TRUE(control->width() < width - 1e-6 || control->rotation() != rotation)
+        << "no motion in the frame of the press";
+    engine.pointerUp(at.x, at.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StartScreen, PressFeedback,
+    ::testing::Values(
+        PressedControl{"rate",
+                       [](GameShell& s) -> std::shared_ptr<reel::DisplayObject> {
+                           return s.startScene()->rateButton();
+                       }},
+        PressedControl{"start",
+                       [](GameShell& s) -> std::shared_ptr<reel::DisplayObject> {
+                           return s.startScene()->startButton();
+                       }},
+        PressedControl{"shortcut", [](GameShell& s) { return s.startScene()->shortcutButton(); }}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 struct ButtonName {
     const char* name;

@@ -3,13 +3,15 @@
 #include "core/Value.h"
 #include "kit/api/HostCommand.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
 namespace kh::test {
 
 // A host that records every command the game sends through the service function and
-// answers none of them, for fixtures that check what reached the host.
+// answers from `answers` (null for the rest), for fixtures that check what reached the
+// host.
 struct RecordingHost {
     struct Call {
         std::string name;
@@ -19,9 +21,10 @@ struct RecordingHost {
     // The service function as a host installs it in the named slot.
     reel::Value function() {
         return reel::Value(reel::Function([this](const reel::ValueList& a) -> reel::Value {
-            calls.push_back(
-                {a.empty() ? std::string() : a[0].toText(), a.size() > 1 ? a[1] : reel::Value()});
-            return {};
+            const std::string name = a.empty() ? std::string() : a[0].toText();
+            calls.push_back({name, a.size() > 1 ? a[1] : reel::Value()});
+            const auto answer = answers.find(name);
+            return answer == answers.end() ? reel::Value() : answer->second;
         }));
     }
     int count(const std::string& name) const {
@@ -50,6 +53,7 @@ struct RecordingHost {
     }
 
     std::vector<Call> calls;
+    std::map<std::string, reel::Value> answers;
 };
 
 }  // namespace kh::test

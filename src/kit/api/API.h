@@ -56,6 +56,7 @@ class API {
     friend class UtilsAPI;
     friend class AdAPI;
     friend class AppWallAPI;
+    friend class GameSettings;
     friend struct APITestPeer;
 
     // Queued path: sent now when the host is there, else held until it is found.

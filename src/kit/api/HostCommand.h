@@ -29,5 +29,7 @@ inline constexpr const char* SHOW_APP_STORE_LOGO = "PLUMTOY_SHOW_APP_STORE_LOGO"
 inline constexpr const char* HIDE_APP_STORE_LOGO = "PLUMTOY_HIDE_APP_STORE_LOGO";
 inline constexpr const char* OPEN_APP_STORE = "PLUMTOY_OPEN_APP_STORE";
 inline constexpr const char* GET_APP_STORE_DATA = "PLUMTOY_GET_APP_STORE_DATA";
+// How the game treats its small players: a record of flags (see GameSettings).
+inline constexpr const char* GAME_SETTINGS = "PLUMTOY_GAME_SETTINGS";
 
 }  // namespace kh::HostCommand

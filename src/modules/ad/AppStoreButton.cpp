@@ -7,6 +7,7 @@
 #include "kit/api/AppWallAPI.h"
 #include "kit/api/UtilsAPI.h"
 #include "kit/layout/GameInfo.h"
+#include "modules/ad/ParentalGate.h"
 #include "modules/ad/PictureLoader.h"
 #include "property/core/ClickSoundProperty.h"
 #include "property/effect/BreatheProperty.h"
@@ -192,8 +193,11 @@ void AppStoreButton::showNextIcon() {
 
 void AppStoreButton::onClick(reel::Event&) {
     if (disposed()) return;
-    UtilsAPI::track(CLICK_EVENT, nullptr, true);
-    AppWallAPI::open();
+    // The wall leaves the game: it opens, and counts as opened, once a grown-up agrees.
+    ParentalGate::request(GATE_ACTION, [] {
+        UtilsAPI::track(CLICK_EVENT, nullptr, true);
+        AppWallAPI::open();
+    });
 }
 
 void AppStoreButton::dispose() {

@@ -29,6 +29,8 @@ class AppStoreButton : public PromoButtonBase {
   public:
     static constexpr const char* INIT_EVENT = "uappwall_init";
     static constexpr const char* CLICK_EVENT = "uappwall_click";
+    // The action the parental gate lets through: opening the wall.
+    static constexpr const char* GATE_ACTION = "appwall";
     // The host's list is cut to this many icons.
     static constexpr std::size_t MAX_ICONS = 5;
     // Measured in milliseconds.

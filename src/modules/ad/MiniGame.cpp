@@ -5,6 +5,7 @@
 #include "kit/api/ConfigData.h"
 #include "kit/api/UtilsAPI.h"
 #include "kit/layout/GameInfo.h"
+#include "modules/ad/ParentalGate.h"
 #include "platform/Platform.h"
 #include "runtime/Runtime.h"
 
@@ -62,9 +63,12 @@ void MiniGame::onClick(reel::Event&) {
     // The link is read at each click: the configuration may have changed since.
     const std::string link = textOrEmpty(ConfigData::instance().miniGameLink());
     if (link.empty()) return;
-    UtilsAPI::track(CLICK_EVENT, reel::Value::record({{"url", link}}), true);
-    // Only web links open: the opener refuses anything else a configuration may carry.
-    if (reel::Platform* platform = Runtime::get().platform) platform->links().open(link);
+    // The link leaves the game: it opens, and counts as opened, once a grown-up agrees.
+    ParentalGate::request(GATE_ACTION, [link] {
+        UtilsAPI::track(CLICK_EVENT, reel::Value::record({{"url", link}}), true);
+        // Only web links open: the opener refuses anything else a configuration may carry.
+        if (reel::Platform* platform = Runtime::get().platform) platform->links().open(link);
+    });
 }
 
 }  // namespace kh

@@ -24,6 +24,8 @@ class MiniGame : public RemoteIconButton {
     static constexpr const char* ICON_SYMBOL = "MiniGame_C";
     static constexpr const char* INIT_EVENT = "umg_init";
     static constexpr const char* CLICK_EVENT = "umg_click";
+    // The action the parental gate lets through: opening the link.
+    static constexpr const char* GATE_ACTION = "minigame";
 
     static std::shared_ptr<MiniGame> create(int iconSize = DEFAULT_ICON_SIZE);
 

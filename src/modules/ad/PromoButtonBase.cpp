@@ -1,11 +1,15 @@
 #include "modules/ad/PromoButtonBase.h"
 
+#include "display/DisplayEvents.h"
 #include "display/Shape.h"
 #include "kit/layout/GameInfo.h"
 #include "kit/layout/LayoutUtils.h"
 #include "property/inner/PropertyBase.h"
 #include "property/inner/PropertyManager.h"
 #include "property/utils/ExcludeSnapshotProperty.h"
+#include "runtime/Runtime.h"
+#include "tween/Easing.h"
+#include "tween/TweenManager.h"
 
 #include <algorithm>
 
@@ -13,6 +17,21 @@ namespace kh {
 
 PromoButtonBase::PromoButtonBase(int iconSize) : iconSize_(iconSize) {
     setVisible(false);
+    addEventListener(reel::MouseEvent::MOUSE_DOWN, this, &PromoButtonBase::onPressed);
+}
+
+void PromoButtonBase::onPressed(reel::Event&) {
+    // Only a live button answers: one that opens something when clicked.
+    if (disposed_ || !hasEventListener(reel::MouseEvent::CLICK)) return;
+    reel::TweenManager* tweens = Runtime::get().tweens;
+    if (!tweens) return;
+    // A turn, not a squeeze: the breathing owns the button's scale.
+    setRotation(PRESS_WIGGLE_DEGREES);
+    reel::TweenOptions back;
+    back.ease = reel::ease::elasticOut;
+    tweens->to(
+        std::weak_ptr<reel::Animatable>(std::static_pointer_cast<reel::Animatable>(shared())),
+        PRESS_WIGGLE_SECONDS, {{"rotation", 0}}, std::move(back));
 }
 
 PromoButtonBase::~PromoButtonBase() = default;

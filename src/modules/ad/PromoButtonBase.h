@@ -7,6 +7,10 @@
 #include <string_view>
 #include <vector>
 
+namespace reel {
+class Event;
+}
+
 namespace kh {
 
 class PropertyBase;
@@ -23,6 +27,10 @@ class PromoButtonBase : public reel::Sprite {
     static constexpr int DEFAULT_ICON_SIZE = 45;
     static constexpr std::uint32_t PLACEHOLDER_COLOR = 0x808080;
     static constexpr double PLACEHOLDER_ALPHA = 0.8;
+    // A press turns a live button this far, in degrees, and it springs back over
+    // PRESS_WIGGLE_SECONDS.
+    static constexpr double PRESS_WIGGLE_DEGREES = -14;
+    static constexpr double PRESS_WIGGLE_SECONDS = 0.5;
 
     ~PromoButtonBase() override;
 
@@ -66,6 +74,8 @@ class PromoButtonBase : public reel::Sprite {
     }
 
   private:
+    void onPressed(reel::Event& event);
+
     int iconSize_;
     bool disposed_ = false;
     // Weak: the registry owns the properties, and they hold this button.

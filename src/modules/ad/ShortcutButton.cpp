@@ -6,6 +6,7 @@
 #include "kit/api/ConfigData.h"
 #include "kit/api/UtilsAPI.h"
 #include "kit/layout/GameInfo.h"
+#include "modules/ad/ParentalGate.h"
 #include "modules/ad/ShortcutAlert.h"
 #include "runtime/Runtime.h"
 
@@ -84,8 +85,11 @@ void ShortcutButton::onConfirmed(reel::Event&) {
     } else if (reel::ArtRegistry* art = Runtime::get().art) {
         if (const auto builtIn = art->bytes(ICON_SYMBOL)) icon = *builtIn;
     }
-    UtilsAPI::track(CLICK_EVENT, reel::Value::record({{"url", link}, {"name", name}}), true);
-    UtilsAPI::createShortcut(name, link, std::move(icon));
+    // The shortcut changes the device: it is made, and counted, once a grown-up agrees.
+    ParentalGate::request(GATE_ACTION, [name, link, icon = std::move(icon)]() mutable {
+        UtilsAPI::track(CLICK_EVENT, reel::Value::record({{"url", link}, {"name", name}}), true);
+        UtilsAPI::createShortcut(name, link, std::move(icon));
+    });
 }
 
 void ShortcutButton::dispose() {

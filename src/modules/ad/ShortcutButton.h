@@ -26,6 +26,8 @@ class ShortcutButton : public RemoteIconButton {
     static constexpr const char* ICON_SYMBOL = "SHORTCUT_ICON_C";
     static constexpr const char* INIT_EVENT = "ushortcut_init";
     static constexpr const char* CLICK_EVENT = "ushortcut_click";
+    // The action the parental gate lets through: making the shortcut.
+    static constexpr const char* GATE_ACTION = "shortcut";
 
     static std::shared_ptr<ShortcutButton> create(int iconSize = DEFAULT_ICON_SIZE);
 

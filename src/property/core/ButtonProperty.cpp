@@ -7,16 +7,27 @@
 #include "display/Stage.h"
 #include "property/core/ClickSoundProperty.h"
 #include "runtime/Runtime.h"
+#include "tween/Easing.h"
 #include "tween/TweenManager.h"
 
 namespace kh {
 
 namespace {
 
+// A press shows in the frame that carries it: the shrink takes its first frame's step (one
+// frame of the game's 60) at once, and the tween carries on from there to end on time.
+constexpr double kPressLeadSeconds = 1.0 / 60;
+
 void tweenSize(const std::shared_ptr<reel::DisplayObject>& ui, double width, double height,
-               double seconds) {
+               double seconds, double leadSeconds = 0) {
     reel::TweenManager* tweens = Runtime::get().tweens;
     if (!tweens) return;
+    if (leadSeconds > 0 && leadSeconds < seconds) {
+        const double step = reel::ease::quadOut(leadSeconds / seconds);
+        ui->setWidth(ui->width() + (width - ui->width()) * step);
+        ui->setHeight(ui->height() + (height - ui->height()) * step);
+        seconds -= leadSeconds;
+    }
     tweens->to(std::weak_ptr<reel::Animatable>(ui), seconds,
                {{"width", width}, {"height", height}});
 }
@@ -48,7 +59,8 @@ void ButtonProperty::onMouseDown(reel::Event&) {
         _restingWidth = ui->width();
         _restingHeight = ui->height();
     }
-    tweenSize(ui, *_restingWidth * PRESSED_SCALE, *_restingHeight * PRESSED_SCALE, PRESS_DURATION);
+    tweenSize(ui, *_restingWidth * PRESSED_SCALE, *_restingHeight * PRESSED_SCALE, PRESS_DURATION,
+              kPressLeadSeconds);
     ClickSoundProperty::playOnce(_clickSound);
     reel::Stage* stage = ui->stage() ? ui->stage() : Runtime::get().stage;
     if (const auto me = self<ButtonProperty>(); stage && me)

@@ -1,10 +1,16 @@
 #include "property/core/GetFreeProperty.h"
 
+#include "assets/SoundAssets.h"
 #include "display/DisplayEvents.h"
 #include "display/DisplayObjectContainer.h"
 #include "display/Stage.h"
 #include "kit/api/AdAPI.h"
+#include "kit/api/GameSettings.h"
 #include "kit/layout/GameInfo.h"
+#include "property/core/ClickSoundProperty.h"
+#include "runtime/Runtime.h"
+#include "tween/Easing.h"
+#include "tween/TweenManager.h"
 
 #include <array>
 
@@ -38,6 +44,12 @@ reel::EventDispatcher* GetFreeProperty::source() const {
 
 void GetFreeProperty::init() {
     PropertyBase::init();
+    if (!GameSettings::embedUIAds()) {
+        // No adverts: no badge in the child's way and no press held back.
+        if (getFreeUI_) getFreeUI_->setVisible(false);
+        dispose();
+        return;
+    }
     const auto me = self<GetFreeProperty>();
     reel::EventDispatcher* target = source();
     if (!me || !target) return;
@@ -57,9 +69,25 @@ void GetFreeProperty::onPointer(reel::Event& event) {
     }
     event.stopImmediatePropagation();
     if (event.type() != reel::MouseEvent::MOUSE_DOWN) return;
+    answerPress();
     AdAPI::showEmbedUIAd(kNoAdInterval);
     if (getFreeUI_) getFreeUI_->setVisible(false);
     dispose();
+}
+
+void GetFreeProperty::answerPress() {
+    // The press is held back from the control, but the child still hears and sees it land.
+    ClickSoundProperty::playOnce(SoundAssets::getClickSound());
+    reel::TweenManager* tweens = Runtime::get().tweens;
+    if (!tweens || !_ui) return;
+    const double scaleX = _ui->scaleX();
+    const double scaleY = _ui->scaleY();
+    _ui->setScaleX(scaleX * PRESS_PULSE);
+    _ui->setScaleY(scaleY * PRESS_PULSE);
+    reel::TweenOptions back;
+    back.ease = reel::ease::backOut;
+    tweens->to(std::weak_ptr<reel::Animatable>(_ui), PRESS_PULSE_SECONDS,
+               {{"scaleX", scaleX}, {"scaleY", scaleY}}, std::move(back));
 }
 
 void GetFreeProperty::dispose() {

@@ -15,12 +15,18 @@ namespace kh {
 // Puts an advert in front of the first use of a control: the first press on it is
 // swallowed, an in-app advert is requested, the badge laid over the control is hidden
 // and the property ends itself. The release and click of that press, and every later
-// press, reach the control as if the gate had never been there.
+// press, reach the control as if the gate had never been there. When the host shows no
+// embedded adverts (GameSettings::embedUIAds) the badge is hidden at attachment and the
+// property ends itself at once: the first press works like every other.
 class GetFreeProperty : public PropertyBase {
   public:
     // The gate's listeners run before every other listener of the same event on the
     // object they listen on.
     static constexpr int GATE_PRIORITY = 2147483647;
+    // The press it takes still answers: a click and a swell of the control to this share
+    // of its size, settling back over PRESS_PULSE_SECONDS.
+    static constexpr double PRESS_PULSE = 1.15;
+    static constexpr double PRESS_PULSE_SECONDS = 0.35;
 
     // A badge that is a container stops taking pointer input, so presses on it reach
     // the control beneath. With interceptStage the gate listens on the stage root and
@@ -38,6 +44,7 @@ class GetFreeProperty : public PropertyBase {
 
   private:
     void onPointer(reel::Event& event);
+    void answerPress();
     reel::EventDispatcher* source() const;
 
     std::shared_ptr<reel::DisplayObject> getFreeUI_;

@@ -85,6 +85,26 @@ const std::vector<Requirement>& requirements() {
          Kind::Container,
          0,
          {{"ok_mc", Kind::Clip, 1}, {"close_mc", Kind::Clip, 1}}},
+        // The parental gate: its keypad, its close button; the finished-level star; the
+        // picture of a level that cannot be opened.
+        {"ParentalGate_panel",
+         Kind::Container,
+         0,
+         {{"close_mc", Kind::Clip, 1},
+          {"key_0", Kind::Container},
+          {"key_1", Kind::Container},
+          {"key_2", Kind::Container},
+          {"key_3", Kind::Container},
+          {"key_4", Kind::Container},
+          {"key_5", Kind::Container},
+          {"key_6", Kind::Container},
+          {"key_7", Kind::Container},
+          {"key_8", Kind::Container},
+          {"key_9", Kind::Container},
+          {"key_back", Kind::Container},
+          {"key_ok", Kind::Container}}},
+        {"LevelDoneMark", Kind::Container},
+        {"ModuleLoadFailed", Kind::Clip, 120},
         // The interface sounds.
         {"ClickSound1_C", Kind::Sound},
         {"ClickSound2_C", Kind::Sound},
@@ -107,6 +127,7 @@ class ShellArt : public ::testing::Test {
         try {
             registry_->load(kArtDir / "shell" / "shell.art.json");
             registry_->load(kArtDir / "ui_sounds.art.json");
+            registry_->load(kArtDir / "shell" / "care.art.json");
         } catch (const reel::ArtError& e) {
             loadError_ = e.what();
         }

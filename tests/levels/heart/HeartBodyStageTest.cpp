@@ -1,5 +1,6 @@
 // The body-cleaning stage, played by pointer input on the drawn level-1 art.
 #include "HeartLevelFixture.h"
+#include "display/DisplayEvents.h"
 #include "levels/heart/ConnectionPanel.h"
 #include "levels/heart/DianjiBounce.h"
 #include "levels/heart/HeartModule.h"
@@ -180,6 +181,33 @@ TEST_F(HeartBodyStageTest, TheSecondLookIsUnlockedByItsFirstPressAndDraggedByThe
     EXPECT_FALSE(look("tool1_1").visible());
     release();
     EXPECT_TRUE(look("tool1_1").visible());
+}
+
+// Adverts off (the host's default): the second look wears no badge and drags at once.
+class HeartBodyStageWithoutAdverts : public HeartBodyStageTest {
+  protected:
+    void SetUp() override {
+        host.answers.clear();
+        HeartBodyStageTest::SetUp();
+    }
+};
+
+TEST_F(HeartBodyStageWithoutAdverts, TheSecondLookHasNoBadgeAndNoPressIsHeldBack) {
+    if (IsSkipped()) return;
+    reel::MovieClip& gated = look("tool1_2");
+    EXPECT_FALSE(childOf(gated, "getfree_mc")->visible()) << "an advert badge with adverts off";
+    int pressesHeard = 0;
+    gated.addEventListener(reel::MouseEvent::MOUSE_DOWN, [&](reel::Event&) { ++pressesHeard; });
+    tapOn(gated);
+    advance(50);
+    EXPECT_EQ(pressesHeard, 1) << "the first press was swallowed";
+    EXPECT_EQ(host.count(HostCommand::SHOW_EMBED_UI_AD), 0);
+
+    pressAndCarry(gated, onStage(*level->dirty1Mc()));
+    EXPECT_TRUE(level->isDraggingTool1());
+    EXPECT_EQ(level->tool1Name(), "tool1_2");
+    release();
+    EXPECT_EQ(host.count(HostCommand::SHOW_EMBED_UI_AD), 0);
 }
 
 TEST_F(HeartBodyStageTest, ToolThreeIsEarnedInTheConnectionGameWhichCanBeGivenUpAndReopened) {

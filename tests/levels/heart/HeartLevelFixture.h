@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,9 +44,10 @@ namespace kh::test {
 struct LevelHost {
     reel::Value function() {
         return reel::Value(reel::Function([this](const reel::ValueList& a) -> reel::Value {
-            calls.push_back(
-                {a.empty() ? std::string() : a[0].toText(), a.size() > 1 ? a[1] : reel::Value()});
-            return {};
+            const std::string name = a.empty() ? std::string() : a[0].toText();
+            calls.push_back({name, a.size() > 1 ? a[1] : reel::Value()});
+            const auto answer = answers.find(name);
+            return answer == answers.end() ? reel::Value() : answer->second;
         }));
     }
     int count(const std::string& name) const {
@@ -75,6 +77,10 @@ struct LevelHost {
         return n;
     }
     std::vector<std::pair<std::string, reel::Value>> calls;
+    // What the host answers, by command. The level's gated tools are checked as the
+    // advert placeholder host has them; cases without adverts clear it.
+    std::map<std::string, reel::Value> answers = {
+        {HostCommand::GAME_SETTINGS, reel::Value::record({{"embedUIAds", true}})}};
 };
 
 // A heart level on the virtual clock, on the drawn art of its level: a 375 x 512 stage

@@ -10,6 +10,7 @@
 #include "modules/cure/CureEvent.h"
 #include "modules/cure/CureItem.h"
 #include "modules/cure/CureModule.h"
+#include "scenes/SoftTapSound.h"
 
 #include <gmock/gmock.h>
 
@@ -309,6 +310,39 @@ TEST_F(HeartLevelTest, TheRecordIconStopsTheGuideAndOpensTheRecordPanel) {
     tapOn(*level->recordIcon());
     EXPECT_FALSE(PlayerGuide::isGuiding());
     EXPECT_NE(PropertyManager::getProperty(RecordToolOver::POPUP_KEY), nullptr);
+}
+
+TEST_F(HeartLevelTest, TheRecordIconAnswersItsPressInTheSameFrameAndWhenRestingASoftSound) {
+    // The shell answers taps on what does not react; here the stage stands alone.
+    SoftTapSound::install(stage);
+    holder->addChild(level);
+    advance(900);
+    const auto soft = [this] {
+        std::size_t n = 0;
+        for (const auto& record : sound.playLog())
+            n += std::abs(record.volume - SoftTapSound::VOLUME) < 1e-9;
+        return n;
+    };
+    const reel::Point at = middleOf(*level->recordIcon());
+    const double width = level->recordIcon()->width();
+    const std::size_t played = sound.playLog().size();
+    stage.pointerDown(at.x, at.y);
+    advance(kTickMs);
+    EXPECT_GT(sound.playLog().size(), played) << "the press made no sound";
+    EXPECT_LT(level->recordIcon()->width(), width) << "the press made no motion in its frame";
+    EXPECT_EQ(soft(), 0u) << "a button got the soft answer";
+    stage.pointerUp(at.x, at.y);
+    advance(500);
+    PropertyManager::removeProperty(RecordToolOver::POPUP_KEY);
+    advance(500);
+
+    // While the doctor leaves, the corner buttons rest: a tap on them is a soft sound.
+    tapOn(*level->okBtn());
+    ASSERT_FALSE(takesPointer(*level->recordIcon()));
+    tapOn(*level->recordIcon());
+    EXPECT_EQ(soft(), 1u);
+    EXPECT_EQ(PropertyManager::getProperty(RecordToolOver::POPUP_KEY), nullptr);
+    SoftTapSound::uninstall(&stage);
 }
 
 TEST_F(HeartLevelTest, TheBodyStagesCompletionLaysTheHeartStageOnTop) {

@@ -29,6 +29,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,9 +64,10 @@ class HeartStageFixture : public PropertyFixture {
         reel::ServiceSlot::install(
             API::SLOT_NAME,
             reel::Value(reel::Function([this](const reel::ValueList& a) -> reel::Value {
-                calls.push_back({a.empty() ? std::string() : a[0].toText(),
-                                 a.size() > 1 ? a[1] : reel::Value()});
-                return {};
+                const std::string name = a.empty() ? std::string() : a[0].toText();
+                calls.push_back({name, a.size() > 1 ? a[1] : reel::Value()});
+                const auto answer = answers.find(name);
+                return answer == answers.end() ? reel::Value() : answer->second;
             })));
         GameInfo::DeviceFacts facts;
         facts.osDescription = "Linux phone";
@@ -202,6 +204,10 @@ class HeartStageFixture : public PropertyFixture {
     std::shared_ptr<reel::Sprite> level;
     std::shared_ptr<HeartModule> heart;
     std::vector<HostCall> calls;
+    // What the host answers, by command. The gated tools are checked as the advert
+    // placeholder host has them; cases without adverts clear it.
+    std::map<std::string, reel::Value> answers = {
+        {HostCommand::GAME_SETTINGS, reel::Value::record({{"embedUIAds", true}})}};
 };
 
 }  // namespace kh::test

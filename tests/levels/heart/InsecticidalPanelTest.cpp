@@ -105,6 +105,20 @@ TEST_F(InsecticidalPanelTest, TheSecondSprayDragsOnlyFromTheSecondPress) {
     release();
 }
 
+TEST_F(InsecticidalPanelTest, WithoutAdvertsTheSecondSprayHasNoBadgeAndDragsAtOnce) {
+    answers.clear();
+    openPanel();
+    reel::DisplayObject& gated = spray("tool2");
+    EXPECT_FALSE(gated.asContainer()->getChildByName("getfree_mc")->visible());
+    const reel::Point home{gated.x(), gated.y()};
+    pressOn(gated);
+    stage.pointerMove(stage.mouseX() - 40, stage.mouseY() - 60);
+    advance(50);
+    EXPECT_NE(gated.y(), home.y) << "the first press was swallowed";
+    EXPECT_EQ(panel->cureModule().getToolItemByName("tool2")->status(), ToolItemStatus::DRAGGING);
+    release();
+}
+
 TEST_F(InsecticidalPanelTest, AnInsectTouchedForOneTickVanishesToTheEndByItself) {
     openPanel();
     reel::DisplayObject& s = spray("tool1");

@@ -14,6 +14,7 @@
 #include "kit/api/HostCommand.h"
 #include "kit/layout/GameInfo.h"
 #include "kit/layout/LayoutUtils.h"
+#include "modules/ad/ParentalGate.h"
 #include "platform/ImageCodec.h"
 #include "platform/Platform.h"
 #include "platform/ServiceSlot.h"
@@ -67,6 +68,10 @@ class AdFixture : public ::testing::Test {
         loop.addHook(reel::Loop::Phase::Display, [this](double) { stage.tick(); });
         art.load(sourceDir() / "art/shell/shell.art.json");
         art.load(sourceDir() / "art/ui_sounds.art.json");
+        art.load(sourceDir() / "art/shell/care.art.json");
+        // The buttons' own behaviour is checked with the parental gate switched off at the
+        // host; the gate's cases switch it on.
+        answers[HostCommand::GAME_SETTINGS] = reel::Value::record({{"parentalGate", false}});
 
         reel::PlatformSettings settings;
         settings.dataDir = root / "data";
@@ -90,6 +95,7 @@ class AdFixture : public ::testing::Test {
     }
 
     void TearDown() override {
+        ParentalGate::reset();
         PropertyManager::reset();
         ExcludeSnapshotProperty::reset();
         GlobalEventDispacher::reset();

@@ -288,9 +288,20 @@ TEST_F(AppStoreButtonTest, ClickSendsTheEventAndOpensTheWall) {
 TEST_F(AppStoreButtonTest, ClickWithoutHostSendsTheEventLaterAndOpensNothing) {
     auto button = placed();
     button->dispatchEvent(reel::MouseEvent(reel::MouseEvent::CLICK, 100, 120));
+    // Without a host to say otherwise the grown-ups' gate stands; a grown-up answers.
+    const auto gate = ParentalGate::current();
+    ASSERT_NE(gate, nullptr);
+    advance(700);
+    for (char digit : gate->question().answer + "k") {
+        const auto key = gate->key(digit == 'k' ? "ok" : std::string(1, digit));
+        const reel::Point at = key->localToGlobal({0, 0});
+        tap(at.x, at.y);
+    }
+    ASSERT_EQ(ParentalGate::current(), nullptr);
     installHost();
     EXPECT_EQ(trackedKeys(),
-              (std::vector<std::string>{AppStoreButton::INIT_EVENT, AppStoreButton::CLICK_EVENT}));
+              (std::vector<std::string>{AppStoreButton::INIT_EVENT, ParentalGate::SHOW_EVENT,
+                                        ParentalGate::PASS_EVENT, AppStoreButton::CLICK_EVENT}));
     EXPECT_TRUE(callsOf(HostCommand::OPEN_APP_STORE).empty());
     EXPECT_EQ(callsOf(HostCommand::HIDE_APP_STORE_LOGO).size(), 1u) << "the badge hiding waited";
 }

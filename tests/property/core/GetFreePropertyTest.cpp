@@ -15,6 +15,9 @@ class GetFreePropertyTest : public StagedPropertyFixture {
     // A tool at (100, 100), 60 x 60, with a badge container over its corner.
     void SetUp() override {
         StagedPropertyFixture::SetUp();
+        // The gate as the adverts' host has it (--ads placeholder); the cases without
+        // adverts say so.
+        answers[HostCommand::GAME_SETTINGS] = reel::Value::record({{"embedUIAds", true}});
         tool = box(100, 100, 60, 60);
         badge = makeBox(40, -10, 30, 30);
         badge->setName("getfree_mc");
@@ -131,6 +134,65 @@ TEST_F(GetFreePropertyTest, GateWithoutAHostStillEndsAndHidesItsBadge) {
     tap(120, 120);
     EXPECT_FALSE(badge->visible());
     EXPECT_EQ(gate->ui(), nullptr);
+}
+
+// --- what the child meets ---
+
+TEST_F(GetFreePropertyTest, TheTakenPressStillAnswersWithASoundAndASwellInTheSameFrame) {
+    art.load(sourceDir() / "art/ui_sounds.art.json");
+    PropertyManager::addProperty(tool, std::make_shared<GetFreeProperty>(badge));
+    const std::size_t playing = sound.channels().size();
+    stage.pointerDown(120, 120);
+    EXPECT_GT(sound.channels().size(), playing) << "the press was met with silence";
+    EXPECT_NEAR(tool->scaleX(), GetFreeProperty::PRESS_PULSE, 1e-9) << "nothing moved";
+    stage.pointerUp(120, 120);
+    advance(GetFreeProperty::PRESS_PULSE_SECONDS * 1000 + 50);
+    EXPECT_NEAR(tool->scaleX(), 1, 1e-6);
+    EXPECT_NEAR(tool->scaleY(), 1, 1e-6);
+}
+
+class GetFreeWithoutAdverts : public GetFreePropertyTest {
+  protected:
+    void SetUp() override {
+        GetFreePropertyTest::SetUp();
+        answers[HostCommand::GAME_SETTINGS] = reel::Value::record({{"embedUIAds", false}});
+    }
+};
+
+TEST_F(GetFreeWithoutAdverts, NoBadgeAndTheFirstPressDrags) {
+    auto drag = std::make_shared<DragableProperty>(false, true);
+    int starts = 0;
+    drag->addEventListener(PropertyEvent::DRAG_START, [&](reel::Event&) { ++starts; });
+    PropertyManager::addProperty(tool, drag);
+    auto gate = std::make_shared<GetFreeProperty>(badge);
+    PropertyManager::addProperty(tool, gate);
+    EXPECT_FALSE(badge->visible()) << "an advert badge with adverts off";
+    EXPECT_EQ(gate->ui(), nullptr) << "the gate ended at once";
+
+    stage.pointerDown(120, 120);
+    EXPECT_EQ(starts, 1) << "the first press was swallowed";
+    stage.pointerUp(120, 120);
+    EXPECT_EQ(adRequests(), 0u);
+}
+
+TEST_F(GetFreeWithoutAdverts, TheFirstClickReachesTheControl) {
+    int clicks = 0;
+    tool->addEventListener(reel::MouseEvent::CLICK, [&](reel::Event&) { ++clicks; });
+    PropertyManager::addProperty(tool, std::make_shared<GetFreeProperty>(badge, true));
+    tap(120, 120);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(adRequests(), 0u);
+}
+
+TEST_F(GetFreeWithoutAdverts, WithoutAHostNoAdvertStandsInTheWay) {
+    reel::ServiceSlot::reset();
+    API::reset();
+    int clicks = 0;
+    tool->addEventListener(reel::MouseEvent::CLICK, [&](reel::Event&) { ++clicks; });
+    PropertyManager::addProperty(tool, std::make_shared<GetFreeProperty>(badge));
+    EXPECT_FALSE(badge->visible());
+    tap(120, 120);
+    EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,9 +57,10 @@ class StagedPropertyFixture : public ::testing::Test {
         reel::ServiceSlot::install(
             API::SLOT_NAME,
             reel::Value(reel::Function([this](const reel::ValueList& a) -> reel::Value {
-                hostCalls.push_back({a.empty() ? std::string() : a[0].toText(),
-                                     a.size() > 1 ? a[1] : reel::Value()});
-                return {};
+                const std::string name = a.empty() ? std::string() : a[0].toText();
+                hostCalls.push_back({name, a.size() > 1 ? a[1] : reel::Value()});
+                const auto answer = answers.find(name);
+                return answer == answers.end() ? reel::Value() : answer->second;
             })));
         measure(375, 512, 750, 1024);
     }
@@ -164,6 +166,8 @@ class StagedPropertyFixture : public ::testing::Test {
     reel::ArtRegistry art;
     reel::Stage stage{375, 512};
     std::vector<HostCall> hostCalls;
+    // What the host answers, by command; null for the rest.
+    std::map<std::string, reel::Value> answers;
 };
 
 }  // namespace kh::test
