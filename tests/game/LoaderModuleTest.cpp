@@ -9,6 +9,7 @@
 #include "game/SmartGameModule.h"
 #include "property/inner/PropertyBase.h"
 #include "property/inner/PropertyManager.h"
+#include "support/CaseName.h"
 
 namespace kh::test {
 namespace {
@@ -242,7 +243,8 @@ TEST_P(FailedLoads, ShowTheToastAndKeepTheLoadingScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Movies, FailedLoads,
                          ::testing::Values("broken_level", "no_such_movie", "../test_level",
-                                           "test_level/../test_level"));
+                                           "test_level/../test_level"),
+                         kh::test::NumberedCaseName());
 
 // A mini-game registered on the main module and asked for by the level's content.
 class MiniGames : public LevelLoading {

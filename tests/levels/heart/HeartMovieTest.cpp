@@ -20,6 +20,7 @@
 #include "property/inner/PropertyManager.h"
 #include "runtime/Runtime.h"
 #include "sound/silent/SilentSoundSystem.h"
+#include "support/CaseName.h"
 #include "tween/TweenManager.h"
 #include "utils/CallLater.h"
 
@@ -154,7 +155,8 @@ TEST_P(HeartMovieTest, TheMovieOpensTheLevelProgramOnItsOwnArt) {
     EXPECT_FALSE(art.has(id + "_body"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, HeartMovieTest, ::testing::Values(1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(Levels, HeartMovieTest, ::testing::Values(1, 2, 3, 4),
+                         [](const auto& c) { return "level" + std::to_string(c.param); });
 
 // A movie of the level program whose manifest or art cannot make a level is refused while
 // it loads, with the reason, instead of failing on the stage.
