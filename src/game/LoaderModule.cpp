@@ -261,6 +261,7 @@ void LoaderModule::leaveNow() {
 void LoaderModule::setContent(std::shared_ptr<GameModuleBase> module) {
     reel::Loop* loop = Runtime::get().loop;
     moduleStartTime = loop ? loop->nowMs() : 0;
+    keysBeforeContent_ = PropertyManager::keys();
     content_ = std::move(module);
     addChild(content_);
 }
@@ -300,16 +301,25 @@ void LoaderModule::dispose() {
             if (tweens) tweens->killTweensOf(object.get());
         }
         // Properties hold their display objects and stay registered until removed: the
-        // content's buttons would keep every play's art alive for the rest of the run.
+        // content's buttons, and those of its popups that were closed, would keep every
+        // play's art alive for the rest of the run.
         std::unordered_set<const reel::DisplayObject*> inside;
         for (const auto& object : subtree) inside.insert(object.get());
+        const std::unordered_set<std::string> before(keysBeforeContent_.begin(),
+                                                     keysBeforeContent_.end());
         for (const std::string& key : PropertyManager::keys()) {
             const auto property = PropertyManager::getProperty(key);
-            if (property && inside.count(property->ui().get()))
-                PropertyManager::removeProperty(key);
+            const reel::DisplayObject* ui = property ? property->ui().get() : nullptr;
+            if (!ui) continue;
+            const bool leftBehind = !before.count(key) && !ui->stage();
+            if (inside.count(ui) || leftBehind) PropertyManager::removeProperty(key);
         }
+        // The sweep of ended properties waits for a pause in attachments that steady play
+        // never gives; a closed level is such a pause.
+        PropertyManager::gc();
         if (content->parent() == this) removeChild(content.get());
     }
+    keysBeforeContent_.clear();
     contentClass_.clear();
 }
 

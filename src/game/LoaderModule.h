@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kh {
 
@@ -89,6 +90,9 @@ class LoaderModule : public reel::Sprite {
     std::string movieName_;
     MainBase* mainBase_ = nullptr;
     std::shared_ptr<GameModuleBase> content_;
+    // The property registry's keys when the content arrived: what is registered later and
+    // left off the stage at the close (a closed popup's buttons) belongs to the content.
+    std::vector<std::string> keysBeforeContent_;
     std::string contentClass_;
     std::unique_ptr<MovieLink> movie_;
     reel::TaskId delay_ = 0;

@@ -1,6 +1,7 @@
 #include "data/DataFixture.h"
 #include "data/IO.h"
 #include "kit/api/GameError.h"
+#include "support/CaseName.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -67,7 +68,8 @@ TEST_P(RoundTripTest, FallbackStoreGivesBackAnEqualValue) {
     EXPECT_EQ(fallback().get("__plumtoy__key"), GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, RoundTripTest, ::testing::ValuesIn(valueKinds()));
+INSTANTIATE_TEST_SUITE_P(Kinds, RoundTripTest, ::testing::ValuesIn(valueKinds()),
+                         kh::test::ValueCaseName());
 
 using IOTest = DataFixture;
 
@@ -315,7 +317,8 @@ TEST_P(RefusedNameTest, NameLeavingThePrivateFolderIsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Names, RefusedNameTest,
                          ::testing::Values("", "../outside.txt", "saves/../../outside.txt",
-                                           "/etc/passwd", "..", "./../outside.txt"));
+                                           "/etc/passwd", "..", "./../outside.txt"),
+                         kh::test::NumberedCaseName());
 
 TEST_F(FileTest, SymlinkOutOfTheFolderIsRefused) {
     namespace fs = std::filesystem;

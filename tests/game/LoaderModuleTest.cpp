@@ -9,6 +9,7 @@
 #include "game/SmartGameModule.h"
 #include "property/inner/PropertyBase.h"
 #include "property/inner/PropertyManager.h"
+#include "support/CaseName.h"
 
 namespace kh::test {
 namespace {
@@ -159,19 +160,61 @@ TEST_F(LevelLoading, DisposalStopsClipsFreesPicturesAndKillsTweensOfTheContent) 
 }
 
 TEST_F(LevelLoading, DisposalRemovesThePropertiesOfTheContentAndKeepsOthers) {
+    // Off the stage before the level: a screen of the shell waiting to be shown again.
+    auto waiting = std::make_shared<reel::Sprite>();
+    PropertyManager::addProperty(waiting, std::make_shared<PropertyBase>(), "waitingButton");
     auto content = openLevel();
     auto button = content->getChildByName("room")->shared();
-    auto outside = std::make_shared<reel::Sprite>();
+    auto shell = std::make_shared<reel::Sprite>();
+    stage.addChild(shell);
+    // A popup of the level, already closed: its art left the stage.
+    auto closedPopup = std::make_shared<reel::Sprite>();
     PropertyManager::addProperty(button, std::make_shared<PropertyBase>(), "roomButton");
-    PropertyManager::addProperty(outside, std::make_shared<PropertyBase>(), "shellButton");
+    PropertyManager::addProperty(shell, std::make_shared<PropertyBase>(), "shellButton");
+    PropertyManager::addProperty(closedPopup, std::make_shared<PropertyBase>(), "closeButton");
     const std::weak_ptr<reel::DisplayObject> room = button;
+    const std::weak_ptr<reel::DisplayObject> popup = closedPopup;
     button.reset();
+    closedPopup.reset();
     content.reset();
 
     level->dispose();
     EXPECT_FALSE(PropertyManager::getProperty("roomButton"));
+    EXPECT_FALSE(PropertyManager::getProperty("closeButton"));
+    EXPECT_TRUE(popup.expired());
     EXPECT_TRUE(PropertyManager::getProperty("shellButton"));
+    EXPECT_TRUE(PropertyManager::getProperty("waitingButton"));
     EXPECT_TRUE(room.expired()) << "nothing keeps the level's art alive after it is closed";
+    PropertyManager::reset();
+}
+
+// A property that lets go of its display object when it ends, as an ended popup does,
+// but keeps other art of the level (a popup's backdrop, its open sound).
+class EndedProperty final : public PropertyBase {
+  public:
+    explicit EndedProperty(std::shared_ptr<reel::DisplayObject> keeps) : keeps_(std::move(keeps)) {}
+    void end() { _ui.reset(); }
+
+  private:
+    std::shared_ptr<reel::DisplayObject> keeps_;
+};
+
+TEST_F(LevelLoading, DisposalSweepsTheEndedPropertiesThatSteadyPlayNeverLetsTheTimerSweep) {
+    auto content = openLevel();
+    auto kept = std::make_shared<reel::Sprite>();
+    const std::weak_ptr<reel::DisplayObject> keptArt = kept;
+    auto ended = std::make_shared<EndedProperty>(std::move(kept));
+    PropertyManager::addProperty(content, ended, "endedPopup");
+    ended->end();
+    ended.reset();
+    content.reset();
+    // Attachments keep coming sooner than the sweep's 30 s: the timer never fires.
+    advance(PropertyManager::GC_INTERVAL_MS / 2);
+    ASSERT_TRUE(PropertyManager::getProperty("endedPopup"));
+
+    level->dispose();
+    EXPECT_FALSE(PropertyManager::getProperty("endedPopup"));
+    EXPECT_TRUE(keptArt.expired());
     PropertyManager::reset();
 }
 

@@ -1,5 +1,6 @@
 #include "TempFolder.h"
 #include "host/DesktopEntry.h"
+#include "support/CaseName.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -37,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(Links, WebLinks,
                                            LinkCase{"https://a.example/ b", false},
                                            LinkCase{"https://a.example/\nExec=rm", false},
                                            LinkCase{"https://a.example/\"$(id)\"", false},
-                                           LinkCase{"games.example", false}, LinkCase{"", false}));
+                                           LinkCase{"games.example", false}, LinkCase{"", false}),
+                         kh::test::numberedCaseNameBy(&LinkCase::link));
 
 struct EscapeCase {
     const char* in;
@@ -65,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, DesktopValues,
                                                       "bad\xef\xbf\xbd"
                                                       "byte"},
                                            EscapeCase{"over\xc0\xaflong",
-                                                      "over\xef\xbf\xbd\xef\xbf\xbdlong"}));
+                                                      "over\xef\xbf\xbd\xef\xbf\xbdlong"}),
+                         kh::test::numberedCaseNameBy(&EscapeCase::in));
 
 TEST(ShortcutFiles, NameComesFromAHashOfTheLinkNeverFromTheGame) {
     const std::string a = shortcutFileName("https://a.example/../../x");
@@ -122,7 +125,8 @@ TEST_P(ValidEntries, PassDesktopFileValidate) {
 
 INSTANTIATE_TEST_SUITE_P(Names, ValidEntries,
                          ::testing::Values("Free Games", "Cat\nExec=rm -rf ~", " spaced\t",
-                                           "bad\xff utf8", "猫のお医者さん", "x\\y;z[1]=2"));
+                                           "bad\xff utf8", "猫のお医者さん", "x\\y;z[1]=2"),
+                         kh::test::NumberedCaseName());
 
 }  // namespace
 }  // namespace kh::host

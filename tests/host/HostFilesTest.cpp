@@ -4,6 +4,7 @@
 #include "host/HostSettings.h"
 #include "host/JsonValue.h"
 #include "host/NotificationStore.h"
+#include "support/CaseName.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -49,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                       reel::Value::list({1, "two", reel::Value::list({})}),
                       reel::Value::record({{"id", "QB207_heart_1"},
                                            {"value", 12},
-                                           {"nested", reel::Value::record({{"ok", false}})}})));
+                                           {"nested", reel::Value::record({{"ok", false}})}})),
+    kh::test::ValueCaseName());
 
 TEST(JsonValue, ThingsJsonCannotHoldBecomeNull) {
     EXPECT_TRUE(toJson(reel::Value(std::numeric_limits<double>::quiet_NaN())).is_null());

@@ -1,4 +1,5 @@
 #include "HostFixture.h"
+#include "support/CaseName.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -104,7 +105,8 @@ TEST_P(LayerOrder, StaysAboveGamePopups) {
     EXPECT_EQ(popupClicks, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Popups, LayerOrder, ::testing::Values("addedAfter", "broughtToFront"));
+INSTANTIATE_TEST_SUITE_P(Popups, LayerOrder, ::testing::Values("addedAfter", "broughtToFront"),
+                         kh::test::CaseName());
 
 // --- alerts ---
 
@@ -158,7 +160,8 @@ TEST_P(AlertAnswers, TheHandlerHearsTheButtonTapped) {
 
 INSTANTIATE_TEST_SUITE_P(Buttons, AlertAnswers,
                          ::testing::Values(AnswerCase{"alertYes", true},
-                                           AnswerCase{"alertNo", false}));
+                                           AnswerCase{"alertNo", false}),
+                         kh::test::caseNameBy(&AnswerCase::button));
 
 TEST_F(Alerts, IsModalAndHasNoSecondButtonWithoutANoLabel) {
     alert("提示", reel::Value(), recorder());

@@ -4,6 +4,7 @@
 #include "display/MovieClip.h"
 #include "kit/api/GameError.h"
 #include "manager/TipManager.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
     Screens, TipStretchTest,
     ::testing::Values(StretchCase{750, 1024, 40, 40},
                       // Twice as stretched down as across: half as high; and the other way round.
-                      StretchCase{750, 2048, 40, 20}, StretchCase{750, 768, 30, 40}));
+                      StretchCase{750, 2048, 40, 20}, StretchCase{750, 768, 30, 40}),
+    kh::test::caseNameBy(&StretchCase::screenWidth, &StretchCase::screenHeight));
 
 TEST_F(TipManagerTest, TargetOffTheStageShowsNothing) {
     auto loose = std::make_shared<reel::Sprite>();

@@ -3,6 +3,7 @@
 #include "scenes/GameCoreEvent.h"
 #include "scenes/LevelsScene.h"
 #include "scenes/SceneArt.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,8 @@ TEST_P(LevelButtonChoice, SendsTheButtonsNameWhereverItIsHit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelButtonChoice,
-                         ::testing::Range(1, LevelsScene::LEVEL_COUNT + 1));
+                         ::testing::Range(1, LevelsScene::LEVEL_COUNT + 1),
+                         [](const auto& c) { return "level" + std::to_string(c.param); });
 
 TEST_F(LevelsSceneTest, HomeHidesTheBannerAtOnceAndGoesBackHalfASecondLater) {
     AdAPI::showBannerAd();

@@ -20,6 +20,7 @@
 #include "shell/ShellMusic.h"
 #include "sound/Sound.h"
 #include "sound/SoundChannel.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -499,7 +500,8 @@ INSTANTIATE_TEST_SUITE_P(Names, LevelIdForButton,
                                            ButtonName{"level_4", "QB207_heart_4"},
                                            ButtonName{"level_0", ""}, ButtonName{"level_5", ""},
                                            ButtonName{"level_", ""}, ButtonName{"level_12", ""},
-                                           ButtonName{"stage_1", ""}, ButtonName{"", ""}));
+                                           ButtonName{"stage_1", ""}, ButtonName{"", ""}),
+                         kh::test::NumberedCaseName());
 
 }  // namespace
 }  // namespace kh::test

@@ -38,7 +38,13 @@ std::string caseNameOf(const P& param) {
         return caseNameFrom(std::string_view(param));
     } else if constexpr (std::is_arithmetic_v<P>) {
         std::ostringstream text;
-        text << (param < 0 ? "minus" : "") << (param < 0 ? -param : param);
+        if constexpr (std::is_signed_v<P>) {
+            if (param < 0) {
+                text << "minus" << -param;
+                return caseNameFrom(text.str());
+            }
+        }
+        text << param;
         return caseNameFrom(text.str());
     } else {
         static_assert(sizeof(P) == 0, "give the case record a name field");
@@ -53,6 +59,48 @@ struct CaseName {
     std::string operator()(const ::testing::TestParamInfo<P>& info) const {
         const std::string name = caseNameOf(info.param);
         return name.empty() ? "case" + std::to_string(info.index) : name;
+    }
+};
+
+// The same, numbered: for cases whose texts may read alike once only letters and digits
+// are kept (paths, links, hostile input).
+struct NumberedCaseName {
+    template <class P>
+    std::string operator()(const ::testing::TestParamInfo<P>& info) const {
+        const std::string name = caseNameOf(info.param);
+        return (name.empty() ? "case" : name) + "_" + std::to_string(info.index);
+    }
+};
+
+// Names a case record by some of its fields, joined by underscores:
+// caseNameBy(&RouteCase::what) or caseNameBy(&Sample::ease, &Sample::frame).
+template <class... Fields>
+auto caseNameBy(Fields... fields) {
+    return [=](const auto& info) {
+        std::string name;
+        auto add = [&](const auto& value) {
+            const std::string part = caseNameOf(value);
+            if (part.empty()) return;
+            name += (name.empty() ? "" : "_") + part;
+        };
+        (add(info.param.*fields), ...);
+        return name.empty() ? "case" + std::to_string(info.index) : name;
+    };
+}
+
+// The same, numbered (see NumberedCaseName).
+template <class... Fields>
+auto numberedCaseNameBy(Fields... fields) {
+    return [=](const auto& info) {
+        return caseNameBy(fields...)(info) + "_" + std::to_string(info.index);
+    };
+}
+
+// Values of the engine's dynamic type, by kind and number ("Text_3").
+struct ValueCaseName {
+    template <class P>
+    std::string operator()(const ::testing::TestParamInfo<P>& info) const {
+        return caseNameFrom(kindName(info.param.kind())) + "_" + std::to_string(info.index);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "display/MovieClip.h"
 #include "display/Stage.h"
 #include "sound/Sound.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -311,7 +312,8 @@ TEST_P(ShellScreen, CoversTheDesignStage) {
 
 INSTANTIATE_TEST_SUITE_P(Shell, ShellScreen,
                          ::testing::Values("Assets_startupPanel_bg", "Assets_selectPanel",
-                                           "ModuleLoadingBG"));
+                                           "ModuleLoadingBG"),
+                         kh::test::CaseName());
 
 // The start screen fits the characters to the stage width and stands them on the
 // bottom edge, so they are drawn at that width from the top left.
@@ -341,8 +343,8 @@ TEST_P(LoopingClip, WrapsRoundAndKeepsPlaying) {
     EXPECT_EQ(wraps, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shell, LoopingClip,
-                         ::testing::Values("ModuleLoading", "Assets_circleTip"));
+INSTANTIATE_TEST_SUITE_P(Shell, LoopingClip, ::testing::Values("ModuleLoading", "Assets_circleTip"),
+                         kh::test::CaseName());
 
 // The sparkle plays once and rests on its last frame, which its watcher takes as the end.
 TEST_F(ShellArt, SparklePlaysOnceAndRestsOnItsLastFrame) {

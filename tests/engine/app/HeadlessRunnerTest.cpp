@@ -5,6 +5,7 @@
 #include "display/Sprite.h"
 #include "display/Stage.h"
 #include "render/Renderer.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{"wait 1.5 ticks", "whole"},
                       BadScript{"wait 2 hours", "unknown unit"},
                       BadScript{"wait 1e12 ticks", "too long"}, BadScript{"screenshot", "file"},
-                      BadScript{"jump 1 2", "unknown command"}));
+                      BadScript{"jump 1 2", "unknown command"}),
+    kh::test::numberedCaseNameBy(&BadScript::why));
 
 TEST(PointerScriptTest, ParsesCommandsCommentsAndRoundsMillisecondsUp) {
     const auto script = PointerScript::parse(

@@ -1,4 +1,5 @@
 #include "app/sdl/PointerMerger.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(Displays, FitWindowTest,
                          ::testing::Values(FitCase{{750, 1024}, {1920, 900}, {659, 900}},
                                            FitCase{{750, 1024}, {2560, 1440}, {750, 1024}},
                                            FitCase{{750, 1024}, {700, 2000}, {700, 955}},
-                                           FitCase{{750, 1024}, {0, 0}, {750, 1024}}));
+                                           FitCase{{750, 1024}, {0, 0}, {750, 1024}}),
+                         [](const auto& c) { return "case" + std::to_string(c.index); });
 
 TEST(WindowToStageTest, StretchesEachAxisOnItsOwn) {
     const Point p = windowToStage(375, 256, 750, 1024, 375, 512);

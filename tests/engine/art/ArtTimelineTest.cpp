@@ -3,6 +3,7 @@
 #include "display/MovieClip.h"
 #include "display/Shape.h"
 #include "display/Stage.h"
+#include "support/CaseName.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -75,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Sample{"quadIn", 14, 100, 0, 0}, Sample{"linear", 16, 50, 0, 360},
                       // backIn first pulls back: x goes behind its start, alpha stays
                       // clamped at 1.
-                      Sample{"backIn", 2, -1.431422, 1, -5.1531192}));
+                      Sample{"backIn", 2, -1.431422, 1, -5.1531192}),
+    kh::test::caseNameBy(&Sample::ease, &Sample::frame));
 
 TEST_F(ArtTimeline, NamedChildKeepsItsObjectAcrossKeyframes) {
     auto clip = load(ballClip("quadInOut"));

@@ -1,4 +1,5 @@
 #include "art/SvgPath.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -80,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"M0 0a10 10 0 0020 0", "M0,0 C0,5.52 4.48,10 10,10 C15.52,10 20,5.52 20,0"},
         // Zero radius is a straight line; radii too small grow to reach the end.
         PathCase{"M0 0 A0 5 0 0 1 10 0", "M0,0 L10,0"},
-        PathCase{"M0 0 A1 1 0 0 1 20 0",
-                 "M0,0 C0,-5.52 4.48,-10 10,-10 C15.52,-10 20,-5.52 20,0"}));
+        PathCase{"M0 0 A1 1 0 0 1 20 0", "M0,0 C0,-5.52 4.48,-10 10,-10 C15.52,-10 20,-5.52 20,0"}),
+    kh::test::numberedCaseNameBy(&PathCase::source));
 
 TEST(SvgPathArc, LargeArcTakesTheLongWayRound) {
     // From (0, 10) to (10, 0) on a circle of radius 10 round the origin, the long way:
@@ -120,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "bad path data at character 14: expected an arc flag 0 or 1"},
                       BadPath{"M0 0 Z 5 5", "bad path data at character 8: expected a command"},
                       BadPath{"", "bad path data: empty path"},
-                      BadPath{"M0 0 L1e999 0", "bad path data at character 7: bad number"}));
+                      BadPath{"M0 0 L1e999 0", "bad path data at character 7: bad number"}),
+    kh::test::numberedCaseNameBy(&BadPath::source));
 
 }  // namespace
 }  // namespace reel

@@ -1,6 +1,7 @@
 #include "DisplayTestUtil.h"
 #include "display/Bitmap.h"
 #include "display/TextField.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -151,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShapeHitTest,
                                            ShapeHitCase{"beside the stroke", 250, 6, false},
                                            ShapeHitCase{"round rect middle", 450, 50, true},
                                            ShapeHitCase{"round rect cut corner", 402, 2, false},
-                                           ShapeHitCase{"round rect edge", 450, 1, true}));
+                                           ShapeHitCase{"round rect edge", 450, 1, true}),
+                         kh::test::caseNameBy(&ShapeHitCase::what));
 
 TEST(ShapeHitTest, NonZeroFillsTheInnerLoopOfTheSameDirection) {
     Graphics g;

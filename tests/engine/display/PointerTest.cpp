@@ -1,5 +1,6 @@
 #include "DisplayTestUtil.h"
 #include "display/DisplayEvents.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         RouteCase{"mouseEnabled false passes to its children", 260, 310, "ghostKid"},
         RouteCase{"mouseEnabled false own art is transparent", 320, 370, "back"},
         RouteCase{"an object taking no pointer at all", 50, 450, "back"},
-        RouteCase{"outside every object", 500, 50, "stage"}));
+        RouteCase{"outside every object", 500, 50, "stage"}),
+    kh::test::caseNameBy(&RouteCase::what));
 
 TEST_F(PointerScene, EventsBubbleFromTheTargetToTheStage) {
     std::vector<std::string> order;
@@ -152,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ClickCase{"released inside the pressed container", 180, 180, 130, 130,
                                 "panel"},
                       ClickCase{"released outside the stage", 130, 130, 600, 900, ""},
-                      ClickCase{"pressed on the bare stage", 500, 50, 520, 60, "stage"}));
+                      ClickCase{"pressed on the bare stage", 500, 50, 520, 60, "stage"}),
+    kh::test::caseNameBy(&ClickCase::what));
 
 TEST_F(PointerScene, UpWithoutDownIsNoClick) {
     int clicks = 0;

@@ -1,5 +1,6 @@
 #include "platform/AppDescriptor.h"
 #include "platform/DeviceInfo.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LocaleCase{{{"LANG", "fr_FR"}, {"LC_MESSAGES", "pt_BR"}}, "pt"},
                       LocaleCase{{{"LANG", "C.UTF-8"}}, "en"},
                       LocaleCase{{{"LANG", "POSIX"}}, "en"},
-                      LocaleCase{{{"LANG", "sr_RS@latin"}}, "sr"}, LocaleCase{{}, "en"}));
+                      LocaleCase{{{"LANG", "sr_RS@latin"}}, "sr"}, LocaleCase{{}, "en"}),
+    kh::test::numberedCaseNameBy(&LocaleCase::expected));
 
 TEST(AppDescriptor, ReadsTheFieldsOfAPackagingManifest) {
     const char* xml = R"(<?xml version="1.0" encoding="utf-8" standalone="no"?>

@@ -1,5 +1,6 @@
 #include "TempFolder.h"
 #include "platform/NativeExtension.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,8 @@ TEST_P(NativeExtensionRefusesId, WithoutTouchingTheFileSystem) {
 INSTANTIATE_TEST_SUITE_P(Ids, NativeExtensionRefusesId,
                          ::testing::Values("", "../com.reel.testext", "com/reel/testext",
                                            "/tmp/com.reel.testext", "com..reel", ".hidden",
-                                           "com.reel.testext\\x", "com.reel testext"));
+                                           "com.reel.testext\\x", "com.reel testext"),
+                         kh::test::NumberedCaseName());
 
 }  // namespace
 }  // namespace reel

@@ -1,5 +1,6 @@
 #include "TempFolder.h"
 #include "platform/PrivateFolder.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(Names, PrivateFolderEscape,
                          ::testing::Values("", ".", "./", "/etc/passwd", "../outside.txt",
                                            "a/../../outside.txt", "a/b/../../../outside.txt", "..",
                                            "link/outside.txt", "filelink", "link",
-                                           "sub/../link/outside.txt"));
+                                           "sub/../link/outside.txt"),
+                         kh::test::NumberedCaseName());
 
 TEST_F(PrivateFolderTest, NamesWithHarmlessDotsStayInside) {
     for (const char* name : {"a..b", "./c.bin", "d/./e.bin", "...", ".hidden"}) {

@@ -6,6 +6,7 @@
 #include "display/Stage.h"
 #include "display/TextField.h"
 #include "render/Renderer.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -202,7 +203,8 @@ TEST_P(RendererStretchTest, StageStretchesAlongEachAxis) {
 
 INSTANTIATE_TEST_SUITE_P(Outputs, RendererStretchTest,
                          ::testing::Values(StretchCase{200, 100}, StretchCase{100, 300},
-                                           StretchCase{75, 128}));
+                                           StretchCase{75, 128}),
+                         kh::test::caseNameBy(&StretchCase::width, &StretchCase::height));
 
 TEST_F(RendererPixelTest, SnapshotDrawsASubtreeOnTransparentGround) {
     auto holder = std::make_shared<Sprite>();

@@ -1,6 +1,7 @@
 #include "TestAudio.h"
 #include "sound/Sound.h"
 #include "sound/SoundError.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -174,7 +175,8 @@ TEST_P(OggDecodeTest, DecodesRateChannelsAndLength) {
 
 INSTANTIATE_TEST_SUITE_P(Streams, OggDecodeTest,
                          ::testing::Values(OggCase{44100, 2, 22050}, OggCase{22050, 1, 11025},
-                                           OggCase{48000, 1, 4800}));
+                                           OggCase{48000, 1, 4800}),
+                         kh::test::caseNameBy(&OggCase::rate, &OggCase::channels));
 
 TEST(SoundFile, LoadsFromFileAndReportsAMissingOne) {
     const auto dir =

@@ -1,3 +1,4 @@
+#include "support/CaseName.h"
 #include "tween/Easing.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(All, EasingEndsTest,
                          ::testing::Values("linear", "quadIn", "quadOut", "quadInOut", "backIn",
                                            "backOut", "backInOut", "elasticOut", "bounceOut",
                                            "cubicIn", "cubicOut", "cubicInOut", "sineIn", "sineOut",
-                                           "sineInOut"));
+                                           "sineInOut"),
+                         kh::test::CaseName());
 
 TEST(EasingTableTest, UnknownNamesGiveNothing) {
     EXPECT_EQ(ease::byName("QuadOut"), nullptr);

@@ -2,6 +2,7 @@
 #include "kit/api/AdAPI.h"
 #include "kit/api/KitFixture.h"
 #include "kit/api/UtilsAPI.h"
+#include "support/CaseName.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -221,7 +222,8 @@ TEST_P(BridgeGiveUpTest, HostArrivingLateIsFoundOnlyWithinTheHundredTicks) {
 INSTANTIATE_TEST_SUITE_P(Arrivals, BridgeGiveUpTest,
                          ::testing::Values(ArrivalCase{0, true}, ArrivalCase{50, true},
                                            ArrivalCase{5000, true}, ArrivalCase{9999, true},
-                                           ArrivalCase{10001, false}, ArrivalCase{15000, false}));
+                                           ArrivalCase{10001, false}, ArrivalCase{15000, false}),
+                         kh::test::caseNameBy(&ArrivalCase::installAtMs));
 
 TEST_F(BridgeTest, WithoutALoopTheFirstLookIsTheOnlyOne) {
     Runtime::reset();

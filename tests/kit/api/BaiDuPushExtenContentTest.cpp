@@ -1,6 +1,7 @@
 #include "kit/api/BaiDuPushExtenContent.h"
 #include "kit/api/PlatformFixture.h"
 #include "platform/NativeExtension.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, PushKeyTest,
                                            KeyCase{"a1B2c3D4e5F6g7H8", true},
                                            // Ten characters of three bytes each.
                                            KeyCase{"推送推送推送推送推送", false},
-                                           KeyCase{"推送推送推送推送推送键", true}));
+                                           KeyCase{"推送推送推送推送推送键", true}),
+                         kh::test::numberedCaseNameBy(&KeyCase::key));
 
 TEST_F(PushTest, SharedOnceTheExtensionOpens) {
     installExtension();

@@ -1,6 +1,7 @@
 #include "kit/api/ConfigData.h"
 #include "kit/api/GameError.h"
 #include "kit/api/KitFixture.h"
+#include "support/CaseName.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -124,7 +125,8 @@ TEST_P(EmptyDeliveryTest, KeepsEveryFieldOfAnEarlierDelivery) {
 
 INSTANTIATE_TEST_SUITE_P(NotARecord, EmptyDeliveryTest,
                          ::testing::Values(reel::Value(), reel::Value("mgLink"), reel::Value(7),
-                                           reel::Value::list({reel::Value::record()})));
+                                           reel::Value::list({reel::Value::record()})),
+                         kh::test::ValueCaseName());
 
 TEST_F(ConfigDataTest, FieldsOfTheWrongKindCountAsMissing) {
     deliver(reel::Value::record({{"mgLink", 5},

@@ -2,6 +2,7 @@
 #include "kit/api/AppWallAPI.h"
 #include "kit/api/KitFixture.h"
 #include "kit/api/UtilsAPI.h"
+#include "support/CaseName.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -258,7 +259,11 @@ TEST_P(FirstEmbedAdTest, FirstRequestAtStart) {
 
 INSTANTIATE_TEST_SUITE_P(Intervals, FirstEmbedAdTest,
                          ::testing::Values(std::pair{0, true}, std::pair{10000, true},
-                                           std::pair{30000, true}, std::pair{30001, false}));
+                                           std::pair{30000, true}, std::pair{30001, false}),
+                         [](const auto& c) {
+                             return std::to_string(c.param.first) +
+                                    (c.param.second ? "_true" : "_false");
+                         });
 
 using BannerTest = KitFixture;
 

@@ -1,5 +1,6 @@
 #include "kit/layout/GameInfo.h"
 #include "kit/layout/LayoutFixture.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, DensityClassTest,
                                            std::pair{321.0, 3.0}, std::pair{480.0, 3.0},
                                            std::pair{481.0, 4.0}, std::pair{640.0, 4.0},
                                            // The densest phones stay in the 640 class.
-                                           std::pair{641.0, 4.0}, std::pair{806.0, 4.0}));
+                                           std::pair{641.0, 4.0}, std::pair{806.0, 4.0}),
+                         [](const auto& c) { return kh::test::caseNameOf(c.param.first); });
 
 struct IOSCase {
     const char* os;
@@ -66,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                       IOSCase{"iPhone OS 16.4 iPad13,4", 264, 2},
                       IOSCase{"iPhone OS 16.4 iPad7,11", 326, 3},
                       // Neither family named: the factor stays 1 whatever the density.
-                      IOSCase{"iTouch OS", 326, 1}));
+                      IOSCase{"iTouch OS", 326, 1}),
+    kh::test::caseNameBy(&IOSCase::os));
 
 struct FamilyCase {
     const char* os;
@@ -91,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FamilyCase{"Linux 6.1.0", false, false},
                       FamilyCase{"Android 13", false, false},
                       FamilyCase{"iPhone OS 16.4 iPhone14,2", false, true},
-                      FamilyCase{"IPAD OS 17", false, true}, FamilyCase{"ITOUCH", false, true}));
+                      FamilyCase{"IPAD OS 17", false, true}, FamilyCase{"ITOUCH", false, true}),
+    kh::test::caseNameBy(&FamilyCase::os));
 
 struct ScreenCase {
     const char* label;

@@ -2,6 +2,7 @@
 #include "display/Sprite.h"
 #include "kit/layout/LayoutFixture.h"
 #include "kit/layout/LayoutUtils.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -134,7 +135,11 @@ INSTANTIATE_TEST_SUITE_P(Shapes, AdjustSizeToRecTest,
                          ::testing::Values(RecCase{true, {0, 0, 40, 20}, {10, 20, 200, 100}},
                                            RecCase{true, {-20, -10, 40, 20}, {0, 0, 100, 300}},
                                            RecCase{false, {-20, -10, 40, 20}, {50, 60, 100, 300}},
-                                           RecCase{false, {5, 7, 10, 30}, {0, 0, 300, 90}}));
+                                           RecCase{false, {5, 7, 10, 30}, {0, 0, 300, 90}}),
+                         [](const auto& c) {
+                             return (c.param.portrait ? "Portrait_" : "Landscape_") +
+                                    std::to_string(c.index);
+                         });
 
 TEST_F(LayoutTest, GameObjInfoRecords) {
     EXPECT_EQ(LayoutUtils::getGameObjInfo("never"), std::nullopt);

@@ -11,6 +11,7 @@
 #include "modules/cure/CureItem.h"
 #include "modules/cure/CureModule.h"
 #include "scenes/SoftTapSound.h"
+#include "support/CaseName.h"
 
 #include <gmock/gmock.h>
 
@@ -419,7 +420,8 @@ TEST_P(HeartLevelIds, EachLevelTracksAndSoundsUnderItsOwnId) {
     EXPECT_THAT(host.levelTracked(), ElementsAre(id + "/Init", id + "/LEVEL_PRE_COMPLETE"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, HeartLevelIds, ::testing::Values(1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(Levels, HeartLevelIds, ::testing::Values(1, 2, 3, 4),
+                         [](const auto& c) { return "level" + std::to_string(c.param); });
 
 TEST(HeartMusics, TheOneSoundSetIsReachedThroughItsInstance) {
     try {

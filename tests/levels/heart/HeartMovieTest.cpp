@@ -21,6 +21,7 @@
 #include "property/inner/PropertyManager.h"
 #include "runtime/Runtime.h"
 #include "sound/silent/SilentSoundSystem.h"
+#include "support/CaseName.h"
 #include "tween/TweenManager.h"
 #include "utils/CallLater.h"
 
@@ -156,7 +157,8 @@ TEST_P(HeartMovieTest, TheMovieOpensTheLevelProgramOnItsOwnArt) {
     EXPECT_FALSE(art.has(id + "_body"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, HeartMovieTest, ::testing::Values(1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(Levels, HeartMovieTest, ::testing::Values(1, 2, 3, 4),
+                         [](const auto& c) { return "level" + std::to_string(c.param); });
 
 // Every text the display tree below `object` shows.
 void collectTexts(const reel::DisplayObject& object, std::vector<std::string>& out) {

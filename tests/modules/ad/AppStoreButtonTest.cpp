@@ -5,6 +5,7 @@
 #include "display/Shape.h"
 #include "modules/ad/AppStoreButton.h"
 #include "modules/ad/PictureLoader.h"
+#include "support/CaseName.h"
 
 namespace kh::test {
 namespace {
@@ -106,7 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SizeCase{45, 750, 1024, 320, 45, 45},  // density 2, even stretch 2
                       SizeCase{45, 750, 1536, 320, 45, 30},  // stretched more upright
                       SizeCase{80, 375, 512, 160, 80, 80},   // density 1, no stretch
-                      SizeCase{80, 1536, 2048, 264, 120 / 4.096, 30}));  // density 1.5
+                      SizeCase{80, 1536, 2048, 264, 120 / 4.096, 30}),
+    kh::test::caseNameBy(&SizeCase::iconSize, &SizeCase::screenW,
+                         &SizeCase::screenH));  // density 1.5
 
 TEST_F(AppStoreButtonTest, IconSizeWrittenLaterLaysTheMaskOut) {
     installHost();

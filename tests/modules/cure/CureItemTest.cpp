@@ -3,6 +3,7 @@
 #include "modules/cure/CureItemProperty.h"
 #include "modules/cure/CureItemStatus.h"
 #include "property/effect/FlashEffectProperty.h"
+#include "support/CaseName.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -172,7 +173,8 @@ TEST_P(StayTest, APointerAtRestPausesTheCleaning) {
 
 INSTANTIATE_TEST_SUITE_P(Moves, StayTest,
                          ::testing::Values(StayCase{4, false}, StayCase{5, true},
-                                           StayCase{12, true}));
+                                           StayCase{12, true}),
+                         kh::test::caseNameBy(&StayCase::move));
 
 TEST_F(CureItemTest, PairedSpotsTakeTurns) {
     const auto b = spot("dirty1_1", 3, 100, 100);
@@ -263,7 +265,11 @@ TEST_P(CleanedPresentationTest, SparklesAndSoundsByTheModuleSettings) {
 
 INSTANTIATE_TEST_SUITE_P(Settings, CleanedPresentationTest,
                          ::testing::Values(CleanedCase{true, true}, CleanedCase{false, true},
-                                           CleanedCase{true, false}, CleanedCase{false, false}));
+                                           CleanedCase{true, false}, CleanedCase{false, false}),
+                         [](const auto& c) {
+                             return std::string(c.param.effect ? "Effect" : "NoEffect") +
+                                    (c.param.sound ? "Sound" : "Silent");
+                         });
 
 }  // namespace
 }  // namespace kh::test

@@ -6,6 +6,7 @@
 #include "modules/cure/MCToolItem.h"
 #include "modules/cure/ToolItemProperty.h"
 #include "modules/cure/ToolItemStatus.h"
+#include "support/CaseName.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -61,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"tool7$0$0$0$1", true, 0, "tool7", ToolItemProperty::UNAVAILABLE_WHEN_ALL_CLEANED},
         NameCase{"tool7$0$0$0$0$1$1", true, 0, "tool7", ToolItemProperty::ZOOM_OUT_WHEN_CATCHED},
         NameCase{"tool7$$", true, ToolItemProperty::HIDE_UNTILL_CLEANED_WHEN_CATCHED, "tool7",
-                 ToolItemProperty::HIDE_UNTILL_CLEANED_WHEN_CATCHED}));
+                 ToolItemProperty::HIDE_UNTILL_CLEANED_WHEN_CATCHED}),
+    kh::test::NumberedCaseName());
 
 TEST_F(CureModuleTest, ASecondSpotUnderTheSameKeyIsRefused) {
     const auto first = spot("dirty7_1", 3, 100, 100);
@@ -119,7 +121,12 @@ INSTANTIATE_TEST_SUITE_P(Keys, CureLinkTest,
                                                               LinkCase{"tool1", "dirty10_1", false},
                                                               LinkCase{"tool1", "dirty1_1", true},
                                                               LinkCase{"tool1", "dirty1", false}),
-                                            ::testing::Bool()));
+                                            ::testing::Bool()),
+                         [](const auto& c) {
+                             return kh::test::caseNameFrom(std::string(std::get<0>(c.param).tool) +
+                                                           "_" + std::get<0>(c.param).spot) +
+                                    (std::get<1>(c.param) ? "_true" : "_false");
+                         });
 
 TEST_F(CureModuleTest, CleaningTheLastSpotAnnouncesInTheFixedOrder) {
     spot("dirty1_1", 3, 100, 100);

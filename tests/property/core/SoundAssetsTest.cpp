@@ -1,6 +1,7 @@
 #include "assets/SoundAssets.h"
 #include "property/inner/PropertyFixture.h"
 #include "sound/Sound.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Lookup{"click", 2, "ClickSound2_C"}, Lookup{"click", 4, "ClickSound4_C"},
                       Lookup{"click", 5, "ClickSound1_C"}, Lookup{"click", 7, "ClickSound1_C"},
                       Lookup{"click", -2, "ClickSound1_C"}, Lookup{"effect", 0, "EffectSound1_C"},
-                      Lookup{"effect", 3, "EffectSound3_C"},
-                      Lookup{"effect", 9, "EffectSound1_C"}));
+                      Lookup{"effect", 3, "EffectSound3_C"}, Lookup{"effect", 9, "EffectSound1_C"}),
+    kh::test::caseNameBy(&Lookup::set, &Lookup::number));
 
 TEST_F(SoundAssetsTest, TheDefaultIsReadAtEachCall) {
     loadUiSounds();

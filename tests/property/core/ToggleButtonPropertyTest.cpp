@@ -4,6 +4,7 @@
 #include "property/core/ToggleButtonProperty.h"
 #include "property/inner/PropertyManager.h"
 #include "sound/SoundChannel.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,11 @@ TEST_P(ToggleInitTest, AttachingShowsTheFrameOfTheState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(States, ToggleInitTest,
-                         ::testing::Values(InitialState{false, 1}, InitialState{true, 2}));
+                         ::testing::Values(InitialState{false, 1}, InitialState{true, 2}),
+                         [](const auto& c) {
+                             return std::string(c.param.toggled ? "Toggled" : "Untoggled") +
+                                    "_frame" + std::to_string(c.param.frame);
+                         });
 
 TEST_F(ToggleButtonPropertyTest, AClickFlipsTheStateAndTheFrameAndRaisesChange) {
     auto control = clip(2);
@@ -188,7 +193,10 @@ TEST_P(WrongControlTest, IsRefusedWithTheFixedMessageAndStaysRegisteredWithoutBe
 
 INSTANTIATE_TEST_SUITE_P(Controls, WrongControlTest,
                          ::testing::Values(Control::Sprite, Control::OneFrame,
-                                           Control::ThreeFrames));
+                                           Control::ThreeFrames),
+                         [](const auto& c) {
+                             return "control" + std::to_string(static_cast<int>(c.param));
+                         });
 
 }  // namespace
 }  // namespace kh::test

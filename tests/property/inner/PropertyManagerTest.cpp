@@ -5,6 +5,7 @@
 #include "property/inner/PropertyFixture.h"
 #include "property/inner/PropertyManager.h"
 #include "property/inner/RecordingProperty.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -166,7 +167,8 @@ TEST_P(IgnoredTargetTest, RemoveIgnoresIt) {
 INSTANTIATE_TEST_SUITE_P(Targets, IgnoredTargetTest,
                          ::testing::Values(reel::Value(""), reel::Value(7), reel::Value(7.0),
                                            reel::Value(true), reel::Value(nullptr),
-                                           reel::Value(reel::ValueList{reel::Value("7")})));
+                                           reel::Value(reel::ValueList{reel::Value("7")})),
+                         kh::test::ValueCaseName());
 
 TEST_F(PropertyManagerTest, NullAndEmptyTargetsAreIgnored) {
     auto a = prop();

@@ -3,6 +3,7 @@
 #include "reel-synth/ScoreParser.h"
 #include "reel-synth/Synth.h"
 #include "sound/Sound.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,8 @@ TEST_P(RenderedNote, HasItsLengthAndPeakAndStartsAndEndsSilent) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, RenderedNote,
                          testing::Values(Level{22050, -3.0}, Level{44100, -3.0},
-                                         Level{22050, -12.0}));
+                                         Level{22050, -12.0}),
+                         kh::test::numberedCaseNameBy(&Level::rate));
 
 TEST(Synth, NotesStartOnTheirBeat) {
     const auto s = render(sineScore(22050, -3, "r:1 A4:1/2 r:1/2 E5:1"));
