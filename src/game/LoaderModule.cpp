@@ -10,6 +10,7 @@
 #include "kit/api/UtilsAPI.h"
 #include "kit/layout/GameInfo.h"
 #include "kit/layout/LayoutUtils.h"
+#include "property/inner/PropertyManager.h"
 #include "runtime/Runtime.h"
 #include "tween/TweenManager.h"
 
@@ -230,8 +231,13 @@ void LoaderModule::dispose() {
             if (auto* bitmap = dynamic_cast<reel::Bitmap*>(object.get()))
                 bitmap->setBitmapData(nullptr);
             if (tweens) tweens->killTweensOf(object.get());
+            // The registry would hold the behaviours, and through them the objects and
+            // the movie's art, until its next sweep: they end with the content.
+            PropertyManager::removeProperty(object.get());
         }
         if (content->parent() == this) removeChild(content.get());
+        // Behaviours already ended by the content but not yet swept go now too.
+        PropertyManager::gc();
     }
     contentClass_.clear();
 }
