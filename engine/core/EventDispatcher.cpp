@@ -56,6 +56,7 @@ void EventDispatcher::addEventListener(std::string_view type, const ListenerKey&
     auto pos = std::find_if(list.begin(), list.end(),
                             [priority](const auto& e) { return e->priority < priority; });
     list.insert(pos, std::move(entry));
+    listenersChanged(type);
 }
 
 bool EventDispatcher::removeEventListener(std::string_view type, const ListenerKey& key) {
@@ -68,7 +69,8 @@ bool EventDispatcher::removeEventListener(std::string_view type, const ListenerK
             found = true;
         }
     }
-    if (found && delivering_ == 0) prune(it->first);
+    if (found && delivering_ == 0) prune(std::string(type));
+    if (found) listenersChanged(type);
     return found;
 }
 
@@ -85,6 +87,7 @@ void EventDispatcher::removeListenersOf(const void* object) {
             it = it->second.empty() ? listeners_.erase(it) : std::next(it);
         }
     }
+    listenersChanged({});
 }
 
 void EventDispatcher::removeAllEventListeners() {
@@ -92,6 +95,7 @@ void EventDispatcher::removeAllEventListeners() {
         for (const auto& e : list) e->removed = true;
     }
     if (delivering_ == 0) listeners_.clear();
+    listenersChanged({});
 }
 
 void EventDispatcher::prune(const std::string& type) {
