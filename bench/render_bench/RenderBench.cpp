@@ -10,9 +10,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -83,6 +87,42 @@ void realCase(benchmark::State& state, const std::string& name, kh::bench::RealP
     state.counters["tick_p95_ms"] = kh::bench::percentile(times.tick, 0.95);
 }
 
+long long residentBytes() {
+    long long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%lld %lld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * ::sysconf(_SC_PAGESIZE);
+}
+
+// The level entered, played (a spot cleaned, a tool carried) and left 25 times, at the
+// phone size: the memory after each play, and the peak of the process.
+void realReplays(benchmark::State& state) {
+    constexpr int kReplays = 25;
+    std::vector<double> afterMb;
+    for (auto _ : state) {
+        kh::bench::RealLevel level(750, 1024, true);
+        for (int replay = 0; replay < kReplays; ++replay) {
+            level.prepare(kh::bench::RealPath::Clean);
+            for (int frame = 0; frame < 600 && level.frame(kh::bench::RealPath::Clean); ++frame) {
+            }
+            level.prepare(kh::bench::RealPath::Carry);
+            for (int frame = 0; frame < 60; ++frame) level.frame(kh::bench::RealPath::Carry);
+            level.leave();
+            afterMb.push_back(static_cast<double>(residentBytes()) / 1e6);
+        }
+    }
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) * 1024 / 1e6;
+    state.counters["after_2_MB"] = afterMb.size() > 1 ? afterMb[1] : 0;
+    state.counters["after_25_MB"] = afterMb.empty() ? 0 : afterMb.back();
+    state.counters["MB_per_replay_from_2"] =
+        afterMb.size() > 2 ? (afterMb.back() - afterMb[1]) / static_cast<double>(afterMb.size() - 2)
+                           : 0;
+}
+
 void headlessTicks(benchmark::State& state) {
     reel::Engine engine;
     reel::demo::DemoScene scene = reel::demo::buildDemoScene(engine.stage());
@@ -131,6 +171,9 @@ struct Registrar {
                     ->Unit(benchmark::kMillisecond);
             }
         }
+        benchmark::RegisterBenchmark("RealReplay25/750x1024", realReplays)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("Headless1000Ticks/RenderingOff", headlessTicks)
             ->Unit(benchmark::kMillisecond);
     }

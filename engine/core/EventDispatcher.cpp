@@ -56,6 +56,7 @@ void EventDispatcher::addEventListener(std::string_view type, const ListenerKey&
     auto pos = std::find_if(list.begin(), list.end(),
                             [priority](const auto& e) { return e->priority < priority; });
     list.insert(pos, std::move(entry));
+    listenersChanged(type);
 }
 
 bool EventDispatcher::removeEventListener(std::string_view type, const ListenerKey& key,
@@ -70,7 +71,8 @@ bool EventDispatcher::removeEventListener(std::string_view type, const ListenerK
             found = true;
         }
     }
-    if (found && delivering_ == 0) prune(map, it->first);
+    if (found && delivering_ == 0) prune(map, std::string(type));
+    if (found) listenersChanged(type);
     return found;
 }
 
@@ -84,6 +86,7 @@ void EventDispatcher::removeListenersOf(const void* object) {
         }
     }
     if (delivering_ == 0) pruneAll();
+    listenersChanged({});
 }
 
 void EventDispatcher::removeAllEventListeners() {
@@ -96,6 +99,7 @@ void EventDispatcher::removeAllEventListeners() {
         listeners_.clear();
         capture_.clear();
     }
+    listenersChanged({});
 }
 
 void EventDispatcher::prune(ListenerMap& map, const std::string& type) {

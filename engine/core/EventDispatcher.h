@@ -115,6 +115,8 @@ class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
   protected:
     // The next object on the bubbling path; the display tree returns the parent.
     virtual EventDispatcher* bubbleParent() const { return nullptr; }
+    // After listeners of `type` were added or removed; an empty type: of any type.
+    virtual void listenersChanged(std::string_view type) { (void)type; }
 
   private:
     struct Entry {

@@ -1,5 +1,6 @@
 #include "display/DisplayObject.h"
 
+#include "display/DisplayEvents.h"
 #include "display/DisplayObjectContainer.h"
 #include "display/Stage.h"
 
@@ -24,6 +25,18 @@ double wrapDegrees(double d) {
 }  // namespace
 
 DisplayObject::DisplayObject() = default;
+
+void DisplayObject::listenersChanged(std::string_view type) {
+    // The type texts are compared here, when listeners change, never at a tick.
+    if (!type.empty() && type != DisplayEvent::ENTER_FRAME && type != DisplayEvent::EXIT_FRAME)
+        return;
+    const bool enter = hasEventListener(DisplayEvent::ENTER_FRAME);
+    const bool exit = hasEventListener(DisplayEvent::EXIT_FRAME);
+    if (enter == listensEnterFrame_ && exit == listensExitFrame_) return;
+    listensEnterFrame_ = enter;
+    listensExitFrame_ = exit;
+    if (stage_) stage_->tickListsDirty_ = true;
+}
 
 DisplayObject::~DisplayObject() {
     if (mask_ && mask_->maskOwner_ == this) {

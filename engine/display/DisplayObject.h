@@ -138,6 +138,7 @@ class DisplayObject : public EventDispatcher, public Animatable {
     // Hooks for subclasses when the object enters or leaves a stage (after stage() is
     // set, before the notice is sent).
     virtual void onStageEntered() {}
+    void listenersChanged(std::string_view type) override;
     virtual void onStageLeft() {}
 
     // Bounds of this subtree (masks applied) in the space `toSpace` maps into.
@@ -169,6 +170,10 @@ class DisplayObject : public EventDispatcher, public Animatable {
     double rotation_ = 0;
     double alpha_ = 1;
     bool visible_ = true;
+    // Whether it has "enterFrame" / "exitFrame" listeners, kept as they are added and
+    // removed so that the stage's tick lists are built without looking them up.
+    bool listensEnterFrame_ = false;
+    bool listensExitFrame_ = false;
     bool mouseEnabled_ = true;
     std::shared_ptr<DisplayObject> mask_;
     DisplayObject* maskOwner_ = nullptr;

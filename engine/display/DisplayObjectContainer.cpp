@@ -65,6 +65,7 @@ DisplayObject* DisplayObjectContainer::addChildAt(const Ptr& child, int index) {
     index = std::min(index, numChildren());
     children_.insert(children_.begin() + index, child);
     child->parent_ = this;
+    if (stage_) stage_->tickListsDirty_ = true;
     countMasks(child->masksInSubtree_);
     markChanged();
     // Masks in the new subtree now sit somewhere else on the stage.
@@ -115,6 +116,7 @@ void DisplayObjectContainer::detach(DisplayObject* child) {
     if (it == children_.end()) return;
     Ptr keep = *it;
     markChanged();
+    if (stage_) stage_->tickListsDirty_ = true;
     children_.erase(it);
     child->parent_ = nullptr;
     countMasks(-child->masksInSubtree_);
@@ -178,6 +180,7 @@ void DisplayObjectContainer::setChildIndex(DisplayObject* child, int index) {
     children_.erase(children_.begin() + from);
     children_.insert(children_.begin() + index, std::move(keep));
     markChanged();
+    if (stage_) stage_->tickListsDirty_ = true;
 }
 
 void DisplayObjectContainer::swapChildren(DisplayObject* a, DisplayObject* b) {
@@ -193,6 +196,7 @@ void DisplayObjectContainer::swapChildrenAt(int a, int b) {
     if (a == b) return;
     std::swap(children_[static_cast<std::size_t>(a)], children_[static_cast<std::size_t>(b)]);
     markChanged();
+    if (stage_) stage_->tickListsDirty_ = true;
 }
 
 bool DisplayObjectContainer::contains(const DisplayObject* object) const {

@@ -72,35 +72,50 @@ void walk(DisplayObject& o, F&& f) {
 // hears both notices first, every tick, or to a loop hook.
 void Stage::tick() {
     ++frames_;
+    if (tickListsDirty_) rebuildTickLists();
 
     scratch_.clear();
-    walk(*this, [&](DisplayObject& o) {
-        if (o.asMovieClip()) {
-            if (auto s = o.sharedHandle())
-                scratch_.push_back(std::static_pointer_cast<DisplayObject>(s));
-        }
-    });
+    for (const auto& w : tickClips_) {
+        if (auto o = w.lock()) scratch_.push_back(std::move(o));
+    }
     for (const auto& o : scratch_) {
         if (o->stage_ == this) o->asMovieClip()->advanceFrame();
     }
 
-    broadcast(DisplayEvent::ENTER_FRAME);
+    if (tickListsDirty_) rebuildTickLists();
+    broadcast(DisplayEvent::ENTER_FRAME, enterFrameListeners_, listensEnterFrame_);
     runFrameActions();
-    broadcast(DisplayEvent::EXIT_FRAME);
+    // Whatever joined the stage or started listening during the steps above hears the
+    // exit notice of this tick, as a walk at this point would have found it.
+    if (tickListsDirty_) rebuildTickLists();
+    broadcast(DisplayEvent::EXIT_FRAME, exitFrameListeners_, listensExitFrame_);
     scratch_.clear();
 }
 
-void Stage::broadcast(const char* type) {
-    scratch_.clear();
-    bool stageListens = false;
+void Stage::rebuildTickLists() {
+    tickListsDirty_ = false;
+    tickClips_.clear();
+    enterFrameListeners_.clear();
+    exitFrameListeners_.clear();
     walk(*this, [&](DisplayObject& o) {
-        if (!o.hasEventListener(type)) return;
-        if (&o == this) {
-            stageListens = true;
-        } else if (auto s = o.sharedHandle()) {
-            scratch_.push_back(std::static_pointer_cast<DisplayObject>(s));
-        }
+        if (&o == this) return;
+        const bool clip = o.asMovieClip() != nullptr;
+        if (!clip && !o.listensEnterFrame_ && !o.listensExitFrame_) return;
+        auto s = o.sharedHandle();
+        if (!s) return;
+        auto object = std::static_pointer_cast<DisplayObject>(s);
+        if (clip) tickClips_.push_back(object);
+        if (o.listensEnterFrame_) enterFrameListeners_.push_back(object);
+        if (o.listensExitFrame_) exitFrameListeners_.push_back(object);
     });
+}
+
+void Stage::broadcast(const char* type, const std::vector<std::weak_ptr<DisplayObject>>& to,
+                      bool stageListens) {
+    scratch_.clear();
+    for (const auto& w : to) {
+        if (auto o = w.lock()) scratch_.push_back(std::move(o));
+    }
     if (stageListens) dispatchEvent(Event(type));
     for (const auto& o : scratch_) {
         if (o->stage_ == this) o->dispatchEvent(Event(type));

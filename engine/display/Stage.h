@@ -59,13 +59,17 @@ class Stage : public DisplayObjectContainer {
 
   private:
     friend class DisplayObject;
+    friend class DisplayObjectContainer;
     friend class Sprite;
 
     void beginDrag(Sprite& sprite);
     void endDrag(const Sprite& sprite);
     void updateDrag();
     void runFrameActions();
-    void broadcast(const char* type);
+    void broadcast(const char* type, const std::vector<std::weak_ptr<DisplayObject>>& to,
+                   bool stageListens);
+    // The tick lists, in drawing order, from one walk of the tree.
+    void rebuildTickLists();
     void dispatchPointer(const char* type, DisplayObject* target);
 
     double width_;
@@ -82,6 +86,13 @@ class Stage : public DisplayObjectContainer {
     std::vector<std::weak_ptr<EventDispatcher>> actionQueue_;
     // Objects visited by a tick step, reused between ticks.
     std::vector<std::shared_ptr<DisplayObject>> scratch_;
+    // What a tick visits: the clips on the stage and the objects on it that listen for
+    // the frame notices (the stage's own listeners aside), in drawing order. Rebuilt
+    // when the tree on the stage or those listeners change, not walked every tick.
+    std::vector<std::weak_ptr<DisplayObject>> tickClips_;
+    std::vector<std::weak_ptr<DisplayObject>> enterFrameListeners_;
+    std::vector<std::weak_ptr<DisplayObject>> exitFrameListeners_;
+    bool tickListsDirty_ = true;
     std::shared_ptr<const TextMeasurer> measurer_;
 };
 

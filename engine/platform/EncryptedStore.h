@@ -48,7 +48,8 @@ class EncryptedStore {
     bool isAvailable() const;
     const StoreOpenReport& openReport() const { return report_; }
 
-    // Each change is durable when the call returns.
+    // Each change survives the process being killed when the call returns and is synced
+    // to disk off the calling thread soon after.
     bool setItem(std::string_view key, std::span<const std::uint8_t> bytes);
     StoreRead getItem(std::string_view key) const;
     // True when the key is gone afterwards (also when it was never there).

@@ -12,8 +12,9 @@
 namespace reel {
 
 // The plain local shared store: a persistent keyed record (name -> Value) opened by a
-// store name; several names share one SQLite file. Each change is durable when the call
-// returns (synchronous=FULL). Values are kept as CBOR (ValueCodec), so they read back
+// store name; several names share one SQLite file. Each change survives a killed process
+// when the call returns and is synced to disk off the calling thread soon after (see
+// SqliteDatabase). Values are kept as CBOR (ValueCodec), so they read back
 // equal; callables cannot be stored.
 class SharedStore {
   public:

@@ -2,9 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 
 namespace reel {
 
@@ -117,8 +121,8 @@ Opened tryOpen(const fs::path& file, std::string_view schemaSql) {
     }
     if (rc == SQLITE_OK) {
         rc = sqlite3_exec(out.db,
-                          "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; "
-                          "PRAGMA secure_delete=ON;",
+                          "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
+                          "PRAGMA secure_delete=ON; PRAGMA busy_timeout=200;",
                           nullptr, nullptr, &message);
     }
     if (rc == SQLITE_OK) {
@@ -181,13 +185,15 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const fs::path& file,
                 "damaged database (" + opened.error + ") could not be set aside: " + ec.message();
             return nullptr;
         }
-        // A journal left beside the damaged file belongs to it, not to the fresh one.
-        fs::path journal = file;
-        journal += "-journal";
-        if (fs::exists(journal, ec)) {
-            fs::path asideJournal = aside;
-            asideJournal += "-journal";
-            fs::rename(journal, asideJournal, ec);
+        // A journal or log left beside the damaged file belongs to it, not to the fresh one.
+        for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+            fs::path journal = file;
+            journal += suffix;
+            if (fs::exists(journal, ec)) {
+                fs::path asideJournal = aside;
+                asideJournal += suffix;
+                fs::rename(journal, asideJournal, ec);
+            }
         }
         report.setAside = aside;
         const std::string damage = opened.error;
@@ -202,10 +208,94 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const fs::path& file,
     }
     ::chmod(file.c_str(), S_IRUSR | S_IWUSR);
     report.opened = true;
-    return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(opened.db));
+    auto database = std::unique_ptr<SqliteDatabase>(new SqliteDatabase(opened.db));
+    database->syncer_ = std::make_unique<Syncer>(file);
+    // The hook replaces SQLite's own checkpoints, which would sync on the caller's thread.
+    sqlite3_wal_hook(opened.db, &SqliteDatabase::committed, database->syncer_.get());
+    return database;
+}
+
+// Makes commits durable on a thread of its own: a checkpoint through a second
+// connection syncs the log, copies it into the database file and syncs that. The
+// caller's commit has reached the log (the system's file cache) when it returns, so a
+// killed process loses nothing; only a power loss before the checkpoint can.
+struct SqliteDatabase::Syncer {
+    explicit Syncer(fs::path path) : file(std::move(path)), thread([this] { run(); }) {}
+    ~Syncer() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+
+    void commit() {
+        {
+            std::lock_guard lock(mutex);
+            ++committed;
+        }
+        wake.notify_all();
+    }
+    void waitDurable() {
+        std::unique_lock lock(mutex);
+        const std::uint64_t target = committed;
+        done.wait(lock, [&] { return durable >= target || stopping; });
+    }
+
+    void run() {
+        sqlite3* db = nullptr;
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [&] { return stopping || committed > durable; });
+            if (committed <= durable && stopping) break;
+            const std::uint64_t target = committed;
+            lock.unlock();
+            if (db == nullptr &&
+                sqlite3_open_v2(file.c_str(), &db,
+                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                                nullptr) != SQLITE_OK) {
+                sqlite3_close(db);
+                db = nullptr;
+            }
+            if (db != nullptr) {
+                sqlite3_busy_timeout(db, 1000);
+                sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            }
+            lock.lock();
+            durable = std::max(durable, target);
+            done.notify_all();
+        }
+        lock.unlock();
+        sqlite3_close(db);
+    }
+
+    fs::path file;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable done;
+    std::uint64_t committed = 0;
+    std::uint64_t durable = 0;
+    bool stopping = false;
+    std::thread thread;
+};
+
+SqliteDatabase::SqliteDatabase(sqlite3* db) : db_(db) {}
+
+int SqliteDatabase::committed(void* syncer, sqlite3*, const char*, int) {
+    static_cast<Syncer*>(syncer)->commit();
+    return SQLITE_OK;
+}
+
+void SqliteDatabase::waitDurable() {
+    if (syncer_) syncer_->waitDurable();
 }
 
 SqliteDatabase::~SqliteDatabase() {
+    syncer_.reset();
+    // What is still in the log goes into the file before it closes, so the log does not
+    // outlive the store.
+    sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     sqlite3_close(db_);
 }
 

@@ -41,9 +41,10 @@ class SqliteStatement {
     bool failed_ = false;
 };
 
-// An SQLite file opened for a store: every commit is durable at once (rollback journal,
-// synchronous=FULL), the file is checked on opening, and a file that is not a usable
-// database is renamed aside, kept, and replaced by a fresh one.
+// An SQLite file opened for a store: a commit is in the write-ahead log when it returns
+// (it survives the process being killed) and is made durable on disk by a thread of the
+// database's own shortly after; the file is checked on opening, and a file that is not
+// a usable database is renamed aside, kept, and replaced by a fresh one.
 class SqliteDatabase {
   public:
     static std::unique_ptr<SqliteDatabase> open(const std::filesystem::path& file,
@@ -55,10 +56,15 @@ class SqliteDatabase {
 
     sqlite3* handle() const { return db_; }
     bool exec(std::string_view sql);
+    // Blocks until every commit made so far is on disk (synced).
+    void waitDurable();
 
   private:
-    explicit SqliteDatabase(sqlite3* db) : db_(db) {}
+    struct Syncer;
+    explicit SqliteDatabase(sqlite3* db);
+    static int committed(void* syncer, sqlite3* db, const char* name, int pages);
     sqlite3* db_;
+    std::unique_ptr<Syncer> syncer_;
 };
 
 }  // namespace reel

@@ -299,6 +299,9 @@ void LoaderModule::dispose() {
             if (auto* bitmap = dynamic_cast<reel::Bitmap*>(object.get()))
                 bitmap->setBitmapData(nullptr);
             if (tweens) tweens->killTweensOf(object.get());
+            // The registry would hold the behaviours, and through them the objects and
+            // the movie's art, until its next sweep: they end with the content.
+            PropertyManager::removeProperty(object.get());
         }
         // Properties hold their display objects and stay registered until removed: the
         // content's buttons, and those of its popups that were closed, would keep every
@@ -318,6 +321,8 @@ void LoaderModule::dispose() {
         // never gives; a closed level is such a pause.
         PropertyManager::gc();
         if (content->parent() == this) removeChild(content.get());
+        // Behaviours already ended by the content but not yet swept go now too.
+        PropertyManager::gc();
     }
     keysBeforeContent_.clear();
     contentClass_.clear();
