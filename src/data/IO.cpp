@@ -22,6 +22,9 @@ struct Storage {
     // Warnings waiting for their delay, so that a reset can call them off.
     reel::Loop* warningLoop = nullptr;
     std::vector<reel::TaskId> pendingWarnings;
+    // The encrypted store whose fresh key (after a damaged one) the fallback's entries
+    // were copied into.
+    const reel::EncryptedStore* adoptedInto = nullptr;
 };
 
 Storage& storage() {
@@ -42,12 +45,32 @@ std::string fullKey(const std::string& key) {
 // The encrypted store, or null where this platform has none (or it could not be opened).
 // Its operations report failure through their results; a throw is taken as a failure
 // too, so that a read never fails and a write still reaches the fallback store.
+reel::EncryptedStore* encryptedStore();
+
+// While the key was damaged the encrypted store was off and every value went to the
+// fallback store, where reads found them. With the fresh key the encrypted store answers
+// again, and it has none of them: they are copied over (fallback entries stay too), so
+// that nothing readable before the repair is lost after it.
+void adoptFallbackEntries(reel::EncryptedStore& store) {
+    Storage& s = storage();
+    if (!store.openReport().keySetAside || s.adoptedInto == &store) return;
+    s.adoptedInto = &store;
+    SOL& fallback = fallbackStore();
+    for (const std::string& key : fallback.keys()) {
+        if (store.getItem(key).found()) continue;
+        if (std::optional<reel::Bytes> bytes = reel::encodeValue(fallback.getData(key)))
+            store.setItem(key, *bytes);
+    }
+}
+
 reel::EncryptedStore* encryptedStore() {
     reel::Platform* platform = Runtime::get().platform;
     if (!platform) return nullptr;
     try {
         reel::EncryptedStore& store = platform->encryptedStore();
-        return store.isAvailable() ? &store : nullptr;
+        if (!store.isAvailable()) return nullptr;
+        adoptFallbackEntries(store);
+        return &store;
     } catch (...) {
         return nullptr;
     }
