@@ -6,10 +6,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <png.h>
-#include <zlib.h>
 
 #include <string>
 #include <vector>
+#include <zlib.h>
 
 namespace reel {
 namespace {
@@ -55,15 +55,16 @@ TEST(ArtLimits, ANameWrittenTwiceIsReadOnceInItsFirstPlaceWithItsLastDefinition)
 TEST(ArtLimits, TooManySymbolsAreRefused) {
     test::ArtFolder folder;
     folder.write("many.art.json", manySymbols(50001));
-    EXPECT_THAT(test::loadIssues(folder.path("many.art.json")),
-                HasSubstr("many.art.json: library many: the library has 50001 symbols; at most 50000 "
-                          "are allowed"));
+    EXPECT_THAT(
+        test::loadIssues(folder.path("many.art.json")),
+        HasSubstr("many.art.json: library many: the library has 50001 symbols; at most 50000 "
+                  "are allowed"));
 }
 
 TEST(ArtLimits, ALibraryLargerThanSixteenMegabytesIsRefusedUnread) {
     test::ArtFolder folder;
-    folder.write("big.art.json", R"({"library": "big", "symbols": {}})" +
-                                     std::string((16u << 20) + 1, ' '));
+    folder.write("big.art.json",
+                 R"({"library": "big", "symbols": {}})" + std::string((16u << 20) + 1, ' '));
     EXPECT_THAT(test::loadIssues(folder.path("big.art.json")),
                 HasSubstr("big.art.json: the library is larger than 16 MB"));
 }
@@ -109,7 +110,8 @@ TEST(ArtLimits, VectorArtTooLargeForPixelsStaysVector) {
         int calls = 0;
         Image rasterize(const DisplayObject&, const Rectangle& area, double scale) override {
             ++calls;
-            return Image(static_cast<int>(area.width * scale), static_cast<int>(area.height * scale));
+            return Image(static_cast<int>(area.width * scale),
+                         static_cast<int>(area.height * scale));
         }
     };
     auto rasterizer = std::make_shared<Counting>();
