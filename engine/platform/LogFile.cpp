@@ -1,5 +1,6 @@
 #include "platform/LogFile.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -68,7 +69,9 @@ std::string LogFile::write(LogLevel level, std::string_view text) {
 }
 
 std::string LogFile::formatLine(double wallMs, LogLevel level, std::string_view text) {
+    // Up to the last moment of the year 9999, so the conversion to seconds cannot overflow.
     if (!std::isfinite(wallMs) || wallMs < 0) wallMs = 0;
+    wallMs = std::min(wallMs, 253402300799999.0);
     const auto whole = static_cast<long long>(std::floor(wallMs / 1000.0));
     const auto millis = static_cast<int>(wallMs - static_cast<double>(whole) * 1000.0);
     const auto seconds = static_cast<std::time_t>(whole);

@@ -70,13 +70,21 @@ INSTANTIATE_TEST_SUITE_P(
                   "WARN  模块加载失败：QB207_heart_1"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
+TEST(LogFileTime, AClockGoneWrongStillGivesADate) {
+    EXPECT_THAT(LogFile::formatLine(1e300, LogLevel::Info, "x"),
+                ::testing::StartsWith("9999-12-31T23:59:59.999Z INFO  x"));
+    EXPECT_THAT(LogFile::formatLine(-5, LogLevel::Info, "x"),
+                ::testing::StartsWith("1970-01-01T00:00:00.000Z INFO  x"));
+}
+
 TEST_F(LogFileTest, KeepsThePreviousFileAsDotOneAndStaysWithinItsSize) {
     const std::uintmax_t limit = 400;
     const std::string line = LogFile::formatLine(kWallMs, LogLevel::Info, "entry 00");
     {
         LogFile log = open(limit);
         for (int i = 0; i < 30; ++i)
-            log.write(LogLevel::Info, "entry " + std::string(i < 10 ? "0" : "") + std::to_string(i));
+            log.write(LogLevel::Info,
+                      "entry " + std::string(i < 10 ? "0" : "") + std::to_string(i));
     }
     const auto current = linesOf(dir / "kittyheart.log");
     const auto previous = linesOf(dir / "kittyheart.log.1");
