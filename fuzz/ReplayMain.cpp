@@ -1,6 +1,8 @@
 // Replays saved inputs through one fuzz target without libFuzzer, so the ordinary build
 // (any compiler) runs the regression cases and the seeds as a test: every file named on
 // the command line, or found in a folder named there, is fed to the target once.
+#include "FuzzTarget.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -8,8 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <vector>
-
-#include "FuzzTarget.h"
 
 namespace {
 

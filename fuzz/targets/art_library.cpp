@@ -16,8 +16,8 @@ namespace {
 
 std::filesystem::path scratchFile() {
     static const std::filesystem::path file = [] {
-        const auto dir = std::filesystem::temp_directory_path() /
-                         ("kh-fuzz-art-" + std::to_string(::getpid()));
+        const auto dir =
+            std::filesystem::temp_directory_path() / ("kh-fuzz-art-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         return dir / "fuzz.art.json";
     }();

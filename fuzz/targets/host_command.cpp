@@ -15,21 +15,33 @@
 
 namespace {
 
-constexpr std::array<const char*, 27> kCommands = {
-    "PLUMTOY_API_INIT",           "PLUMTOY_BASE_ADD_LN",
-    "PLUMTOY_BASE_ALERT",         "PLUMTOY_BASE_CANCEL_LN",
-    "PLUMTOY_BASE_GET_LN_DATA",   "PLUMTOY_BASE_VIBRATE",
-    "PLUMTOY_GET_APP_STORE_DATA", "PLUMTOY_GOOGLE_ANALYTICS",
-    "PLUMTOY_HIDE_APP_STORE_LOGO", "PLUMTOY_IS_AMAZON",
-    "PLUMTOY_IS_TV",              "PLUMTOY_MORE_GAME",
-    "PLUMTOY_OPEN_APP_STORE",     "PLUMTOY_PLATFORM_ID",
-    "PLUMTOY_REMOTE_CONFIG_COMPLETE_CB", "PLUMTOY_SET_BANNER_AD_VISIBLE",
-    "PLUMTOY_SHOW_APP_DETAIL",    "PLUMTOY_SHOW_APP_STORE_LOGO",
-    "PLUMTOY_SHOW_EMBED_UI_AD",   "PLUMTOY_SHOW_INFO",
-    "PLUMTOY_SHOW_SCENE_CHANGE_AD", "PLUMTOY_SHOW_VIDEO_AD",
-    "PLUMTOY_TV_MESSAGE_CB",      "PLUMTOY_UTIL_CREATE_SHORTCUT",
-    "PLUMTOY_VIDEO_AD_IS_READY",  "PLUMTOY_VIDEO_AD_IS_SET",
-    "PLUMTOY_NOT_A_COMMAND"};
+constexpr std::array<const char*, 27> kCommands = {"PLUMTOY_API_INIT",
+                                                   "PLUMTOY_BASE_ADD_LN",
+                                                   "PLUMTOY_BASE_ALERT",
+                                                   "PLUMTOY_BASE_CANCEL_LN",
+                                                   "PLUMTOY_BASE_GET_LN_DATA",
+                                                   "PLUMTOY_BASE_VIBRATE",
+                                                   "PLUMTOY_GET_APP_STORE_DATA",
+                                                   "PLUMTOY_GOOGLE_ANALYTICS",
+                                                   "PLUMTOY_HIDE_APP_STORE_LOGO",
+                                                   "PLUMTOY_IS_AMAZON",
+                                                   "PLUMTOY_IS_TV",
+                                                   "PLUMTOY_MORE_GAME",
+                                                   "PLUMTOY_OPEN_APP_STORE",
+                                                   "PLUMTOY_PLATFORM_ID",
+                                                   "PLUMTOY_REMOTE_CONFIG_COMPLETE_CB",
+                                                   "PLUMTOY_SET_BANNER_AD_VISIBLE",
+                                                   "PLUMTOY_SHOW_APP_DETAIL",
+                                                   "PLUMTOY_SHOW_APP_STORE_LOGO",
+                                                   "PLUMTOY_SHOW_EMBED_UI_AD",
+                                                   "PLUMTOY_SHOW_INFO",
+                                                   "PLUMTOY_SHOW_SCENE_CHANGE_AD",
+                                                   "PLUMTOY_SHOW_VIDEO_AD",
+                                                   "PLUMTOY_TV_MESSAGE_CB",
+                                                   "PLUMTOY_UTIL_CREATE_SHORTCUT",
+                                                   "PLUMTOY_VIDEO_AD_IS_READY",
+                                                   "PLUMTOY_VIDEO_AD_IS_SET",
+                                                   "PLUMTOY_NOT_A_COMMAND"};
 
 // One host for the whole run, on a virtual clock, with its files in a scratch folder
 // (shortcuts never reach the user's desktop) and no link ever opened.
@@ -39,8 +51,8 @@ struct World {
     std::unique_ptr<kh::host::DesktopHost> host;
 
     World() {
-        const auto dir = std::filesystem::temp_directory_path() /
-                         ("kh-fuzz-host-" + std::to_string(::getpid()));
+        const auto dir =
+            std::filesystem::temp_directory_path() / ("kh-fuzz-host-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         kh::host::HostSettings settings;
         settings.dataDir = (dir / "private").string();

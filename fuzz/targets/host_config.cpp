@@ -9,7 +9,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // A relative scIcon path resolves below a folder that does not exist.
     kh::host::parseHostConfig({reinterpret_cast<const char*>(data), size},
-                              "/nonexistent/kittyheart-fuzz/host.json",
-                              [](const std::string&) {});
+                              "/nonexistent/kittyheart-fuzz/host.json", [](const std::string&) {});
     return 0;
 }

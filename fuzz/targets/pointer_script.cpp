@@ -7,7 +7,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string error;
-    reel::PointerScript::parse({reinterpret_cast<const char*>(data), size}, 1000.0 / 60.0,
-                               &error);
+    reel::PointerScript::parse({reinterpret_cast<const char*>(data), size}, 1000.0 / 60.0, &error);
     return 0;
 }

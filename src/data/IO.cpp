@@ -9,6 +9,7 @@
 #include "platform/ValueCodec.h"
 #include "runtime/Runtime.h"
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -22,9 +23,9 @@ struct Storage {
     // Warnings waiting for their delay, so that a reset can call them off.
     reel::Loop* warningLoop = nullptr;
     std::vector<reel::TaskId> pendingWarnings;
-    // The encrypted store whose fresh key (after a damaged one) the fallback's entries
-    // were copied into.
-    const reel::EncryptedStore* adoptedInto = nullptr;
+    // Where the damaged key went whose repair the fallback's entries were copied over
+    // for (once per repair).
+    std::filesystem::path adoptedFor;
 };
 
 Storage& storage() {
@@ -53,8 +54,9 @@ reel::EncryptedStore* encryptedStore();
 // that nothing readable before the repair is lost after it.
 void adoptFallbackEntries(reel::EncryptedStore& store) {
     Storage& s = storage();
-    if (!store.openReport().keySetAside || s.adoptedInto == &store) return;
-    s.adoptedInto = &store;
+    const auto& aside = store.openReport().keySetAside;
+    if (!aside || s.adoptedFor == *aside) return;
+    s.adoptedFor = *aside;
     SOL& fallback = fallbackStore();
     for (const std::string& key : fallback.keys()) {
         if (store.getItem(key).found()) continue;
