@@ -20,9 +20,11 @@
 #include "game/PlayAids.h"
 #include "host/DesktopHost.h"
 #include "host/PlatformEnvironment.h"
+#include "kit/api/UtilsAPI.h"
 #include "kit/layout/GameInfo.h"
 #include "manager/TipManager.h"
 #include "modules/ad/ParentalGate.h"
+#include "platform/LogFile.h"
 #include "platform/Platform.h"
 #include "property/inner/PropertyManager.h"
 #include "property/utils/ExcludeSnapshotProperty.h"
@@ -59,18 +61,19 @@ class SoundPause final : public reel::SoundControl {
     reel::SoundSystem& sound_;
 };
 
-// Log lines go to kittyheart.log in the private folder, and to the terminal in headless
-// runs, where nobody sees the window's toasts.
+// Log lines go to kittyheart.log in the private folder (time and level on each, the
+// previous file kept as kittyheart.log.1), and to the terminal in headless runs, where
+// nobody sees the window's toasts.
 class AppLog {
   public:
-    AppLog(const std::filesystem::path& file, bool echo) : out_(file, std::ios::app), echo_(echo) {}
-    void line(const std::string& text) {
-        if (out_) out_ << text << '\n' << std::flush;
-        if (echo_) std::cerr << "kittyheart: " << text << '\n';
+    AppLog(const std::filesystem::path& file, bool echo) : file_(file), echo_(echo) {}
+    void line(const std::string& text, reel::LogLevel level = reel::LogLevel::Info) {
+        file_.write(level, text);
+        if (echo_) std::cerr << "kittyheart: " << reel::LogFile::escape(text) << '\n';
     }
 
   private:
-    std::ofstream out_;
+    reel::LogFile file_;
     bool echo_;
 };
 
@@ -81,7 +84,16 @@ int run(const kh::app::AppOptions& options) {
     engineSettings.ticksPerSecond = options.ticksPerSecond;
     reel::Engine engine(engineSettings);
 
+    // Stores open at their first use, once the log stands: a repair (a damaged file or
+    // key kept aside) or a store that is off is logged, and shown in debug mode.
+    AppLog* repairLog = nullptr;
     reel::PlatformSettings platformSettings;
+    platformSettings.storeReport = [&repairLog, debug = options.debug](
+                                       std::string_view store, const reel::StoreOpenReport& r) {
+        const std::string line = reel::describeStoreReport(store, r);
+        if (repairLog) repairLog->line(line, reel::LogLevel::Warn);
+        if (debug) kh::UtilsAPI::showInfo(line);
+    };
     platformSettings.dataDir = options.dataDir;
     const kh::app::GameFolders folders = kh::app::findGameFolders(kh::app::executableDir());
     platformSettings.appDir = folders.data;
@@ -95,6 +107,7 @@ int run(const kh::app::AppOptions& options) {
     }
     std::filesystem::create_directories(platform->dataDir());
     AppLog log(platform->dataDir() / "kittyheart.log", options.headless);
+    repairLog = &log;
     platform->device().setWindowMetrics(options.windowWidth, options.windowHeight);
 
     std::unique_ptr<reel::SoundSystem> sound;
@@ -104,7 +117,7 @@ int run(const kh::app::AppOptions& options) {
                                   silent ? reel::SoundBackend::Silent : reel::SoundBackend::Auto,
                                   &soundReason);
     if (!soundReason.empty()) {
-        log.line("sound is off: " + soundReason);
+        log.line("sound is off: " + soundReason, reel::LogLevel::Warn);
         if (!options.headless) std::cerr << "kittyheart: no audio device: playing silently\n";
     }
     SoundPause soundPause(*sound);
@@ -164,7 +177,7 @@ int run(const kh::app::AppOptions& options) {
     try {
         art.load(appDir / "art" / "ui_sounds.art.json");
     } catch (const std::exception& e) {
-        log.line(std::string("interface sounds are off: ") + e.what());
+        log.line(std::string("interface sounds are off: ") + e.what(), reel::LogLevel::Error);
     }
     try {
         art.load(appDir / "art" / "shell" / "shell.art.json");
@@ -172,7 +185,8 @@ int run(const kh::app::AppOptions& options) {
         art.load(appDir / "art" / "shell" / "care.art.json");
         shell = kh::GameShell::create(engine.stage(), options.debug);
     } catch (const std::exception& e) {
-        log.line(std::string("the shell art did not load, showing the title card: ") + e.what());
+        log.line(std::string("the shell art did not load, showing the title card: ") + e.what(),
+                 reel::LogLevel::Error);
     }
     if (shell) {
         engine.stage().addChild(shell);

@@ -1,5 +1,6 @@
 #include "host/HostLog.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -15,7 +16,11 @@ WallClock systemWallClock() {
 }
 
 std::string isoTime(double wallMs) {
+    // Times past the year 9999 (a notification due in 1e300 seconds) are shown as its
+    // end rather than overflowing the conversion to whole seconds.
+    constexpr double kLastMs = 253402300799999.0;
     if (!std::isfinite(wallMs)) wallMs = 0;
+    wallMs = std::clamp(wallMs, -kLastMs, kLastMs);
     const auto whole = static_cast<long long>(std::floor(wallMs / 1000.0));
     const auto millis = static_cast<int>(wallMs - static_cast<double>(whole) * 1000.0);
     const auto seconds = static_cast<std::time_t>(whole);

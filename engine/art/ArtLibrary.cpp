@@ -2,10 +2,12 @@
 
 #include "art/ArtError.h"
 #include "art/ArtFactory.h"
+#include "art/PngDecoder.h"
 #include "display/DisplayObject.h"
 #include "display/Shape.h"
 #include "display/Timeline.h"
 
+#include <cmath>
 #include <set>
 
 namespace reel {
@@ -101,6 +103,12 @@ std::shared_ptr<const Image> ArtLibrary::rasterOf(const ArtSymbol& picture) cons
     artfactory::drawInto(shape.graphics(), picture.drawings, *this);
     const Rectangle area = shape.graphics().bounds();
     if (area.isEmpty()) return nullptr;
+    // Vector art too large to turn into pixels stays vector art.
+    const double width = std::ceil(area.width * picture.rasterScale);
+    const double height = std::ceil(area.height * picture.rasterScale);
+    if (width > kMaxPictureSide || height > kMaxPictureSide ||
+        width * height > static_cast<double>(kMaxPicturePixels))
+        return nullptr;
     slot = std::make_shared<const Image>(rasterizer->rasterize(shape, area, picture.rasterScale));
     return slot;
 }

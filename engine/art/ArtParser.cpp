@@ -584,6 +584,45 @@ class Parser {
     std::uint64_t pixels_ = 0;
 };
 
+// The standard tree builder, noting the keys of the library's "symbols" record in the
+// order the text gives them. (The library's callback parser would do, but it scans the
+// parent record at the end of each child: quadratic again.)
+class SymbolOrderParser : public nlohmann::detail::json_sax_dom_parser<Json> {
+  public:
+    using Base = nlohmann::detail::json_sax_dom_parser<Json>;
+    SymbolOrderParser(Json& tree, std::vector<std::string>& order)
+        : Base(tree, true), order_(order) {}
+
+    bool start_object(std::size_t n) {
+        ++depth_;
+        return Base::start_object(n);
+    }
+    bool end_object() {
+        --depth_;
+        return Base::end_object();
+    }
+    bool start_array(std::size_t n) {
+        ++depth_;
+        return Base::start_array(n);
+    }
+    bool end_array() {
+        --depth_;
+        return Base::end_array();
+    }
+    bool key(std::string& name) {
+        if (depth_ == 1)
+            inSymbols_ = name == "symbols";
+        else if (depth_ == 2 && inSymbols_)
+            order_.push_back(name);
+        return Base::key(name);
+    }
+
+  private:
+    std::vector<std::string>& order_;
+    int depth_ = 0;
+    bool inSymbols_ = false;
+};
+
 std::pair<int, int> lineAndColumn(std::string_view text, std::size_t byte) {
     int line = 1, col = 1;
     for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
@@ -619,20 +658,14 @@ ArtLibraryData parseArtLibrary(std::string_view text, const std::filesystem::pat
     // scans its keys on every insert, which made large libraries load in quadratic
     // time), so the order of the symbol names is noted while the text is parsed.
     std::vector<std::string> symbolOrder;
-    bool inSymbols = false;
-    const Json::parser_callback_t noteOrder = [&](int depth, Json::parse_event_t event,
-                                                  Json& parsed) {
-        if (event == Json::parse_event_t::key) {
-            if (depth == 1)
-                inSymbols = parsed.is_string() && parsed.get_ref<const std::string&>() == "symbols";
-            else if (depth == 2 && inSymbols && parsed.is_string())
-                symbolOrder.push_back(parsed.get<std::string>());
-        }
-        return true;
-    };
     Json root;
     try {
-        root = Json::parse(text.begin(), text.end(), noteOrder, true, /*ignore_comments=*/true);
+        SymbolOrderParser sax(root, symbolOrder);
+        if (!Json::sax_parse(text.begin(), text.end(), &sax, nlohmann::json::input_format_t::json,
+                             /*strict=*/true, /*ignore_comments=*/true)) {
+            issue({}, {}, "not valid JSON");
+            return out;
+        }
     } catch (const Json::parse_error& e) {
         auto [line, col] = lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0);
         std::string what = e.what();

@@ -22,6 +22,12 @@ Image decodePng(const Bytes& data) {
                                  std::to_string(png.height) + " is outside 1.." +
                                  std::to_string(kMaxPictureSide));
     }
+    if (std::uint64_t{png.width} * png.height > kMaxPicturePixels) {
+        png_image_free(&png);
+        throw std::runtime_error("PNG size " + std::to_string(png.width) + "x" +
+                                 std::to_string(png.height) + " is more than " +
+                                 std::to_string(kMaxPicturePixels) + " pixels");
+    }
     png.format = PNG_FORMAT_RGBA;
     std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(png));
     if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) {

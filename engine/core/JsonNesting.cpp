@@ -15,8 +15,10 @@ std::optional<JsonNestingExcess> findJsonNestingBeyond(std::string_view json, in
         } else if (c == '"') {
             // A string runs to the next unescaped quote (or the end: the parser reports it).
             for (++i; i < n && json[i] != '"'; ++i) {
-                if (json[i] == '\\') ++i;
-                else if (json[i] == '\n') ++line, lineStart = i + 1;
+                if (json[i] == '\\')
+                    ++i;
+                else if (json[i] == '\n')
+                    ++line, lineStart = i + 1;
             }
         } else if (c == '/' && i + 1 < n && json[i + 1] == '/') {
             while (i < n && json[i] != '\n') ++i;
@@ -36,9 +38,8 @@ std::optional<JsonNestingExcess> findJsonNestingBeyond(std::string_view json, in
 }
 
 std::string jsonNestingMessage(const JsonNestingExcess& excess, int maxDepth) {
-    return "lists and records nested deeper than " + std::to_string(maxDepth) +
-           " levels (line " + std::to_string(excess.line) + ", column " +
-           std::to_string(excess.column) + ")";
+    return "lists and records nested deeper than " + std::to_string(maxDepth) + " levels (line " +
+           std::to_string(excess.line) + ", column " + std::to_string(excess.column) + ")";
 }
 
 }  // namespace reel

@@ -41,16 +41,18 @@ bool readExactly(int fd, std::uint8_t* out, std::size_t size) {
     return true;
 }
 
-bool loadKeyFile(const fs::path& file, SecretKey& key, std::string& error) {
+enum class KeyLoad { Loaded, Unreadable, Damaged };
+
+KeyLoad loadKeyFile(const fs::path& file, SecretKey& key, std::string& error) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         error = "cannot read the key file " + file.string();
-        return false;
+        return KeyLoad::Unreadable;
     }
     struct stat info {};
     std::uint8_t extra = 0;
-    const bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                    static_cast<std::size_t>(info.st_size) == key.size() &&
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    const bool ok = regular && static_cast<std::size_t>(info.st_size) == key.size() &&
                     readExactly(fd, key.data(), key.size()) && ::read(fd, &extra, 1) == 0;
     // A key others can read is tightened rather than refused: the entries it guards
     // would otherwise be lost.
@@ -63,7 +65,10 @@ bool loadKeyFile(const fs::path& file, SecretKey& key, std::string& error) {
         error = "the key file " + file.string() + " is not a " + std::to_string(key.size()) +
                 "-byte key";
     }
-    return ok;
+    if (ok) return KeyLoad::Loaded;
+    // A regular file of the wrong length is a damaged key (cut short, emptied, grown);
+    // anything else (a folder, a device) is left alone.
+    return regular ? KeyLoad::Damaged : KeyLoad::Unreadable;
 }
 
 // Creates the key file with a fresh random key. O_EXCL: when another process made one
@@ -77,7 +82,7 @@ bool createKeyFile(const fs::path& file, SecretKey& key, std::string& error) {
                           S_IRUSR | S_IWUSR);
     if (fd < 0) {
         if (errno == EEXIST) {
-            return loadKeyFile(file, key, error);
+            return loadKeyFile(file, key, error) == KeyLoad::Loaded;
         }
         error = "cannot create the key file " + file.string();
         return false;
@@ -118,9 +123,36 @@ EncryptedStore::EncryptedStore(Settings settings) : impl_(std::make_unique<Impl>
     } else {
         std::error_code ec;
         const bool exists = fs::exists(fs::symlink_status(settings.keyFile, ec));
-        if (!(exists ? loadKeyFile(settings.keyFile, impl_->key, error)
-                     : createKeyFile(settings.keyFile, impl_->key, error))) {
+        KeyLoad load =
+            exists ? loadKeyFile(settings.keyFile, impl_->key, error)
+                   : (createKeyFile(settings.keyFile, impl_->key, error) ? KeyLoad::Loaded
+                                                                         : KeyLoad::Unreadable);
+        std::optional<fs::path> keyAside;
+        if (load == KeyLoad::Damaged) {
+            // What the damaged key sealed cannot be opened again: like a damaged database,
+            // the file is kept aside and a fresh key begins, instead of the store staying
+            // off on every start.
+            const fs::path aside = corruptAsideName(settings.keyFile);
+            fs::rename(settings.keyFile, aside, ec);
+            if (ec) {
+                report_.error = error + "; it could not be set aside: " + ec.message();
+                return;
+            }
+            keyAside = aside;
+            const std::string damage = error;
+            load = createKeyFile(settings.keyFile, impl_->key, error) ? KeyLoad::Loaded
+                                                                      : KeyLoad::Unreadable;
+            if (load == KeyLoad::Loaded) error = damage + "; kept as " + aside.string();
+        }
+        if (load != KeyLoad::Loaded) {
             report_.error = error;
+            report_.keySetAside = keyAside;
+            return;
+        }
+        if (keyAside) {
+            impl_->db = SqliteDatabase::open(settings.databaseFile, kSchema, report_);
+            report_.keySetAside = keyAside;
+            report_.error = error + (report_.error.empty() ? "" : "; " + report_.error);
             return;
         }
     }

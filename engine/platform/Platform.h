@@ -11,6 +11,7 @@
 #include "platform/SharedStore.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,7 +37,14 @@ struct PlatformSettings {
     long fetchTimeoutMs = 15000;
     std::size_t fetchMaxBytes = std::size_t{8} * 1024 * 1024;
     EnvLookup env;  // empty: the process environment
+    // Told when a store opens after a repair (a damaged file or key kept aside) or does
+    // not open at all (so its users fall back); `store` is "encrypted store" or
+    // "shared store". describeStoreReport gives the line to log.
+    std::function<void(std::string_view store, const StoreOpenReport& report)> storeReport;
 };
+
+// One line saying what happened to a store and what follows from it.
+std::string describeStoreReport(std::string_view store, const StoreOpenReport& report);
 
 // Every platform service of one application, built from its settings. Stores are opened
 // on first use, so building a Platform touches no file.

@@ -43,6 +43,35 @@ void syncFolder(const fs::path& folder) {
 
 PrivateFolder::PrivateFolder(fs::path root) : root_(std::move(root)) {}
 
+void PrivateFolder::setLegacyRoot(fs::path legacyRoot,
+                                  std::function<bool(std::string_view topLevelName)> foreign) {
+    legacyRoot_ = std::move(legacyRoot);
+    foreign_ = std::move(foreign);
+}
+
+std::optional<fs::path> PrivateFolder::legacyFile(std::string_view name) const {
+    if (legacyRoot_.empty()) {
+        return std::nullopt;
+    }
+    auto target = resolveInside(legacyRoot_, name);
+    std::error_code ec;
+    if (!target || !fs::is_regular_file(fs::symlink_status(*target, ec))) {
+        return std::nullopt;
+    }
+    // Judged by where the name really leads (a link inside the old folder included).
+    const fs::path base = fs::weakly_canonical(legacyRoot_, ec);
+    const fs::path real = fs::weakly_canonical(*target, ec);
+    if (ec) {
+        return std::nullopt;
+    }
+    const fs::path relative = real.lexically_relative(base);
+    if (relative.empty() || *relative.begin() == ".." ||
+        (foreign_ && foreign_(relative.begin()->string())) || liesInside(root_, real)) {
+        return std::nullopt;
+    }
+    return target;
+}
+
 std::optional<fs::path> PrivateFolder::resolve(std::string_view name) const {
     return resolveInside(root_, name);
 }
@@ -71,12 +100,22 @@ bool PrivateFolder::writeFile(std::string_view name, std::span<const std::uint8_
         return false;
     }
     syncFolder(parent);
+    // The new file replaces an old-layout one of the same name, which would otherwise
+    // come back once this one is deleted.
+    if (auto old = legacyFile(name)) {
+        fs::remove(*old, ec);
+    }
     return true;
 }
 
 std::optional<Bytes> PrivateFolder::readFile(std::string_view name) const {
     auto target = resolve(name);
     std::error_code ec;
+    if (target && !fs::exists(fs::symlink_status(*target, ec))) {
+        if (auto old = legacyFile(name)) {
+            target = old;
+        }
+    }
     if (!target || !fs::is_regular_file(*target, ec)) {
         return std::nullopt;
     }
@@ -97,13 +136,17 @@ bool PrivateFolder::deleteFile(std::string_view name) {
     if (!target || fs::is_directory(fs::symlink_status(*target, ec))) {
         return false;
     }
-    return fs::remove(*target, ec) && !ec;
+    bool removed = fs::remove(*target, ec) && !ec;
+    if (auto old = legacyFile(name)) {
+        removed = fs::remove(*old, ec) && !ec;
+    }
+    return removed;
 }
 
 bool PrivateFolder::exists(std::string_view name) const {
     auto target = resolve(name);
     std::error_code ec;
-    return target && fs::exists(*target, ec);
+    return target && (fs::exists(*target, ec) || legacyFile(name).has_value());
 }
 
 fs::path PrivateFolder::defaultRoot(const EnvLookup& env, std::string_view appName) {

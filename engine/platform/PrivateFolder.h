@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -19,6 +20,14 @@ class PrivateFolder {
     explicit PrivateFolder(std::filesystem::path root);
 
     const std::filesystem::path& root() const { return root_; }
+
+    // Files written by an older layout straight into `legacyRoot`, beside files that are
+    // not this folder's (stores, keys, logs): while the folder has no file of a name, it
+    // is read there (and deleted there, and replaced there by a write into the folder),
+    // so nothing saved before is lost. `foreign` names the top-level entries of
+    // `legacyRoot` that are not game files; they are never reached.
+    void setLegacyRoot(std::filesystem::path legacyRoot,
+                       std::function<bool(std::string_view topLevelName)> foreign);
 
     // The full path a name stands for, or nullopt when the name is refused.
     std::optional<std::filesystem::path> resolve(std::string_view name) const;
@@ -37,7 +46,12 @@ class PrivateFolder {
     static std::filesystem::path defaultRoot(const EnvLookup& env, std::string_view appName);
 
   private:
+    // The file of that name in the legacy root, when there is one and it is a game file.
+    std::optional<std::filesystem::path> legacyFile(std::string_view name) const;
+
     std::filesystem::path root_;
+    std::filesystem::path legacyRoot_;
+    std::function<bool(std::string_view)> foreign_;
 };
 
 }  // namespace reel

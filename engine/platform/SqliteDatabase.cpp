@@ -142,9 +142,11 @@ Opened tryOpen(const fs::path& file, std::string_view schemaSql) {
     return out;
 }
 
+}  // namespace
+
 // "<name>.corrupt-<seconds>" plus a counter when that exists already: an earlier
 // damaged file is never overwritten.
-fs::path asideName(const fs::path& file) {
+fs::path corruptAsideName(const fs::path& file) {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
                              std::chrono::system_clock::now().time_since_epoch())
                              .count();
@@ -157,8 +159,6 @@ fs::path asideName(const fs::path& file) {
         }
     }
 }
-
-}  // namespace
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const fs::path& file,
                                                      std::string_view schemaSql,
@@ -178,7 +178,7 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const fs::path& file,
     }
     Opened opened = tryOpen(file, schemaSql);
     if (opened.db == nullptr && opened.unusableFile) {
-        const fs::path aside = asideName(file);
+        const fs::path aside = corruptAsideName(file);
         fs::rename(file, aside, ec);
         if (ec) {
             report.error =

@@ -9,6 +9,7 @@
 #include "platform/ValueCodec.h"
 #include "runtime/Runtime.h"
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct Storage {
     // Warnings waiting for their delay, so that a reset can call them off.
     reel::Loop* warningLoop = nullptr;
     std::vector<reel::TaskId> pendingWarnings;
+    // Where the damaged key went whose repair the fallback's entries were copied over
+    // for (once per repair).
+    std::filesystem::path adoptedFor;
 };
 
 Storage& storage() {
@@ -42,12 +46,33 @@ std::string fullKey(const std::string& key) {
 // The encrypted store, or null where this platform has none (or it could not be opened).
 // Its operations report failure through their results; a throw is taken as a failure
 // too, so that a read never fails and a write still reaches the fallback store.
+reel::EncryptedStore* encryptedStore();
+
+// While the key was damaged the encrypted store was off and every value went to the
+// fallback store, where reads found them. With the fresh key the encrypted store answers
+// again, and it has none of them: they are copied over (fallback entries stay too), so
+// that nothing readable before the repair is lost after it.
+void adoptFallbackEntries(reel::EncryptedStore& store) {
+    Storage& s = storage();
+    const auto& aside = store.openReport().keySetAside;
+    if (!aside || s.adoptedFor == *aside) return;
+    s.adoptedFor = *aside;
+    SOL& fallback = fallbackStore();
+    for (const std::string& key : fallback.keys()) {
+        if (store.getItem(key).found()) continue;
+        if (std::optional<reel::Bytes> bytes = reel::encodeValue(fallback.getData(key)))
+            store.setItem(key, *bytes);
+    }
+}
+
 reel::EncryptedStore* encryptedStore() {
     reel::Platform* platform = Runtime::get().platform;
     if (!platform) return nullptr;
     try {
         reel::EncryptedStore& store = platform->encryptedStore();
-        return store.isAvailable() ? &store : nullptr;
+        if (!store.isAvailable()) return nullptr;
+        adoptFallbackEntries(store);
+        return &store;
     } catch (...) {
         return nullptr;
     }

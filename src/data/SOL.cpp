@@ -46,4 +46,13 @@ void SOL::clear(std::string_view key) {
     }
 }
 
+std::vector<std::string> SOL::keys() const {
+    if (!store_) return {};
+    try {
+        return store_->keys();
+    } catch (...) {
+        return {};
+    }
+}
+
 }  // namespace kh

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace reel {
 class SharedStore;
@@ -25,6 +26,8 @@ class SOL {
     reel::Value getData(std::string_view key) const;
     // A non-empty key removes that entry; an empty one removes them all.
     void clear(std::string_view key = {});
+    // Every key the store holds (none when unopened).
+    std::vector<std::string> keys() const;
 
   private:
     reel::SharedStore* store_ = nullptr;

@@ -211,6 +211,30 @@ TEST_F(StoreFileTest, EntriesSealedWithAnotherKeyAreNotReadAsGarbage) {
     EXPECT_TRUE(IO::readData("k").isNull());
 }
 
+TEST_F(StoreFileTest, DamagedKeyIsSetAsideAndWhatWasReadableStaysReadable) {
+    IO::writeData("sealed", 1);
+    // The key file cut short: the old build then kept the encrypted store off for good,
+    // and the game's flags went to the fallback store, where reads found them.
+    { std::ofstream(dataDir() / "store.key", std::ios::binary | std::ios::trunc) << "short"; }
+    makePlatform();
+    fallback().set("__plumtoy__TIP__ring", true);
+    fallback().set("__plumtoy___LevelBase_LN_set_QB207_heart_1", true);
+
+    EXPECT_EQ(IO::readData("TIP__ring"), Value(true));
+    const reel::StoreOpenReport& report = platform->encryptedStore().openReport();
+    ASSERT_TRUE(platform->encryptedStore().isAvailable()) << report.error;
+    ASSERT_TRUE(report.keySetAside.has_value()) << report.error;
+    EXPECT_EQ(contentOf(*report.keySetAside), "short");
+    // The encrypted store answers again, fresh key and all, and nothing is lost.
+    EXPECT_EQ(IO::readData("_LevelBase_LN_set_QB207_heart_1"), Value(true));
+    IO::writeData("new", "after the repair");
+    makePlatform();
+    EXPECT_FALSE(platform->encryptedStore().openReport().keySetAside);
+    EXPECT_EQ(IO::readData("TIP__ring"), Value(true));
+    EXPECT_EQ(IO::readData("_LevelBase_LN_set_QB207_heart_1"), Value(true));
+    EXPECT_EQ(IO::readData("new"), Value("after the repair"));
+}
+
 class WipeWarningTest : public DataFixture {
   protected:
     std::size_t toasts() const { return host.count("PLUMTOY_SHOW_INFO"); }

@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace kh::host {
 namespace {
 
@@ -75,6 +77,13 @@ TEST(JsonValue, BadBase64IsRefused) {
     }
     // A record that only looks like bytes stays a record.
     EXPECT_TRUE(fromJson(nlohmann::json{{"$bytes", "a*=="}}).isRecord());
+}
+
+// A notification due in 1e300 seconds once overflowed the conversion to seconds.
+TEST(HostLogTime, TimesPastTheYear9999AreShownAsItsEnd) {
+    EXPECT_EQ(isoTime(1.7999712e12 + 250), "2027-01-15T00:00:00.250Z");
+    EXPECT_EQ(isoTime(1e303), "9999-12-31T23:59:59.999Z");
+    EXPECT_EQ(isoTime(std::numeric_limits<double>::infinity()), "1970-01-01T00:00:00.000Z");
 }
 
 TEST(HostSettingsFlags, ReadsAdModeAndDelay) {

@@ -167,16 +167,53 @@ TEST_P(EncryptedStoreMissing, ReportsItselfMissingAndEveryOperationFails) {
     EXPECT_FALSE(store->reset());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EncryptedStoreMissing,
-    ::testing::Values(
-        MissingCase{"DatabaseIsAFolder",
-                    [](const auto& db, const auto&) { std::filesystem::create_directory(db); }},
-        MissingCase{"KeyFileTooShort",
-                    [](const auto&, const auto& key) { writeAllBytes(key, "short"); }},
-        MissingCase{"KeyFileIsAFolder",
-                    [](const auto&, const auto& key) { std::filesystem::create_directory(key); }}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, EncryptedStoreMissing,
+                         ::testing::Values(MissingCase{"DatabaseIsAFolder",
+                                                       [](const auto& db, const auto&) {
+                                                           std::filesystem::create_directory(db);
+                                                       }},
+                                           MissingCase{"KeyFileIsAFolder",
+                                                       [](const auto&, const auto& key) {
+                                                           std::filesystem::create_directory(key);
+                                                       }}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+struct DamagedKeyCase {
+    const char* name;
+    std::string bytes;  // what the key file holds
+};
+
+class EncryptedStoreDamagedKey : public EncryptedStoreTest,
+                                 public ::testing::WithParamInterface<DamagedKeyCase> {};
+
+// A damaged key is kept aside and a fresh one begins, said in the report, instead of the
+// store staying off on every start.
+TEST_P(EncryptedStoreDamagedKey, IsKeptAsideAndAFreshKeyBegins) {
+    open()->setItem("old", bytesOf("sealed with the lost key"));
+    writeAllBytes(keyFile(), GetParam().bytes);
+    auto store = open();
+    ASSERT_TRUE(store->isAvailable()) << store->openReport().error;
+    const StoreOpenReport& report = store->openReport();
+    ASSERT_TRUE(report.keySetAside);
+    EXPECT_TRUE(report.worthReporting());
+    EXPECT_NE(report.error.find("kept as " + report.keySetAside->string()), std::string::npos)
+        << report.error;
+    const auto kept = readAllBytes(*report.keySetAside);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), GetParam().bytes);
+    EXPECT_EQ(std::filesystem::file_size(keyFile()), EncryptedStore::kKeyBytes);
+    // What the lost key sealed is a read failure, never garbage; new entries last.
+    EXPECT_EQ(store->getItem("old").status, ReadStatus::Failed);
+    EXPECT_TRUE(store->setItem("new", bytesOf("1")));
+    auto again = open();
+    EXPECT_FALSE(again->openReport().keySetAside);
+    EXPECT_EQ(again->getItem("new").bytes, bytesOf("1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EncryptedStoreDamagedKey,
+                         ::testing::Values(DamagedKeyCase{"Empty", ""},
+                                           DamagedKeyCase{"Truncated", std::string(31, 'k')},
+                                           DamagedKeyCase{"OneByteTooLong", std::string(33, 'k')}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(EncryptedStoreTest, AGivenKeyOfTheWrongSizeMakesTheStoreMissing) {
     EncryptedStore store({db(), keyFile(), Bytes(16, 1)});

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace reel {
+
+enum class LogLevel { Info, Warn, Error };
+
+// The application's log file: one line per entry, "<UTC time> <LEVEL> <text>", whatever
+// the text holds (line breaks and other control characters are escaped, so an entry
+// cannot forge another). When the file would grow past its limit it is renamed to
+// "<file>.1" (replacing the one before) and a fresh file begins. Failures to write are
+// silent: a log must never stop the game.
+class LogFile {
+  public:
+    // Wall time in ms since the Unix epoch; empty: the system clock.
+    using WallClock = std::function<double()>;
+    static constexpr std::uintmax_t kDefaultMaxBytes = 1u << 20;
+
+    explicit LogFile(std::filesystem::path file, std::uintmax_t maxBytes = kDefaultMaxBytes,
+                     WallClock clock = {});
+
+    // Returns the line as written, without its line break.
+    std::string write(LogLevel level, std::string_view text);
+
+    const std::filesystem::path& file() const { return file_; }
+    std::filesystem::path previousFile() const;
+
+    // "2026-12-25T01:02:03.456Z WARN  text" with `text` escaped.
+    static std::string formatLine(double wallMs, LogLevel level, std::string_view text);
+    // Line breaks as \n and \r, tabs as \t, other control characters as \xNN, and the
+    // backslash itself doubled, so every escaped text reads back unambiguously.
+    static std::string escape(std::string_view text);
+
+  private:
+    void open();
+
+    std::filesystem::path file_;
+    std::uintmax_t maxBytes_;
+    WallClock clock_;
+    std::ofstream out_;
+    std::uintmax_t size_ = 0;
+};
+
+}  // namespace reel

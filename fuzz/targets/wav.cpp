@@ -1,0 +1,17 @@
+// WAV sounds of the art.
+#include "FuzzTarget.h"
+#include "sound/PcmDecoders.h"
+#include "sound/SoundError.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    try {
+        const reel::PcmData pcm = reel::decodeWav({data, size});
+        if (pcm.channels < 1 || pcm.samples.size() % static_cast<std::size_t>(pcm.channels) != 0)
+            std::abort();
+    } catch (const reel::SoundError&) {
+    }
+    return 0;
+}
