@@ -35,7 +35,8 @@ class EndPanelCatTest : public SceneFixture, public ::testing::WithParamInterfac
         if (!std::filesystem::exists(levels / "heart_1.art.json"))
             GTEST_SKIP() << "no level art in " << levels;
         art.load(levels / "heart_1.art.json");
-        if (GetParam() > 1) art.load(levels / ("heart_" + std::to_string(GetParam()) + ".art.json"));
+        if (GetParam() > 1)
+            art.load(levels / ("heart_" + std::to_string(GetParam()) + ".art.json"));
         levelID = "QB207_heart_" + std::to_string(GetParam());
     }
     void TearDown() override {
@@ -90,7 +91,8 @@ TEST_P(EndPanelCatTest, ATapOnTheCatLeavesThePanelOpen) {
     panel = std::make_shared<EndPanel>(levelID);
     stage.addChild(panel);
     advance(700);
-    const reel::DisplayObject* cat = panel->panelArt()->asContainer()->getChildByName(EndPanel::CAT);
+    const reel::DisplayObject* cat =
+        panel->panelArt()->asContainer()->getChildByName(EndPanel::CAT);
     ASSERT_NE(cat, nullptr);
     const reel::Rectangle box = cat->getBounds(&stage);
     tap(box.x + box.width / 2, box.y + box.height / 2);
