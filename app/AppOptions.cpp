@@ -98,8 +98,8 @@ const std::map<std::string, bool AppOptions::*, std::less<>>& switches() {
         {"--headless", &AppOptions::headless}, {"--fullscreen", &AppOptions::fullscreen},
         {"--silent", &AppOptions::silent},     {"--debug", &AppOptions::debug},
         {"--help", &AppOptions::help},         {"-h", &AppOptions::help},
-        {"--classic", &AppOptions::classic},
-        {"--version", &AppOptions::version},   {"--autoplay", &AppOptions::autoplay},
+        {"--classic", &AppOptions::classic},   {"--version", &AppOptions::version},
+        {"--autoplay", &AppOptions::autoplay},
     };
     return flags;
 }

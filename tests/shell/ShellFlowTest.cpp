@@ -330,7 +330,6 @@ TEST_F(ShellMusicTest, TheClassicShellIsQuiet) {
         EXPECT_EQ(record.sound.rfind("ShellMusic_", 0), std::string::npos) << record.sound;
 }
 
-
 // --- what the child sees and hears ---
 
 class ChildFlowTest : public ShellFlowTest {

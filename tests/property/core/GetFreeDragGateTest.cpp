@@ -32,6 +32,8 @@ class GetFreeDragGateTest : public StagedPropertyFixture,
   protected:
     void SetUp() override {
         StagedPropertyFixture::SetUp();
+        // The gate as the adverts' host has it (--ads placeholder).
+        answers[HostCommand::GAME_SETTINGS] = reel::Value::record({{"embedUIAds", true}});
         tray = box(0, 0, 1, 1);
         tool = makeBox(100, 100, 60, 60);
         tray->addChild(tool);
