@@ -154,6 +154,8 @@ double Autoplay::nowMs() const {
     return static_cast<double>(ticks_) * runner_.engine().tickMs();
 }
 
+// Steps the game by `ms` of game time, one tick at a time; at least one tick, so wait(0)
+// is "the next tick", when queued pointer input is delivered.
 void Autoplay::wait(double ms) {
     const auto ticks = static_cast<std::int64_t>(std::ceil(ms / runner_.engine().tickMs()));
     for (std::int64_t i = 0; i < std::max<std::int64_t>(ticks, 1); ++i) {
@@ -473,13 +475,13 @@ bool Autoplay::takeTurn(int level, int round) {
                         : number <= 6         ? "body.png"
                                               : "heart.png";
     shoot(prefix + scene, round);
-    return dragTool(*tool, number, level, round);
+    return dragTool(*tool, number);
 }
 
 // Presses the tool and carries it over its spots, nearest first, holding on each until
 // it is clean, the way a child sweeps a brush; lets go when the tool leaves the finger
 // (it flies home, hides or vanishes into its place) or every spot is done.
-bool Autoplay::dragTool(DisplayObject& toolRef, int toolNumber, int, int) {
+bool Autoplay::dragTool(DisplayObject& toolRef, int toolNumber) {
     const Weak tool = toolRef.shared();
     const auto grip = touchPoint(stage_, toolRef);
     if (!grip) return false;

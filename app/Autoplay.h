@@ -40,7 +40,7 @@ class Autoplay {
     void playRound(int round);
     void playLevel(int level, int round);
     bool takeTurn(int level, int round);
-    bool dragTool(reel::DisplayObject& tool, int toolNumber, int level, int round);
+    bool dragTool(reel::DisplayObject& tool, int toolNumber);
 
     // Waits until an object of that name shows, takes the pointer and stands still; null
     // when the bound of game time passes first.
