@@ -141,9 +141,18 @@ void ParentalGate::open(const std::string& actionName, std::function<void()> act
     UtilsAPI::track(SHOW_EVENT, reel::Value::record({{"action", actionName_}}), true);
 }
 
+// The question is asked in the art's language (the locale, or --lang), so it reads like
+// every other text on the screen; without loaded art, the locale decides.
+std::string ParentalGate::language() {
+    const reel::ArtRegistry* registry = Runtime::get().art;
+    if (registry && !registry->language().empty())
+        return registry->language().rfind("zh", 0) == 0 ? "zh" : "en";
+    return GameInfo::isCN() ? "zh" : "en";
+}
+
 void ParentalGate::newQuestion() {
     GateState& gate = state();
-    question_ = GateQuestion::make(random(), GameInfo::isCN() ? "zh" : "en", gate.lastAnswer);
+    question_ = GateQuestion::make(random(), language(), gate.lastAnswer);
     gate.lastAnswer = question_.answer;
     questionText_->setText(question_.text);
     typed_.clear();

@@ -88,6 +88,7 @@ class ParentalGate final : public reel::EventDispatcher {
   private:
     void open(const std::string& actionName, std::function<void()> action);
     void newQuestion();
+    static std::string language();
     void showEntry();
     void onKeyClick(reel::Event& event);
     void onCloseClick(reel::Event& event);

@@ -253,6 +253,17 @@ TEST_F(ParentalGateTest, AsksANewNumberInWordsEachTime) {
     EXPECT_TRUE(opened.empty());
 }
 
+// --lang zh on an English locale: the question reads like the rest of the screen.
+TEST_F(ParentalGateTest, AsksInTheLanguageOfTheArtOverTheLocale) {
+    art.setLanguage("zh");
+    const auto button = liveMiniGame();
+    tap(200, 150);
+    const auto gate = ParentalGate::current();
+    ASSERT_NE(gate, nullptr);
+    const GateQuestion& q = gate->question();
+    EXPECT_NE(q.text.find(GateQuestion::spell(q.answer, "zh")), std::string::npos) << q.text;
+}
+
 TEST_F(ParentalGateTest, TheCloseButtonDropsTheActionAndSaysSo) {
     const auto button = liveMiniGame();
     tap(200, 150);
