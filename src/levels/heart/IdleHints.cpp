@@ -38,17 +38,18 @@ void IdleHints::start(reel::Stage& stage) {
     if (!PlayAids::settings().idleHints) return;
     stage_ = &stage;
     // A press and the release that ends it both count: a child who held a tool for a
-    // while gets a full wait after letting go.
-    stage_->addEventListener(reel::MouseEvent::MOUSE_DOWN, this, &IdleHints::onTouch);
-    stage_->addEventListener(reel::MouseEvent::MOUSE_UP, this, &IdleHints::onTouch);
+    // while gets a full wait after letting go. Heard on the way down, so a control that
+    // stops the press from bubbling cannot hide a touch.
+    stage_->addEventListener(reel::MouseEvent::MOUSE_DOWN, this, &IdleHints::onTouch, 0, true);
+    stage_->addEventListener(reel::MouseEvent::MOUSE_UP, this, &IdleHints::onTouch, 0, true);
     step_ = Step::None;
     schedule(STEP_MS);
 }
 
 void IdleHints::stop() {
     if (stage_) {
-        stage_->removeEventListener(reel::MouseEvent::MOUSE_DOWN, this, &IdleHints::onTouch);
-        stage_->removeEventListener(reel::MouseEvent::MOUSE_UP, this, &IdleHints::onTouch);
+        stage_->removeEventListener(reel::MouseEvent::MOUSE_DOWN, this, &IdleHints::onTouch, true);
+        stage_->removeEventListener(reel::MouseEvent::MOUSE_UP, this, &IdleHints::onTouch, true);
     }
     stage_ = nullptr;
     cancel();

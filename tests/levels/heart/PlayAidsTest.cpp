@@ -3,6 +3,7 @@
 // a child idle in a stage gets the hand, then the hand with a sound, then her voice, and
 // a touch ends it; with the aids off (the classic game) none of this happens.
 #include "HeartLevelFixture.h"
+#include "display/DisplayEvents.h"
 #include "game/PlayAids.h"
 #include "levels/heart/DoctorVoice.h"
 #include "levels/heart/HeartModule.h"
@@ -196,6 +197,23 @@ TEST_F(PlayAidsFixture, TouchesKeepPushingTheHintsBack) {
     }
     EXPECT_EQ(level->idleHints().step(), Step::None);
     EXPECT_EQ(plays("EffectSound2_C"), 0);
+}
+
+// A control that keeps its press to itself (stops it bubbling) still counts as a touch.
+TEST_F(PlayAidsFixture, ATouchThatStopsBubblingStillPushesTheHintsBack) {
+    enterBodyStageAndSettle();
+    auto patch = std::make_shared<reel::Sprite>();
+    const reel::Point at = level->globalToLocal({20, 250});
+    patch->graphics().beginFill(0xffffff);
+    patch->graphics().drawRect(at.x - 10, at.y - 10, 20, 20);
+    patch->graphics().endFill();
+    level->addChild(patch);
+    for (const char* type : {reel::MouseEvent::MOUSE_DOWN, reel::MouseEvent::MOUSE_UP})
+        patch->addEventListener(type, [](reel::Event& e) { e.stopPropagation(); });
+    advance(IdleHints::STEP_MS - 1000);
+    tap({20, 250});
+    advance(1200);
+    EXPECT_EQ(level->idleHints().step(), Step::None);
 }
 
 TEST_F(PlayAidsFixture, NoHintWhileTheChildHoldsATool) {
