@@ -11,24 +11,18 @@
 #include "app/sdl/WindowRunner.h"
 #include "art/ArtRegistry.h"
 #include "art/MovieLoader.h"
-#include "assets/SoundAssets.h"
 #include "display/Sprite.h"
 #include "display/Stage.h"
-#include "game/GameBackgroundSoundManager.h"
 #include "host/DesktopHost.h"
 #include "host/PlatformEnvironment.h"
 #include "kit/layout/GameInfo.h"
-#include "manager/TipManager.h"
 #include "platform/Platform.h"
-#include "property/inner/PropertyManager.h"
-#include "property/utils/ExcludeSnapshotProperty.h"
-#include "property/utils/GlobalEventDispacher.h"
 #include "render/Renderer.h"
+#include "runtime/GameReset.h"
 #include "runtime/Runtime.h"
 #include "shell/GameShell.h"
 #include "sound/SoundFactory.h"
 #include "sound/SoundSystem.h"
-#include "utils/CallLater.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -207,19 +201,11 @@ int run(const kh::app::AppOptions& options) {
         status = runner.run();
     }
     // Take the game down while the engine services it uses still stand: the screens (and
-    // a level's movie with them) first, then the process-wide registries that hold display
-    // objects, timers and sounds.
+    // a level's movie with them) first, then every process-wide service of the game.
     engine.stage().removeChildren();
     shell.reset();
-    kh::PropertyManager::reset();
-    kh::TipManager::reset();
-    kh::CallLater::resetInstance();
-    kh::GlobalEventDispacher::reset();
-    kh::ExcludeSnapshotProperty::reset();
-    kh::GameBackgroundSoundManager::reset();
-    kh::SoundAssets::reset();
+    kh::resetGame();
     sound->stopAll();
-    kh::Runtime::reset();
     return status;
 }
 
