@@ -1,6 +1,8 @@
 #include "data/DataFixture.h"
 #include "data/IO.h"
+#include "kit/api/API.h"
 #include "kit/api/GameError.h"
+#include "runtime/Runtime.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "GameFixture.h"
 #include "display/Bitmap.h"
+#include "display/DisplayObjectContainer.h"
 #include "display/MovieClip.h"
 #include "game/GameEvent.h"
 #include "game/LevelBase.h"
@@ -7,6 +8,7 @@
 #include "game/MainBase.h"
 #include "game/PushUI.h"
 #include "game/SmartGameModule.h"
+#include "kit/api/HostCommand.h"
 
 namespace kh::test {
 namespace {

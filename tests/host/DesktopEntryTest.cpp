@@ -1,5 +1,5 @@
-#include "TempFolder.h"
 #include "host/DesktopEntry.h"
+#include "support/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 namespace kh::host {
 namespace {
 
-using test::readFile;
-using test::TempFolder;
+using ::readFile;
+using ::TempFolder;
 using ::testing::HasSubstr;
 using ::testing::Not;
 

@@ -2,6 +2,7 @@
 #include "kit/api/AdAPI.h"
 #include "kit/api/KitFixture.h"
 #include "kit/api/UtilsAPI.h"
+#include "runtime/Runtime.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
