@@ -92,20 +92,8 @@ int WindowRunner::run() {
         SDL_GetWindowSize(window.get(), &w, &h);
         return windowToStage(wx, wy, w, h, stage.stageWidth(), stage.stageHeight());
     };
-    auto deliver = [&](const PointerInput& in) {
-        const auto action = pointer_.feed(in);
-        if (!action) return;
-        switch (action->kind) {
-            case PointerAction::Kind::Down:
-                engine_.pointerDown(action->at.x, action->at.y);
-                break;
-            case PointerAction::Kind::Move:
-                engine_.pointerMove(action->at.x, action->at.y);
-                break;
-            case PointerAction::Kind::Up:
-                engine_.pointerUp(action->at.x, action->at.y);
-                break;
-        }
+    auto deliver = [&](const Pointer& in) {
+        if (const auto merged = pointer_.feed(in)) engine_.pointer(*merged);
     };
     auto present = [&](bool whole) {
         const FrameView f = renderer_->frame();
@@ -155,7 +143,7 @@ int WindowRunner::run() {
                             exposed = true;
                             break;
                         case SDL_WINDOWEVENT_FOCUS_LOST:
-                            deliver({PointerInput::Kind::FocusLost, {}, 0, false});
+                            deliver({Pointer::Phase::Cancel, {}, Pointer::Device::Any});
                             break;
                         case SDL_WINDOWEVENT_SIZE_CHANGED:
                             exposed = true;
@@ -167,25 +155,26 @@ int WindowRunner::run() {
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
                     if (e.button.button != SDL_BUTTON_LEFT) break;
-                    deliver({e.type == SDL_MOUSEBUTTONDOWN ? PointerInput::Kind::MouseDown
-                                                           : PointerInput::Kind::MouseUp,
-                             toStage(e.button.x, e.button.y), 0,
-                             e.button.which == SDL_TOUCH_MOUSEID});
+                    deliver(
+                        {e.type == SDL_MOUSEBUTTONDOWN ? Pointer::Phase::Down : Pointer::Phase::Up,
+                         toStage(e.button.x, e.button.y), Pointer::Device::Mouse, 0,
+                         e.button.which == SDL_TOUCH_MOUSEID});
                     break;
                 case SDL_MOUSEMOTION:
-                    deliver({PointerInput::Kind::MouseMove, toStage(e.motion.x, e.motion.y), 0,
-                             e.motion.which == SDL_TOUCH_MOUSEID});
+                    deliver({Pointer::Phase::Move, toStage(e.motion.x, e.motion.y),
+                             Pointer::Device::Mouse, 0, e.motion.which == SDL_TOUCH_MOUSEID});
                     break;
                 case SDL_FINGERDOWN:
                 case SDL_FINGERMOTION:
                 case SDL_FINGERUP: {
-                    const auto kind = e.type == SDL_FINGERDOWN     ? PointerInput::Kind::FingerDown
-                                      : e.type == SDL_FINGERMOTION ? PointerInput::Kind::FingerMove
-                                                                   : PointerInput::Kind::FingerUp;
+                    const auto phase = e.type == SDL_FINGERDOWN     ? Pointer::Phase::Down
+                                       : e.type == SDL_FINGERMOTION ? Pointer::Phase::Move
+                                                                    : Pointer::Phase::Up;
                     // Fingers report 0..1 of the window.
                     const Point at{static_cast<double>(e.tfinger.x) * stage.stageWidth(),
                                    static_cast<double>(e.tfinger.y) * stage.stageHeight()};
-                    deliver({kind, at, static_cast<std::int64_t>(e.tfinger.fingerId), false});
+                    deliver({phase, at, Pointer::Device::Finger,
+                             static_cast<std::int64_t>(e.tfinger.fingerId)});
                     break;
                 }
                 default:
