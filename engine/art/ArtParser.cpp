@@ -1,7 +1,7 @@
 #include "art/ArtParser.h"
 
 #include "art/ArtJson.h"
-#include "art/PngDecoder.h"
+#include "platform/ImageCodec.h"
 #include "tween/Easing.h"
 
 #include <algorithm>
@@ -37,6 +37,11 @@ const std::pair<std::string_view, SymbolKind> kKinds[] = {
 constexpr int kMaxFrames = 36000;
 // Largest file the art may name, in bytes (music tracks are the big ones).
 constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+// Largest picture side accepted, in pixels: a corrupt header must not make us allocate
+// gigabytes.
+constexpr int kMaxPictureSide = 8192;
+constexpr DecodeLimits kPictureLimits{kMaxPictureSide, kMaxPictureSide,
+                                      std::size_t{kMaxPictureSide} * kMaxPictureSide};
 
 std::string quote(std::string_view s) {
     return "'" + std::string(s) + "'";
@@ -132,11 +137,11 @@ class Parser {
             s.drawings = drawings(def["draw"], "draw");
             return;
         }
-        try {
-            s.image = std::make_shared<const Image>(decodePng(readFile(s.file)));
-        } catch (const std::runtime_error& e) {
-            fail("file " + quote(s.file) + ": " + e.what());
-        }
+        const Bytes bytes = readFile(s.file);
+        std::string why;
+        auto image = decodePng(bytes, &why, kPictureLimits);
+        if (!image) fail("file " + quote(s.file) + ": " + why);
+        s.image = std::make_shared<const Image>(std::move(*image));
     }
 
     void clip(ArtSymbol& s, const Json& def) {
