@@ -100,9 +100,9 @@ void Application::build() {
 
     std::string soundReason;
     const bool silent = options_.headless || options_.silent;
-    sound_ = reel::makeSoundSystem(
-        engine_.loop(), silent ? reel::SoundBackend::Silent : reel::SoundBackend::Auto,
-        &soundReason);
+    sound_ = reel::makeSoundSystem(engine_.loop(),
+                                   silent ? reel::SoundBackend::Silent : reel::SoundBackend::Auto,
+                                   &soundReason);
     if (!soundReason.empty()) log_->line("sound is off: " + soundReason);
     soundPause_ = std::make_unique<SoundPause>(*sound_);
     engine_.setSound(soundPause_.get());
@@ -125,7 +125,8 @@ void Application::build() {
     movieSettings.moduleFolders = {appDir};
     // A movie's own library extends its level's library, found in art/levels.
     movieSettings.artFolders = {appDir / "art", appDir / "art" / "levels"};
-    movies_ = std::make_unique<reel::MovieLoader>(engine_.loop(), art_, movieSettings, sound_.get());
+    movies_ =
+        std::make_unique<reel::MovieLoader>(engine_.loop(), art_, movieSettings, sound_.get());
 
     Runtime runtime;
     runtime.loop = &engine_.loop();
