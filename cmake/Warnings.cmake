@@ -10,14 +10,18 @@ function(kh_set_warnings target)
   endif()
 endfunction()
 
-# kh_add_library(name SOURCES ... DEPS ...): a static library of one folder,
-# whose headers are included as "folder/File.h" from the layer root.
+# kh_add_library(name SOURCES ... DEPS ...): a static library of one folder, whose
+# headers are included from its include root: INCLUDE_ROOT, else the KH_INCLUDE_ROOT its
+# layer sets (the engine's, the game's, the tools'), else the folder above its own.
 function(kh_add_library name)
   cmake_parse_arguments(ARG "SHARED" "INCLUDE_ROOT" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   if(ARG_SHARED)
     add_library(${name} SHARED ${ARG_SOURCES})
   else()
     add_library(${name} STATIC ${ARG_SOURCES})
+  endif()
+  if(NOT ARG_INCLUDE_ROOT)
+    set(ARG_INCLUDE_ROOT ${KH_INCLUDE_ROOT})
   endif()
   if(NOT ARG_INCLUDE_ROOT)
     set(ARG_INCLUDE_ROOT ${CMAKE_CURRENT_SOURCE_DIR}/..)

@@ -1,5 +1,7 @@
 #include "host/JsonValue.h"
 
+#include <sodium.h>
+
 #include <cmath>
 #include <optional>
 
@@ -8,68 +10,25 @@ namespace kh::host {
 namespace {
 
 constexpr const char* kBytesKey = "$bytes";
-constexpr std::string_view kAlphabet =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int base64Digit(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
-
 }  // namespace
 
 std::string base64Encode(const reel::Bytes& bytes) {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const unsigned n =
-            (unsigned{bytes[i]} << 16) | (unsigned{bytes[i + 1]} << 8) | bytes[i + 2];
-        out += kAlphabet[(n >> 18) & 63];
-        out += kAlphabet[(n >> 12) & 63];
-        out += kAlphabet[(n >> 6) & 63];
-        out += kAlphabet[n & 63];
-    }
-    const std::size_t rest = bytes.size() - i;
-    if (rest > 0) {
-        unsigned n = unsigned{bytes[i]} << 16;
-        if (rest == 2) n |= unsigned{bytes[i + 1]} << 8;
-        out += kAlphabet[(n >> 18) & 63];
-        out += kAlphabet[(n >> 12) & 63];
-        out += rest == 2 ? kAlphabet[(n >> 6) & 63] : '=';
-        out += '=';
-    }
+    constexpr int kVariant = sodium_base64_VARIANT_ORIGINAL;
+    std::string out(sodium_base64_encoded_len(bytes.size(), kVariant), '\0');
+    sodium_bin2base64(out.data(), out.size(), bytes.data(), bytes.size(), kVariant);
+    // The encoded length counts the terminating zero.
+    out.pop_back();
     return out;
 }
 
 std::optional<reel::Bytes> base64Decode(std::string_view text) {
-    if (text.size() % 4 != 0) return std::nullopt;
-    reel::Bytes out;
-    out.reserve(text.size() / 4 * 3);
-    for (std::size_t i = 0; i < text.size(); i += 4) {
-        const bool last = i + 4 == text.size();
-        int d[4];
-        int pad = 0;
-        for (int k = 0; k < 4; ++k) {
-            const char c = text[i + static_cast<std::size_t>(k)];
-            if (c == '=' && last && k >= 2) {
-                d[k] = 0;
-                ++pad;
-            } else if (pad > 0 || (d[k] = base64Digit(c)) < 0) {
-                return std::nullopt;
-            }
-        }
-        const unsigned n = (static_cast<unsigned>(d[0]) << 18) |
-                           (static_cast<unsigned>(d[1]) << 12) |
-                           (static_cast<unsigned>(d[2]) << 6) | static_cast<unsigned>(d[3]);
-        out.push_back(static_cast<std::uint8_t>(n >> 16));
-        if (pad < 2) out.push_back(static_cast<std::uint8_t>((n >> 8) & 0xff));
-        if (pad < 1) out.push_back(static_cast<std::uint8_t>(n & 0xff));
-    }
+    // Padded standard base64 only: no spaces, nothing after the padding.
+    reel::Bytes out(text.size() / 4 * 3 + 3);
+    std::size_t length = 0;
+    if (sodium_base642bin(out.data(), out.size(), text.data(), text.size(), nullptr, &length,
+                          nullptr, sodium_base64_VARIANT_ORIGINAL) != 0)
+        return std::nullopt;
+    out.resize(length);
     return out;
 }
 

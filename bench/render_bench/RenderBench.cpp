@@ -1,9 +1,11 @@
 // Frame cost at phone-like outputs: the real level (its movie, art and pointer paths) beside
-// the same frames with caching off, and the toy demo scene (about 70 shapes in 8 layers).
-#include "DemoScene.h"
+// the same frames with caching off, and a toy: the first level's room drawn from the game's
+// own art with hand-made motion.
+#include "LevelScene.h"
 #include "RealLevel.h"
 #include "app/Engine.h"
 #include "app/headless/HeadlessRunner.h"
+#include "art/ArtRegistry.h"
 #include "display/Stage.h"
 #include "render/Renderer.h"
 
@@ -30,24 +32,25 @@ void renderCase(benchmark::State& state, Case which, int width, int height) {
     options.caching = which != Case::Naive;
     auto renderer = reel::createRenderer(options);
     engine.stage().setTextMeasurer(renderer->textMeasurer());
-    reel::demo::DemoScene scene = reel::demo::buildDemoScene(engine.stage());
+    reel::ArtRegistry art;
+    kh::bench::LevelScene scene = kh::bench::buildLevelScene(engine.stage(), art, KH_ART_DIR);
     renderer->render(engine.stage());
     int frame = 0;
     for (auto _ : state) {
         switch (which) {
             case Case::Moving:
             case Case::Naive:
-                reel::demo::animateMoving(scene, ++frame);
+                kh::bench::animateMoving(scene, ++frame);
                 break;
             case Case::Typical:
-                reel::demo::animateTypical(scene, ++frame);
+                kh::bench::animateTypical(scene, ++frame);
                 break;
             case Case::Still:
                 break;
         }
         benchmark::DoNotOptimize(renderer->render(engine.stage()));
     }
-    state.counters["shapes"] = scene.shapeCount;
+    state.counters["objects"] = scene.objectCount;
     state.counters["damaged_px"] = renderer->lastStats().damagedPixels;
     state.counters["rasterised"] = renderer->lastStats().rasterised;
     state.counters["composited"] = renderer->lastStats().composited;
@@ -125,10 +128,11 @@ void realReplays(benchmark::State& state) {
 
 void headlessTicks(benchmark::State& state) {
     reel::Engine engine;
-    reel::demo::DemoScene scene = reel::demo::buildDemoScene(engine.stage());
+    reel::ArtRegistry art;
+    kh::bench::LevelScene scene = kh::bench::buildLevelScene(engine.stage(), art, KH_ART_DIR);
     int frame = 0;
     engine.loop().addHook(reel::Loop::Phase::Display,
-                          [&](double) { reel::demo::animateTypical(scene, ++frame); });
+                          [&](double) { kh::bench::animateTypical(scene, ++frame); });
     reel::HeadlessRunner runner(engine);
     for (auto _ : state) runner.step(1000);
 }

@@ -38,25 +38,26 @@ Engine::Engine(EngineSettings settings)
 
 Engine::~Engine() = default;
 
-void Engine::queue(PointerKind kind, double x, double y) {
-    if (!std::isfinite(x) || !std::isfinite(y)) return;
-    input_.push_back({kind, x, y});
+void Engine::pointer(const Pointer& p) {
+    if (!std::isfinite(p.at.x) || !std::isfinite(p.at.y)) return;
+    input_.push_back(p);
 }
 
 void Engine::deliverInput() {
     // Handlers may queue more input: that waits for the next tick.
-    std::vector<PointerInput> input;
+    std::vector<Pointer> input;
     input.swap(input_);
-    for (const PointerInput& p : input) {
-        switch (p.kind) {
-            case PointerKind::Down:
-                stage_->pointerDown(p.x, p.y);
+    for (const Pointer& p : input) {
+        switch (p.phase) {
+            case Pointer::Phase::Down:
+                stage_->pointerDown(p.at.x, p.at.y);
                 break;
-            case PointerKind::Move:
-                stage_->pointerMove(p.x, p.y);
+            case Pointer::Phase::Move:
+                stage_->pointerMove(p.at.x, p.at.y);
                 break;
-            case PointerKind::Up:
-                stage_->pointerUp(p.x, p.y);
+            case Pointer::Phase::Up:
+            case Pointer::Phase::Cancel:
+                stage_->pointerUp(p.at.x, p.at.y);
                 break;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Pointer.h"
 #include "core/Clock.h"
 #include "core/Loop.h"
 
@@ -45,10 +46,11 @@ class Engine {
     SoundControl* sound() const { return sound_; }
 
     // Pointer input in stage coordinates, delivered at the next tick's input phase in
-    // the order given.
-    void pointerDown(double x, double y) { queue(PointerKind::Down, x, y); }
-    void pointerMove(double x, double y) { queue(PointerKind::Move, x, y); }
-    void pointerUp(double x, double y) { queue(PointerKind::Up, x, y); }
+    // the order given (a cancel ends the press where it is).
+    void pointer(const Pointer& p);
+    void pointerDown(double x, double y) { pointer({Pointer::Phase::Down, {x, y}}); }
+    void pointerMove(double x, double y) { pointer({Pointer::Phase::Move, {x, y}}); }
+    void pointerUp(double x, double y) { pointer({Pointer::Phase::Up, {x, y}}); }
 
     // One tick: the clock moves on by one tick, then the loop runs. Nothing happens
     // while paused.
@@ -61,12 +63,6 @@ class Engine {
     bool paused() const { return paused_; }
 
   private:
-    enum class PointerKind { Down, Move, Up };
-    struct PointerInput {
-        PointerKind kind;
-        double x, y;
-    };
-    void queue(PointerKind kind, double x, double y);
     void deliverInput();
 
     EngineSettings settings_;
@@ -76,7 +72,7 @@ class Engine {
     std::shared_ptr<Stage> stage_;
     std::unique_ptr<TweenManager> tweens_;
     SoundControl* sound_ = nullptr;
-    std::vector<PointerInput> input_;
+    std::vector<Pointer> input_;
     bool paused_ = false;
 };
 

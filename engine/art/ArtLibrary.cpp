@@ -2,7 +2,7 @@
 
 #include "art/ArtError.h"
 #include "art/ArtFactory.h"
-#include "art/PngDecoder.h"
+#include "platform/ImageCodec.h"
 #include "display/DisplayObject.h"
 #include "display/Shape.h"
 #include "display/Timeline.h"
@@ -106,8 +106,9 @@ std::shared_ptr<const Image> ArtLibrary::rasterOf(const ArtSymbol& picture) cons
     // Vector art too large to turn into pixels stays vector art.
     const double width = std::ceil(area.width * picture.rasterScale);
     const double height = std::ceil(area.height * picture.rasterScale);
-    if (width > kMaxPictureSide || height > kMaxPictureSide ||
-        width * height > static_cast<double>(kMaxPicturePixels))
+    const DecodeLimits limits;
+    if (width > limits.maxWidth || height > limits.maxHeight ||
+        width * height > static_cast<double>(limits.maxPixels))
         return nullptr;
     slot = std::make_shared<const Image>(rasterizer->rasterize(shape, area, picture.rasterScale));
     return slot;

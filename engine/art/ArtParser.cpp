@@ -1,8 +1,8 @@
 #include "art/ArtParser.h"
 
 #include "art/ArtJson.h"
-#include "art/PngDecoder.h"
 #include "core/JsonNesting.h"
+#include "platform/ImageCodec.h"
 #include "tween/Easing.h"
 
 #include <algorithm>
@@ -45,6 +45,9 @@ constexpr std::size_t kMaxSymbols = 50000;
 constexpr int kMaxNesting = 256;  // lists and records inside each other in the text
 // Decoded picture files of one library together, in pixels (4 bytes each).
 constexpr std::uint64_t kMaxLibraryPixels = std::uint64_t{32} << 20;
+// Pictures a corrupt or hostile header could make huge are refused before decoding (the
+// platform's limits: 8192 pixels a side, 4096 x 4096 in all).
+constexpr DecodeLimits kPictureLimits{};
 
 std::string quote(std::string_view s) {
     return "'" + std::string(s) + "'";
@@ -155,11 +158,11 @@ class Parser {
             s.drawings = drawings(def["draw"], "draw");
             return;
         }
-        try {
-            s.image = std::make_shared<const Image>(decodePng(readFile(s.file)));
-        } catch (const std::runtime_error& e) {
-            fail("file " + quote(s.file) + ": " + e.what());
-        }
+        const Bytes bytes = readFile(s.file);
+        std::string why;
+        auto image = decodePng(bytes, &why, kPictureLimits);
+        if (!image) fail("file " + quote(s.file) + ": " + why);
+        s.image = std::make_shared<const Image>(std::move(*image));
         pixels_ += s.image->pixels.size();
         if (pixels_ > kMaxLibraryPixels) {
             s.image.reset();

@@ -192,7 +192,20 @@ std::shared_ptr<Movie> MovieLoader::loadNow(std::string_view movieName) {
     }
 
     std::string error;
-    const fs::path artFile = resolveInsideFolder(folder, manifest.art, error);
+    fs::path artFile = resolveInsideFolder(folder, manifest.art, error);
+    // A library named plainly and not in the movie's folder is looked for in the art
+    // folders, where a level's library is kept once for every movie that plays it.
+    if (!error.empty() && fs::path(manifest.art).filename() == manifest.art) {
+        for (const fs::path& artFolder : settings_.artFolders) {
+            std::string notThere;
+            fs::path found = resolveInsideFolder(artFolder, manifest.art, notThere);
+            if (notThere.empty()) {
+                artFile = std::move(found);
+                error.clear();
+                break;
+            }
+        }
+    }
     if (!error.empty()) failMovie(name, "art: " + error);
 
     auto scope = std::make_unique<MovieScope>(loop_, sound_);

@@ -24,7 +24,8 @@ struct MovieLoaderSettings {
     std::filesystem::path moviesFolder = "movies";
     // Where program modules (lib<module>.so) are looked for after the movie's own folder.
     std::vector<std::filesystem::path> moduleFolders;
-    // Where libraries included by a movie's art are looked for after its folder.
+    // Where a movie's library, when its folder has none, and the libraries it extends
+    // are looked for after its folder.
     std::vector<std::filesystem::path> artFolders;
     // The manifest's file name inside a movie's folder.
     std::string manifestName = "movie.json";

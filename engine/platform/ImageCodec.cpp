@@ -46,13 +46,15 @@ std::uint32_t premultiplied(std::uint32_t r, std::uint32_t g, std::uint32_t b, s
     return (a << 24) | (mul(r) << 16) | (mul(g) << 8) | mul(b);
 }
 
+}  // namespace
+
 std::optional<Image> decodePng(std::span<const std::uint8_t> bytes, std::string* error,
                                const DecodeLimits& limits) {
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
     if (png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()) == 0) {
-        setError(error, std::string("unreadable PNG: ") + png.message);
+        setError(error, std::string("not a readable PNG: ") + png.message);
         png_image_free(&png);
         return std::nullopt;
     }
@@ -75,6 +77,8 @@ std::optional<Image> decodePng(std::span<const std::uint8_t> bytes, std::string*
     png_image_free(&png);
     return image;
 }
+
+namespace {
 
 struct JpegFailure {
     jpeg_error_mgr base;

@@ -28,6 +28,11 @@ PictureFormat detectPictureFormat(std::span<const std::uint8_t> bytes);
 std::optional<Image> decodePicture(std::span<const std::uint8_t> bytes,
                                    std::string* error = nullptr, const DecodeLimits& limits = {});
 
+// PNG only (any colour type and depth), as decodePicture reads it: the one PNG decoder of
+// the engine, for pictures from outside and for art libraries alike.
+std::optional<Image> decodePng(std::span<const std::uint8_t> bytes, std::string* error = nullptr,
+                               const DecodeLimits& limits = {});
+
 // An image as PNG (8-bit RGBA, straight alpha).
 std::optional<Bytes> encodePng(const Image& image, std::string* error = nullptr);
 

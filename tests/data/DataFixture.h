@@ -5,14 +5,9 @@
 
 namespace kh::test {
 
-// The platform fixture with the key-value store reset too.
+// The platform fixture with a look at the key-value store's plain fallback.
 class DataFixture : public PlatformFixture {
   protected:
-    void resetFacades() override {
-        IO::reset();
-        PlatformFixture::resetFacades();
-    }
-
     reel::SharedStore& fallback() { return platform->sharedStore(IO::FILE_NAME); }
 };
 

@@ -1,7 +1,9 @@
 #include "data/DataFixture.h"
 #include "data/IO.h"
+#include "kit/api/API.h"
 #include "kit/api/GameError.h"
 #include "support/CaseName.h"
+#include "runtime/Runtime.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "GameFixture.h"
+#include "game/GameBackgroundSoundManager.h"
 #include "game/GameEvent.h"
 #include "game/LevelModule.h"
 #include "game/MainBase.h"

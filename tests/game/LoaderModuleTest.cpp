@@ -1,5 +1,6 @@
 #include "GameFixture.h"
 #include "display/Bitmap.h"
+#include "display/DisplayObjectContainer.h"
 #include "display/MovieClip.h"
 #include "game/GameEvent.h"
 #include "game/LevelBase.h"
@@ -10,6 +11,7 @@
 #include "property/inner/PropertyBase.h"
 #include "property/inner/PropertyManager.h"
 #include "support/CaseName.h"
+#include "kit/api/HostCommand.h"
 
 namespace kh::test {
 namespace {

@@ -1,7 +1,10 @@
 #include "GameFixture.h"
+#include "data/IO.h"
 #include "game/GameEvent.h"
+#include "game/GameModuleBase.h"
 #include "game/LevelBase.h"
 #include "game/SmartGameBase.h"
+#include "kit/api/HostCommand.h"
 
 #include <optional>
 

@@ -1,4 +1,5 @@
 #include "GameFixture.h"
+#include "game/GameBackgroundSoundManager.h"
 #include "game/GameModuleBase.h"
 #include "kit/api/GameError.h"
 #include "sound/SoundChannel.h"

@@ -1,6 +1,7 @@
 #include "GameFixture.h"
 #include "display/Bitmap.h"
 #include "display/DisplayEvents.h"
+#include "game/GameBackgroundSoundManager.h"
 #include "game/GameEvent.h"
 #include "game/LevelModule.h"
 #include "game/MainBase.h"

@@ -1,6 +1,6 @@
-#include "TempFolder.h"
 #include "host/DesktopEntry.h"
 #include "support/CaseName.h"
+#include "support/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,8 +11,8 @@
 namespace kh::host {
 namespace {
 
-using test::readFile;
-using test::TempFolder;
+using ::readFile;
+using ::TempFolder;
 using ::testing::HasSubstr;
 using ::testing::Not;
 

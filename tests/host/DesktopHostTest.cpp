@@ -1,4 +1,5 @@
 #include "HostFixture.h"
+#include "platform/ServiceSlot.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,9 +8,9 @@
 namespace kh::host {
 namespace {
 
+using ::readLines;
+using ::writeFile;
 using test::HostFixture;
-using test::readLines;
-using test::writeFile;
 using ::testing::HasSubstr;
 
 class DesktopHostCommands : public HostFixture {};

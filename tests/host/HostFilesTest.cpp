@@ -1,10 +1,10 @@
-#include "TempFolder.h"
 #include "host/AnalyticsLog.h"
 #include "host/HostConfig.h"
 #include "host/HostSettings.h"
 #include "host/JsonValue.h"
 #include "host/NotificationStore.h"
 #include "support/CaseName.h"
+#include "support/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,10 +14,10 @@
 namespace kh::host {
 namespace {
 
-using test::readFile;
-using test::readLines;
-using test::TempFolder;
-using test::writeFile;
+using ::readFile;
+using ::readLines;
+using ::TempFolder;
+using ::writeFile;
 using ::testing::HasSubstr;
 
 struct LogRecorder {

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "TempFolder.h"
-#include "core/Clock.h"
-#include "core/Loop.h"
 #include "display/DisplayEvents.h"
 #include "display/Sprite.h"
 #include "display/Stage.h"
 #include "display/TextField.h"
 #include "host/DesktopHost.h"
 #include "platform/ServiceSlot.h"
+#include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +16,11 @@
 
 namespace kh::host::test {
 
-// A desktop host on the virtual clock, with a temporary private folder, recorded log
-// lines and opened links, and a stage on which a game sprite covers everything under
-// the host's layer. Commands go through the engine's service slot, as the game sends
-// them.
+// A desktop host in the game's world (its private folder in the world's scratch folder),
+// with recorded log lines and opened links, and a stage on which a game sprite covers everything
+// under the host's layer. Commands go through the engine's service slot, as the game sends them.
 class HostFixture : public ::testing::Test {
   protected:
-    static constexpr double kTickMs = 1000.0 / 60.0;
     // Wall time at the start of every case: 2027-01-15, in ms since the epoch.
     static constexpr double kWallStart = 1.7988e12;
 
@@ -75,19 +71,9 @@ class HostFixture : public ::testing::Test {
         return service.call({reel::Value(name), args});
     }
 
-    void advance(double ms) {
-        const double end = clock.nowMs() + ms;
-        while (clock.nowMs() + 1e-9 < end) {
-            clock.advance(std::min(kTickMs, end - clock.nowMs()));
-            loop.tick();
-            stage.tick();
-        }
-    }
+    void advance(double ms) { world.advance(ms); }
 
-    void tap(double x, double y) {
-        stage.pointerDown(x, y);
-        stage.pointerUp(x, y);
-    }
+    void tap(double x, double y) { world.tap(x, y); }
     // Taps the middle of a display object, as the player would.
     void tapOn(const reel::DisplayObject& object) {
         reel::Rectangle r = object.getBounds(&stage);
@@ -129,10 +115,11 @@ class HostFixture : public ::testing::Test {
         return out;
     }
 
-    TempFolder dir;
-    reel::VirtualClock clock;
-    reel::Loop loop{clock};
-    reel::Stage stage{375, 512};
+    kh::test::TestWorld world{{.name = "host", .platform = false}};
+    TempFolder& dir = world.folder;
+    reel::VirtualClock& clock = world.clock;
+    reel::Loop& loop = world.loop;
+    reel::Stage& stage = world.stage;
     std::shared_ptr<reel::Sprite> game;
     int gameClicks = 0;
     double wallOffsetMs = 0;

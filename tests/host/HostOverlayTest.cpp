@@ -7,8 +7,8 @@
 namespace kh::host {
 namespace {
 
+using ::readFile;
 using test::HostFixture;
-using test::readFile;
 using ::testing::HasSubstr;
 
 // --- toasts ---
@@ -293,7 +293,7 @@ TEST_F(Notifications, CancelledByIdOrAll) {
 
 TEST_F(Notifications, ACorruptListIsKeptAsideAndTheHostStillStarts) {
     host.reset();
-    test::writeFile(dir / "private" / "host-notifications.json", "{\"notifications\": [");
+    ::writeFile(dir / "private" / "host-notifications.json", "{\"notifications\": [");
     startHost();
     EXPECT_TRUE(host->notifications().pending().empty());
     EXPECT_TRUE(logged("kept as")) << allLog();

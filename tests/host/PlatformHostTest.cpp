@@ -1,9 +1,9 @@
-#include "TempFolder.h"
 #include "core/Clock.h"
 #include "core/Loop.h"
 #include "host/PlatformEnvironment.h"
 #include "platform/Platform.h"
 #include "platform/ServiceSlot.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 
 // The host on the engine's own platform services, as the application starts it.
 TEST(PlatformHost, UsesThePlatformsPrivateFolderAndServiceSlot) {
-    test::TempFolder dir;
+    ::TempFolder dir;
     reel::ServiceSlot::reset();
     reel::VirtualClock clock;
     reel::Loop loop(clock);
@@ -30,7 +30,7 @@ TEST(PlatformHost, UsesThePlatformsPrivateFolderAndServiceSlot) {
         ASSERT_TRUE(service.isCallable());
         service.call({reel::Value("PLUMTOY_GOOGLE_ANALYTICS"),
                       reel::Value::record({{"key", "uappwall_click"}, {"toRigKit", true}})});
-        EXPECT_EQ(test::readLines(dir / "data" / "analytics.jsonl").size(), 1u);
+        EXPECT_EQ(::readLines(dir / "data" / "analytics.jsonl").size(), 1u);
         EXPECT_FALSE(lines.empty());
     }
     EXPECT_FALSE(reel::ServiceSlot::has(DesktopHost::SLOT_NAME));

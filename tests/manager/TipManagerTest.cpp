@@ -3,8 +3,10 @@
 #include "data/IO.h"
 #include "display/MovieClip.h"
 #include "kit/api/GameError.h"
+#include "kit/layout/GameInfo.h"
 #include "manager/TipManager.h"
 #include "support/CaseName.h"
+#include "runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,8 @@
 #include "game/LevelModule.h"
 #include "game/PlayAids.h"
 #include "game/PushUI.h"
+#include "kit/api/HostCommand.h"
+#include "kit/layout/GameInfo.h"
 #include "scenes/EndPanel.h"
 #include "scenes/GameCoreEvent.h"
 #include "scenes/LevelsScene.h"
@@ -34,73 +36,26 @@ namespace {
 class ShellFlowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        namespace fs = std::filesystem;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = fs::temp_directory_path() / ("kh-shell-" + std::to_string(::getpid())) /
-               (std::string(info->test_suite_name()) + "." + info->name());
-        fs::remove_all(root);
-        fs::create_directories(root / "movies");
-
+        std::filesystem::create_directories(world.root / "movies");
         art.load(SceneFixture::shellArtFile());
-        const fs::path uiSounds = SceneFixture::sourceDir() / "art/ui_sounds.art.json";
-        if (fs::exists(uiSounds)) art.load(uiSounds);
+        SceneFixture::loadUiSounds(art);
         art.load(SceneFixture::sourceDir() / "art/shell/care.art.json");
         reel::MovieLoaderSettings movieSettings;
-        movieSettings.moviesFolder = root / "movies";
-        movies = std::make_unique<reel::MovieLoader>(engine.loop(), art, movieSettings, &sound);
-
-        reel::PlatformSettings settings;
-        settings.dataDir = root / "data";
-        settings.appDir = root;
-        settings.storeKey = reel::Bytes(32, 7);
-        settings.env = [](std::string_view) -> std::optional<std::string> { return std::nullopt; };
-        platform = std::make_unique<reel::Platform>(std::move(settings), engine.loop());
-        Runtime services;
-        services.loop = &engine.loop();
-        services.stage = &engine.stage();
-        services.tweens = &engine.tweens();
-        services.platform = platform.get();
-        services.sound = &sound;
-        services.renderer = renderer.get();
-        services.art = &art;
-        services.movies = movies.get();
-        Runtime::install(services);
-        reel::ServiceSlot::install(API::SLOT_NAME, host.function());
+        movieSettings.moviesFolder = world.root / "movies";
+        world.movies =
+            std::make_unique<reel::MovieLoader>(engine.loop(), art, movieSettings, &sound);
+        world.makePlatform([this](reel::PlatformSettings& s) { s.appDir = world.root; });
+        world.installHost();
 
         shell = GameShell::create(engine.stage(), false);
         engine.stage().addChild(shell);
         run(100);
     }
 
-    void TearDown() override {
-        engine.stage().removeChildren();
-        shell.reset();
-        ParentalGate::reset();
-        PropertyManager::reset();
-        SoundAssets::reset();
-        SoundControllerButtonProperty::reset();
-        CallLater::resetInstance();
-        ConfigData::reset();
-        GlobalEventDispacher::reset();
-        GameBackgroundSoundManager::reset();
-        GameModuleBase::resetNotificationCount();
-        LoaderModule::resetSharedLoadingScreen();
-        LayoutUtils::reset();
-        GameInfo::reset();
-        AdAPI::reset();
-        IO::reset();
-        API::reset();
-        reel::ServiceSlot::reset();
-        Runtime::reset();
-        platform.reset();
-        std::filesystem::remove_all(root);
-    }
+    void TearDown() override { shell.reset(); }
 
     // Game time moves on by at least `ms`, a tick at a time.
-    void run(double ms) {
-        const auto ticks = static_cast<int>(std::ceil(ms / engine.tickMs() - 1e-9));
-        for (int i = 0; i < ticks; ++i) engine.step();
-    }
+    void run(double ms) { world.advance(ms); }
     // A tap on the centre of `object`, as a window delivers it.
     void tapOn(const reel::DisplayObject& object) {
         const reel::Point p = object.localToGlobal({0, 0});
@@ -117,14 +72,11 @@ class ShellFlowTest : public ::testing::Test {
         run(450);
     }
 
-    reel::Engine engine;
-    reel::SilentSoundSystem sound{engine.loop()};
-    std::unique_ptr<reel::Renderer> renderer = reel::createRenderer();
-    reel::ArtRegistry art;
-    std::unique_ptr<reel::MovieLoader> movies;
-    std::unique_ptr<reel::Platform> platform;
-    std::filesystem::path root;
-    SceneHost host;
+    TestWorld world{{.name = "shell"}};
+    reel::Engine& engine = world.engine;
+    reel::SilentSoundSystem& sound = world.sound;
+    reel::ArtRegistry& art = world.art;
+    SceneHost& host = world.host;
     std::shared_ptr<GameShell> shell;
 };
 

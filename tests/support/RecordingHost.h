@@ -3,6 +3,8 @@
 #include "core/Value.h"
 #include "kit/api/HostCommand.h"
 
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,8 +12,8 @@
 namespace kh::test {
 
 // A host that records every command the game sends through the service function and
-// answers from `answers` (null for the rest), for fixtures that check what reached the
-// host.
+// answers from a table (null for a command the table does not name), for fixtures that
+// check what reached the host.
 struct RecordingHost {
     struct Call {
         std::string name;
@@ -21,16 +23,29 @@ struct RecordingHost {
     // The service function as a host installs it in the named slot.
     reel::Value function() {
         return reel::Value(reel::Function([this](const reel::ValueList& a) -> reel::Value {
-            const std::string name = a.empty() ? std::string() : a[0].toText();
-            calls.push_back({name, a.size() > 1 ? a[1] : reel::Value()});
-            const auto answer = answers.find(name);
-            return answer == answers.end() ? reel::Value() : answer->second;
+            Call call{a.empty() ? std::string() : a[0].toText(),
+                      a.size() > 1 ? a[1] : reel::Value()};
+            calls.push_back(call);
+            if (onCall) onCall(call);
+            auto it = answers.find(call.name);
+            return it == answers.end() ? reel::Value() : it->second;
         }));
     }
-    int count(const std::string& name) const {
-        int n = 0;
+    std::size_t count(const std::string& name) const {
+        std::size_t n = 0;
         for (const Call& c : calls) n += c.name == name;
         return n;
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const Call& c : calls) out.push_back(c.name);
+        return out;
+    }
+    // The last call of that name, or null args with an empty name.
+    Call last(const std::string& name) const {
+        for (auto it = calls.rbegin(); it != calls.rend(); ++it)
+            if (it->name == name) return *it;
+        return {};
     }
     std::vector<reel::Value> argsOf(const std::string& name) const {
         std::vector<reel::Value> out;
@@ -45,6 +60,18 @@ struct RecordingHost {
             out.push_back(args.get("key").toText());
         return out;
     }
+    // Only the keys that start with `prefix`, in order.
+    std::vector<std::string> trackedKeys(const std::string& prefix) const {
+        std::vector<std::string> out;
+        for (const std::string& k : trackedKeys())
+            if (k.rfind(prefix, 0) == 0) out.push_back(k);
+        return out;
+    }
+    std::size_t trackedCount(const std::string& key) const {
+        std::size_t n = 0;
+        for (const std::string& k : trackedKeys()) n += k == key;
+        return n;
+    }
     std::vector<std::string> toasts() const {
         std::vector<std::string> out;
         for (const auto& args : argsOf(HostCommand::SHOW_INFO))
@@ -54,6 +81,7 @@ struct RecordingHost {
 
     std::vector<Call> calls;
     std::map<std::string, reel::Value> answers;
+    std::function<void(const Call&)> onCall;
 };
 
 }  // namespace kh::test

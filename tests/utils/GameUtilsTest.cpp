@@ -1,9 +1,12 @@
 #include "display/Bitmap.h"
 #include "display/BitmapData.h"
 #include "display/MovieClip.h"
+#include "display/Shape.h"
 #include "kit/api/HostCommand.h"
+#include "kit/layout/GameInfo.h"
 #include "manager/UiSupportFixture.h"
 #include "property/utils/GlobalEventDispacher.h"
+#include "runtime/Runtime.h"
 #include "utils/GameUtils.h"
 
 #include <gtest/gtest.h>

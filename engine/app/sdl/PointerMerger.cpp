@@ -5,50 +5,49 @@
 
 namespace reel {
 
-std::optional<PointerAction> PointerMerger::feed(const PointerInput& in) {
-    using K = PointerInput::Kind;
-    using A = PointerAction::Kind;
-    auto act = [&](A kind, Point at) -> std::optional<PointerAction> {
+std::optional<Pointer> PointerMerger::feed(const Pointer& in) {
+    using P = Pointer::Phase;
+    using D = Pointer::Device;
+    auto act = [&](P phase, Point at) -> std::optional<Pointer> {
         last_ = at;
-        return PointerAction{kind, at};
+        return Pointer{phase, at};
     };
-    const bool isMouse =
-        in.kind == K::MouseDown || in.kind == K::MouseMove || in.kind == K::MouseUp;
-    if (isMouse && in.fromTouch) return std::nullopt;
-
-    switch (in.kind) {
-        case K::MouseDown:
-            if (owner_ != Owner::None) return std::nullopt;
-            owner_ = Owner::Mouse;
-            return act(A::Down, in.at);
-        case K::MouseMove:
-            // Hovering moves the pointer too; a finger holding the press owns it.
-            if (owner_ == Owner::Finger) return std::nullopt;
-            return act(A::Move, in.at);
-        case K::MouseUp:
-            if (owner_ != Owner::Mouse) return std::nullopt;
-            owner_ = Owner::None;
-            return act(A::Up, in.at);
-        case K::FingerDown:
-            if (owner_ != Owner::None) return std::nullopt;
-            owner_ = Owner::Finger;
-            finger_ = in.finger;
-            return act(A::Down, in.at);
-        case K::FingerMove:
+    switch (in.device) {
+        case D::Mouse:
+            if (in.fromTouch) return std::nullopt;
+            switch (in.phase) {
+                case P::Down:
+                    if (owner_ != Owner::None) return std::nullopt;
+                    owner_ = Owner::Mouse;
+                    return act(P::Down, in.at);
+                case P::Move:
+                    // Hovering moves the pointer too; a finger holding the press owns it.
+                    if (owner_ == Owner::Finger) return std::nullopt;
+                    return act(P::Move, in.at);
+                case P::Up:
+                case P::Cancel:
+                    if (owner_ != Owner::Mouse) return std::nullopt;
+                    owner_ = Owner::None;
+                    return act(P::Up, in.phase == P::Up ? in.at : last_);
+            }
+            break;
+        case D::Finger:
+            if (in.phase == P::Down) {
+                if (owner_ != Owner::None) return std::nullopt;
+                owner_ = Owner::Finger;
+                finger_ = in.finger;
+                return act(P::Down, in.at);
+            }
             if (owner_ != Owner::Finger || in.finger != finger_) return std::nullopt;
-            return act(A::Move, in.at);
-        case K::FingerUp:
-            if (owner_ != Owner::Finger || in.finger != finger_) return std::nullopt;
+            if (in.phase == P::Move) return act(P::Move, in.at);
             owner_ = Owner::None;
-            return act(A::Up, in.at);
-        case K::FingerCancel:
-            if (owner_ != Owner::Finger || in.finger != finger_) return std::nullopt;
+            // A cancelled touch ends where the finger last was.
+            return act(P::Up, in.phase == P::Up ? in.at : last_);
+        case D::Any:
+            // Only a cancel comes from no device in particular: the focus went.
+            if (in.phase != P::Cancel || owner_ == Owner::None) return std::nullopt;
             owner_ = Owner::None;
-            return act(A::Up, last_);
-        case K::FocusLost:
-            if (owner_ == Owner::None) return std::nullopt;
-            owner_ = Owner::None;
-            return act(A::Up, last_);
+            return act(P::Up, last_);
     }
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Pointer.h"
 #include "geom/Point.h"
 
 #include <cstdint>
@@ -7,38 +8,13 @@
 
 namespace reel {
 
-// Pointer input as the window reports it, already in stage coordinates.
-struct PointerInput {
-    enum class Kind {
-        MouseDown,
-        MouseMove,
-        MouseUp,
-        FingerDown,
-        FingerMove,
-        FingerUp,
-        FingerCancel,
-        FocusLost
-    };
-    Kind kind = Kind::MouseMove;
-    Point at{};
-    std::int64_t finger = 0;
-    // A mouse event the system made from a touch: the touch itself is already counted.
-    bool fromTouch = false;
-};
-
-struct PointerAction {
-    enum class Kind { Down, Move, Up };
-    Kind kind = Kind::Move;
-    Point at{};
-    friend bool operator==(const PointerAction&, const PointerAction&) = default;
-};
-
 // Makes one pointer of the mouse and the first finger: while one of them holds the
 // press, the other is ignored; further fingers are ignored; a cancelled touch or a lost
 // focus ends the press where the pointer last was, so nothing stays stuck to a finger.
 class PointerMerger {
   public:
-    std::optional<PointerAction> feed(const PointerInput& input);
+    // The merged pointer's Down, Move or Up, or nothing when the input is ignored.
+    std::optional<Pointer> feed(const Pointer& input);
     bool pressed() const { return owner_ != Owner::None; }
     Point last() const { return last_; }
 

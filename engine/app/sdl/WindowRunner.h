@@ -23,9 +23,10 @@ struct WindowSettings {
     std::int64_t maxTicks = 0;
 };
 
-// Shows the engine in an SDL window: fixed tick rate by the wall clock, mouse and touch
-// as one pointer, a frame presented each tick that changed something, pause while the
-// window is minimised or hidden, and a clean end when the window is closed.
+// Shows the engine in an SDL window: the fixed-step GameLoop by the wall clock, mouse and
+// touch as one pointer, a frame presented each tick that changed something, pause while
+// the window is minimised or hidden, and a clean end when the window is closed. run()
+// opens the window, then pumps its events and steps the loop until the end.
 class WindowRunner final : public Runner {
   public:
     WindowRunner(Engine& engine, std::unique_ptr<Renderer> renderer, WindowSettings settings = {});
@@ -40,6 +41,13 @@ class WindowRunner final : public Runner {
 
   private:
     struct Window;
+
+    // SDL's video, the window and its frame texture; null with the reason in `why`.
+    std::unique_ptr<Window> open(std::string& why);
+    // Hands the window's events to the engine: pointer input, pause and resume, quit.
+    void pumpEvents(Window& w);
+    // Draws and presents the frame when a tick ran or the window needs it.
+    void draw(Window& w, bool stepped);
 
     Engine& engine_;
     std::unique_ptr<Renderer> renderer_;

@@ -9,20 +9,24 @@
 namespace reel {
 namespace {
 
-using K = PointerInput::Kind;
-using A = PointerAction::Kind;
+using P = Pointer::Phase;
 
-PointerInput mouse(K k, double x, double y, bool fromTouch = false) {
-    return {k, {x, y}, 0, fromTouch};
+Pointer mouse(P phase, double x, double y, bool fromTouch = false) {
+    return {phase, {x, y}, Pointer::Device::Mouse, 0, fromTouch};
 }
-PointerInput finger(K k, std::int64_t id, double x, double y) {
-    return {k, {x, y}, id, false};
+Pointer finger(P phase, std::int64_t id, double x, double y) {
+    return {phase, {x, y}, Pointer::Device::Finger, id, false};
 }
+// What the merger makes of them: the one pointer.
+Pointer merged(P phase, Point at) {
+    return {phase, at};
+}
+const Pointer focusLost{P::Cancel, {}, Pointer::Device::Any};
 
 struct MergeCase {
     const char* name;
-    std::vector<PointerInput> in;
-    std::vector<std::optional<PointerAction>> out;
+    std::vector<Pointer> in;
+    std::vector<std::optional<Pointer>> out;
 };
 class PointerMergerTest : public ::testing::TestWithParam<MergeCase> {};
 
@@ -34,45 +38,36 @@ TEST_P(PointerMergerTest, MakesOnePointer) {
     EXPECT_FALSE(merger.pressed());
 }
 
-const std::optional<PointerAction> none;
+const std::optional<Pointer> none;
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, PointerMergerTest,
     ::testing::Values(
-        MergeCase{"mouse press drag release",
-                  {mouse(K::MouseMove, 1, 1), mouse(K::MouseDown, 2, 2), mouse(K::MouseMove, 3, 3),
-                   mouse(K::MouseUp, 4, 4)},
-                  {PointerAction{A::Move, {1, 1}}, PointerAction{A::Down, {2, 2}},
-                   PointerAction{A::Move, {3, 3}}, PointerAction{A::Up, {4, 4}}}},
-        MergeCase{"touch duplicates dropped",
-                  {finger(K::FingerDown, 7, 5, 5), mouse(K::MouseDown, 5, 5, true),
-                   finger(K::FingerMove, 7, 6, 6), mouse(K::MouseMove, 6, 6, true),
-                   finger(K::FingerUp, 7, 7, 7), mouse(K::MouseUp, 7, 7, true)},
-                  {PointerAction{A::Down, {5, 5}}, none, PointerAction{A::Move, {6, 6}}, none,
-                   PointerAction{A::Up, {7, 7}}, none}},
-        MergeCase{"second finger ignored",
-                  {finger(K::FingerDown, 1, 5, 5), finger(K::FingerDown, 2, 9, 9),
-                   finger(K::FingerMove, 2, 8, 8), finger(K::FingerUp, 2, 8, 8),
-                   finger(K::FingerUp, 1, 6, 6)},
-                  {PointerAction{A::Down, {5, 5}}, none, none, none, PointerAction{A::Up, {6, 6}}}},
-        MergeCase{"cancelled touch ends where it was",
-                  {finger(K::FingerDown, 1, 5, 5), finger(K::FingerMove, 1, 8, 9),
-                   finger(K::FingerCancel, 1, 0, 0)},
-                  {PointerAction{A::Down, {5, 5}}, PointerAction{A::Move, {8, 9}},
-                   PointerAction{A::Up, {8, 9}}}},
-        MergeCase{"focus lost mid press ends it",
-                  {mouse(K::MouseDown, 3, 3),
-                   mouse(K::MouseMove, 4, 5),
-                   {K::FocusLost, {}, 0, false},
-                   mouse(K::MouseUp, 9, 9),
-                   {K::FocusLost, {}, 0, false}},
-                  {PointerAction{A::Down, {3, 3}}, PointerAction{A::Move, {4, 5}},
-                   PointerAction{A::Up, {4, 5}}, none, none}},
         MergeCase{
-            "mouse ignored while a finger presses",
-            {finger(K::FingerDown, 1, 5, 5), mouse(K::MouseDown, 9, 9), mouse(K::MouseMove, 9, 9),
-             mouse(K::MouseUp, 9, 9), finger(K::FingerUp, 1, 5, 5)},
-            {PointerAction{A::Down, {5, 5}}, none, none, none, PointerAction{A::Up, {5, 5}}}}),
+            "mouse press drag release",
+            {mouse(P::Move, 1, 1), mouse(P::Down, 2, 2), mouse(P::Move, 3, 3), mouse(P::Up, 4, 4)},
+            {merged(P::Move, {1, 1}), merged(P::Down, {2, 2}), merged(P::Move, {3, 3}),
+             merged(P::Up, {4, 4})}},
+        MergeCase{"touch duplicates dropped",
+                  {finger(P::Down, 7, 5, 5), mouse(P::Down, 5, 5, true), finger(P::Move, 7, 6, 6),
+                   mouse(P::Move, 6, 6, true), finger(P::Up, 7, 7, 7), mouse(P::Up, 7, 7, true)},
+                  {merged(P::Down, {5, 5}), none, merged(P::Move, {6, 6}), none,
+                   merged(P::Up, {7, 7}), none}},
+        MergeCase{"second finger ignored",
+                  {finger(P::Down, 1, 5, 5), finger(P::Down, 2, 9, 9), finger(P::Move, 2, 8, 8),
+                   finger(P::Up, 2, 8, 8), finger(P::Up, 1, 6, 6)},
+                  {merged(P::Down, {5, 5}), none, none, none, merged(P::Up, {6, 6})}},
+        MergeCase{"cancelled touch ends where it was",
+                  {finger(P::Down, 1, 5, 5), finger(P::Move, 1, 8, 9), finger(P::Cancel, 1, 0, 0)},
+                  {merged(P::Down, {5, 5}), merged(P::Move, {8, 9}), merged(P::Up, {8, 9})}},
+        MergeCase{
+            "focus lost mid press ends it",
+            {mouse(P::Down, 3, 3), mouse(P::Move, 4, 5), focusLost, mouse(P::Up, 9, 9), focusLost},
+            {merged(P::Down, {3, 3}), merged(P::Move, {4, 5}), merged(P::Up, {4, 5}), none, none}},
+        MergeCase{"mouse ignored while a finger presses",
+                  {finger(P::Down, 1, 5, 5), mouse(P::Down, 9, 9), mouse(P::Move, 9, 9),
+                   mouse(P::Up, 9, 9), finger(P::Up, 1, 5, 5)},
+                  {merged(P::Down, {5, 5}), none, none, none, merged(P::Up, {5, 5})}}),
     [](const ::testing::TestParamInfo<MergeCase>& p) {
         std::string n = p.param.name;
         for (char& ch : n)

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #ifdef REEL_STATIC_MODULE
 #include "art/ModuleEntry.h"
@@ -24,10 +25,13 @@ using ::testing::HasSubstr;
 
 class MovieLoading : public ::testing::Test {
   protected:
-    MovieLoading() {
+    MovieLoading() { makeLoader(); }
+
+    void makeLoader(std::vector<std::filesystem::path> artFolders = {}) {
         MovieLoaderSettings settings;
         settings.moviesFolder = REEL_TEST_MOVIES;
         settings.moduleFolders = {REEL_TEST_MODULE_DIR};
+        settings.artFolders = std::move(artFolders);
         loader_ = std::make_unique<MovieLoader>(loop_, registry_, settings, &sound_);
 #ifdef REEL_STATIC_MODULE
         loader_->registerStaticModule("reel_art_test_program",
@@ -106,6 +110,25 @@ TEST_F(MovieLoading, LoadsBuildsUnloadsAndReloadsWithClassStateIntact) {
     // The program was not loaded afresh: its counter went on from the first visit.
     EXPECT_EQ(again->root()->name(), "TestRoot#" + std::to_string(first + 1) + "@QB207_heart_1");
     EXPECT_TRUE(registry_.has("Pulse"));
+}
+
+TEST_F(MovieLoading, ALibraryNotBesideTheManifestIsFoundInTheArtFolders) {
+    EXPECT_FALSE(load("sharedart"));
+    EXPECT_THAT(error_, HasSubstr("'testmovie.art.json' is missing"));
+
+    makeLoader({std::filesystem::path(REEL_TEST_MOVIES) / "nosuch",
+                std::filesystem::path(REEL_TEST_MOVIES) / "testmovie"});
+    auto movie = load("sharedart");
+    ASSERT_TRUE(movie) << error_;
+    EXPECT_TRUE(registry_.has("Pulse"));
+    movie->unload();
+    EXPECT_FALSE(registry_.has("Pulse"));
+}
+
+TEST_F(MovieLoading, AnArtPathOutsideTheMovieIsRefusedEvenWithArtFolders) {
+    makeLoader({std::filesystem::path(REEL_TEST_MOVIES) / "testmovie"});
+    EXPECT_FALSE(load("artoutside"));
+    EXPECT_THAT(error_, HasSubstr("must be a relative path inside the library's folder"));
 }
 
 TEST_F(MovieLoading, ACancelledLoadReportsNothing) {

@@ -1,6 +1,6 @@
-#include "TempFolder.h"
 #include "platform/NativeExtension.h"
 #include "support/CaseName.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "TempFolder.h"
 #include "TestPictures.h"
 #include "platform/ImageCodec.h"
 #include "platform/PhotoLibrary.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "LoopbackServer.h"
-#include "TempFolder.h"
 #include "TestPictures.h"
 #include "core/Clock.h"
 #include "core/Loop.h"
 #include "platform/PictureFetcher.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

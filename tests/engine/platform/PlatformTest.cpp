@@ -1,7 +1,7 @@
-#include "TempFolder.h"
 #include "core/Clock.h"
 #include "core/Loop.h"
 #include "platform/Platform.h"
+#include "support/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "TempFolder.h"
 #include "platform/SharedStore.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

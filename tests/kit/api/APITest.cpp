@@ -3,6 +3,7 @@
 #include "kit/api/KitFixture.h"
 #include "kit/api/UtilsAPI.h"
 #include "support/CaseName.h"
+#include "runtime/Runtime.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 #include "kit/api/PlatformFixture.h"
 #include "platform/NativeExtension.h"
 #include "support/CaseName.h"
+#include "runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "kit/api/API.h"
 #include "kit/api/AdAPI.h"
 #include "kit/api/AppWallAPI.h"
 #include "kit/api/KitFixture.h"

@@ -1,3 +1,4 @@
+#include "data/IO.h"
 #include "kit/layout/GameInfo.h"
 #include "kit/layout/LayoutFixture.h"
 #include "support/CaseName.h"

@@ -1,5 +1,6 @@
 #include "display/Shape.h"
 #include "display/Sprite.h"
+#include "kit/layout/GameInfo.h"
 #include "kit/layout/LayoutFixture.h"
 #include "kit/layout/LayoutUtils.h"
 #include "support/CaseName.h"

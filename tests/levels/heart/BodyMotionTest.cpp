@@ -93,7 +93,7 @@ TEST_P(BodyMotionTest, ASecondStartReplacesTheRunningBreathSoRemoveStopsAll) {
     SneezeBreathing::RemoveScaleY();
     advance(8000);
     expectSize(*body, 200, 120);
-    EXPECT_FALSE(tweens.isTweening(body.get()));
+    EXPECT_FALSE(world.tweens.isTweening(body.get()));
 }
 
 TEST_P(BodyMotionTest, WithoutARestingSizeTheClipKeepsItsOwn) {

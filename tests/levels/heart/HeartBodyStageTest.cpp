@@ -1,6 +1,7 @@
 // The body-cleaning stage, played by pointer input on the drawn level-1 art.
 #include "HeartLevelFixture.h"
 #include "display/DisplayEvents.h"
+#include "display/MovieClip.h"
 #include "levels/heart/ConnectionPanel.h"
 #include "levels/heart/DianjiBounce.h"
 #include "levels/heart/HeartModule.h"
@@ -60,7 +61,7 @@ class HeartBodyStageTest : public HeartLevelFixture {
             [&] {
                 return std::abs(level->toolMc()->y() - H) < 1e-6 &&
                        std::abs(level->toolMc()->x() + (screen - 1) * W) < 1e-6 &&
-                       !tweens.isTweening(level->toolMc().get());
+                       !world.tweens.isTweening(level->toolMc().get());
             },
             5000);
     }
@@ -84,7 +85,7 @@ class HeartBodyStageTest : public HeartLevelFixture {
             for (int attempt = 0; attempt < 5 && !spot->cleaned(); ++attempt) {
                 ASSERT_TRUE(advanceUntil([&] {
                     return tool->ui()->visible() && tool->status() == ToolItemStatus::NORMAL &&
-                           !tweens.isTweening(tool->ui().get());
+                           !world.tweens.isTweening(tool->ui().get());
                 })) << key;
                 pressAndCarry(*tool->ui(), onStage(*spot->ui()));
                 advanceUntil([&] { return spot->cleaned(); }, 3000);

@@ -1,8 +1,13 @@
 // The heart level's frame: entry, opening speech, eyes, shocks, quit and end.
 #include "HeartLevelFixture.h"
+#include "game/GameEvent.h"
 #include "kit/api/GameError.h"
+#include "kit/api/HostCommand.h"
+#include "kit/layout/GameInfo.h"
+#include "kit/layout/LayoutUtils.h"
 #include "levels/heart/DianjiBounce.h"
 #include "levels/heart/HeartModule.h"
+#include "levels/heart/Musics.h"
 #include "levels/heart/PlayerGuide.h"
 #include "levels/heart/RecordToolOver.h"
 #include "levels/heart/SneezeBreathing.h"
@@ -12,6 +17,7 @@
 #include "modules/cure/CureModule.h"
 #include "scenes/SoftTapSound.h"
 #include "support/CaseName.h"
+#include "property/inner/PropertyManager.h"
 
 #include <gmock/gmock.h>
 
@@ -42,12 +48,12 @@ TEST_F(HeartLevelTest, NothingIsBuiltBeforeTheLevelReachesTheStage) {
     advance(1000);
     EXPECT_EQ(level->numChildren(), 0);
     EXPECT_EQ(level->phase(), Phase::Waiting);
-    EXPECT_TRUE(host.levelTracked().empty());
+    EXPECT_TRUE(host.trackedKeys("QB207_").empty());
 }
 
 TEST_F(HeartLevelTest, EntryTracksStartsTheMusicAndBuildsTheRoomInDisplayOrder) {
     holder->addChild(level);
-    EXPECT_THAT(host.levelTracked(), ElementsAre("QB207_heart_1/Init"));
+    EXPECT_THAT(host.trackedKeys("QB207_"), ElementsAre("QB207_heart_1/Init"));
     advance(20);
     EXPECT_TRUE(sound.isPlaying("QB207_heart_1_sound_bg"));
 
@@ -275,7 +281,7 @@ TEST_F(HeartLevelTest, HomeQuitsAfterTheAdvertWithAnAnalyticsKeyAndABubblingEven
     advance(30);
     EXPECT_THAT(heard, ElementsAre(GameEvent::LEVEL_QUIT));
     EXPECT_EQ(host.count(HostCommand::SHOW_SCENE_CHANGE_AD), 1);
-    EXPECT_THAT(host.levelTracked(), ElementsAre("QB207_heart_1/LEVEL_QUIT"));
+    EXPECT_THAT(host.trackedKeys("QB207_"), ElementsAre("QB207_heart_1/LEVEL_QUIT"));
 
     // The quit ended the level's listening: a shock no longer reaches it.
     stage.dispatchEvent(DianjiBounce::DIANJI);
@@ -383,7 +389,7 @@ TEST_F(HeartLevelTest, HeartOverBringsThePraiseAndOkEndsTheLevelOnce) {
     EXPECT_TRUE(heard.empty());
     advance(40);
     EXPECT_THAT(heard, ElementsAre(GameEvent::LEVEL_PRE_COMPLETE));
-    EXPECT_THAT(host.levelTracked(), ElementsAre("QB207_heart_1/LEVEL_PRE_COMPLETE"));
+    EXPECT_THAT(host.trackedKeys("QB207_"), ElementsAre("QB207_heart_1/LEVEL_PRE_COMPLETE"));
     EXPECT_TRUE(RecordToolOver::toolOverArr().empty());
     EXPECT_EQ(level->phase(), Phase::Ended);
     advance(3000);
@@ -417,7 +423,7 @@ TEST_P(HeartLevelIds, EachLevelTracksAndSoundsUnderItsOwnId) {
     tapOn(*level->okBtn());
     ASSERT_TRUE(advanceUntil([&] { return !heard.empty(); }, 2000));
     EXPECT_EQ(plays(id + "_sound_panel"), 1);
-    EXPECT_THAT(host.levelTracked(), ElementsAre(id + "/Init", id + "/LEVEL_PRE_COMPLETE"));
+    EXPECT_THAT(host.trackedKeys("QB207_"), ElementsAre(id + "/Init", id + "/LEVEL_PRE_COMPLETE"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, HeartLevelIds, ::testing::Values(1, 2, 3, 4),

@@ -1,12 +1,7 @@
 // The four heart movies as the game opens them: the manifest, the level program module
 // and the level's art, through the movie loader, in a binary that carries the engine and
 // the game whole (as kittyheart does) and nothing of the level.
-#include "art/ArtRegistry.h"
 #include "art/MovieLoader.h"
-#include "assets/SoundAssets.h"
-#include "core/Clock.h"
-#include "core/Loop.h"
-#include "display/DisplayObjectContainer.h"
 #include "display/Sprite.h"
 #include "display/Stage.h"
 #include "display/TextField.h"
@@ -24,6 +19,7 @@
 #include "support/CaseName.h"
 #include "tween/TweenManager.h"
 #include "utils/CallLater.h"
+#include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -40,19 +36,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path sourceDir() {
-    const char* dir = std::getenv("KH_SOURCE_DIR");
-    return dir ? fs::path(dir) : fs::path(KH_TEST_SOURCE_DIR);
-}
-
+// The heart movies' world: the shell's shared art and sounds, the movie loader on the
+// built movies and art beside the binaries, a host that records the analytics, a phone.
 class HeartMovieFixture : public ::testing::Test {
   protected:
-    static constexpr double kTickMs = 10;
-
     void SetUp() override {
         const fs::path bin = KH_TEST_RUNTIME_DIR;
-        loop.addHook(reel::Loop::Phase::Tweens, [this](double now) { tweens.tick(now); });
-        loop.addHook(reel::Loop::Phase::Display, [this](double) { stage.tick(); });
         for (const char* shared : {"art/ui_sounds.art.json", "art/shell/shell.art.json"}) {
             if (fs::exists(sourceDir() / shared)) art.load(sourceDir() / shared);
         }
@@ -60,29 +49,11 @@ class HeartMovieFixture : public ::testing::Test {
         settings.moviesFolder = bin / "movies";
         settings.moduleFolders = {bin};
         settings.artFolders = {bin / "art", bin / "art" / "levels"};
-        loader = std::make_unique<reel::MovieLoader>(loop, art, settings, &sound);
-
-        Runtime services;
-        services.loop = &loop;
-        services.stage = &stage;
-        services.tweens = &tweens;
-        services.sound = &sound;
-        services.art = &art;
-        services.movies = loader.get();
-        Runtime::install(services);
-        reel::ServiceSlot::install(
-            API::SLOT_NAME, reel::Value(reel::Function([this](const reel::ValueList& a) {
-                if (a.size() > 1 && a[0].toText() == HostCommand::GOOGLE_ANALYTICS)
-                    tracked.push_back(a[1].get("key").toText());
-                return reel::Value();
-            })));
-        GameInfo::DeviceFacts facts;
-        facts.fullScreenWidth = 750;
-        facts.fullScreenHeight = 1024;
-        facts.dpi = 320;
-        GameInfo::init(&stage, 375, 512, false, facts);
-        API::isReady();
-        advance(200);
+        world.movies = std::make_unique<reel::MovieLoader>(loop, art, settings, &sound);
+        world.installServices();
+        world.installHost();
+        world.measure(TestWorld::phone());
+        world.connectHost();
         holder = std::make_shared<reel::Sprite>();
         stage.addChild(holder);
     }
@@ -92,36 +63,23 @@ class HeartMovieFixture : public ::testing::Test {
         holder.reset();
         if (movie) movie->unload();
         movie.reset();
-        PropertyManager::reset();
-        SoundAssets::reset();
-        CallLater::resetInstance();
-        GameBackgroundSoundManager::reset();
-        LayoutUtils::reset();
-        GameInfo::reset();
-        AdAPI::reset();
-        API::reset();
-        reel::ServiceSlot::reset();
-        Runtime::reset();
-        loader.reset();
     }
 
-    void advance(double ms) {
-        for (double done = 0; done + 1e-9 < ms; done += kTickMs) {
-            clock.advance(kTickMs);
-            loop.tick();
-        }
-    }
+    static fs::path sourceDir() { return TestWorld::sourceDir(); }
+    void advance(double ms) { world.advance(ms); }
+    // The analytics keys sent, in order.
+    std::vector<std::string> tracked() const { return world.host.trackedKeys(); }
 
-    reel::VirtualClock clock;
-    reel::Loop loop{clock};
-    reel::TweenManager tweens{clock};
-    reel::SilentSoundSystem sound{loop};
-    reel::ArtRegistry art;
-    reel::Stage stage{375, 512};
-    std::unique_ptr<reel::MovieLoader> loader;
+    // The cases land on exact 10 ms instants: the world ticks at 100 a second.
+    TestWorld world{{.name = "heart-movie", .ticksPerSecond = 100}};
+    const double kTickMs = world.tickMs();
+    reel::Loop& loop = world.loop;
+    reel::SilentSoundSystem& sound = world.sound;
+    reel::ArtRegistry& art = world.art;
+    reel::Stage& stage = world.stage;
+    std::unique_ptr<reel::MovieLoader>& loader = world.movies;
     std::shared_ptr<reel::Movie> movie;
     std::shared_ptr<reel::Sprite> holder;
-    std::vector<std::string> tracked;
 };
 
 class HeartMovieTest : public HeartMovieFixture, public ::testing::WithParamInterface<int> {};
@@ -143,8 +101,8 @@ TEST_P(HeartMovieTest, TheMovieOpensTheLevelProgramOnItsOwnArt) {
     // On the stage it builds its room from its own library and starts its music.
     holder->addChild(movie->root());
     advance(100);
-    ASSERT_FALSE(tracked.empty());
-    EXPECT_EQ(tracked.front(), id + "/Init");
+    ASSERT_FALSE(tracked().empty());
+    EXPECT_EQ(tracked().front(), id + "/Init");
     EXPECT_GE(level->numChildren(), 8);
     EXPECT_TRUE(sound.isPlaying(id + "_sound_bg"));
     EXPECT_TRUE(art.has(id + "_body"));

@@ -1,28 +1,13 @@
 #pragma once
 
-#include "art/ArtRegistry.h"
-#include "assets/SoundAssets.h"
-#include "core/Clock.h"
-#include "core/Loop.h"
 #include "display/DisplayObjectContainer.h"
 #include "display/MovieClip.h"
 #include "display/Sprite.h"
-#include "display/Stage.h"
-#include "kit/api/API.h"
-#include "kit/api/AdAPI.h"
-#include "kit/api/ConfigData.h"
 #include "kit/api/HostCommand.h"
-#include "kit/layout/GameInfo.h"
-#include "kit/layout/LayoutUtils.h"
 #include "levels/heart/HeartClassState.h"
 #include "levels/heart/HeartModule.h"
 #include "levels/heart/Musics.h"
-#include "manager/TipManager.h"
-#include "platform/ServiceSlot.h"
 #include "property/inner/PropertyFixture.h"
-#include "property/inner/PropertyManager.h"
-#include "property/utils/GlobalEventDispacher.h"
-#include "utils/CallLater.h"
 
 #include <gtest/gtest.h>
 
@@ -44,16 +29,10 @@ class HeartStageFixture : public PropertyFixture {
   public:
     static constexpr const char* kLevel = "QB207_heart_1";
 
-    static std::filesystem::path sourceDir() {
-        const char* dir = std::getenv("KH_SOURCE_DIR");
-        return dir ? std::filesystem::path(dir) : std::filesystem::path(KH_TEST_SOURCE_DIR);
-    }
+    static std::filesystem::path sourceDir() { return TestWorld::sourceDir(); }
 
   protected:
-    struct HostCall {
-        std::string name;
-        reel::Value args;
-    };
+    using HostCall = RecordingHost::Call;
 
     void SetUp() override {
         PropertyFixture::SetUp();
@@ -61,54 +40,28 @@ class HeartStageFixture : public PropertyFixture {
         art.load(sourceDir() / "art/shell/shell.art.json");
         art.load(sourceDir() / "art/levels/heart_1.art.json");
 
-        reel::ServiceSlot::install(
-            API::SLOT_NAME,
-            reel::Value(reel::Function([this](const reel::ValueList& a) -> reel::Value {
-                const std::string name = a.empty() ? std::string() : a[0].toText();
-                calls.push_back({name, a.size() > 1 ? a[1] : reel::Value()});
-                const auto answer = answers.find(name);
-                return answer == answers.end() ? reel::Value() : answer->second;
-            })));
-        GameInfo::DeviceFacts facts;
-        facts.osDescription = "Linux phone";
-        facts.fullScreenWidth = 750;
-        facts.fullScreenHeight = 1024;
-        facts.dpi = 320;
-        facts.locale = "en";
+        GameInfo::DeviceFacts facts = TestWorld::phone();
         // A portrait app: the stage is stretched evenly over the screen.
         facts.descriptor =
             "<application><id>com.kittyheart.test</id><aspectRatio>portrait"
             "</aspectRatio><versionNumber>1.0</versionNumber></application>";
-        GameInfo::init(&stage, 375, 512, false, facts);
-        API::isReady();
-        advance(200);
-        calls.clear();
+        answers[HostCommand::GAME_SETTINGS] = reel::Value::record({{"embedUIAds", true}});
+        world.installHost();
+        world.measure(facts);
+        world.connectHost();
         Musics::instance().initMusics(kLevel);
 
         level = std::make_shared<reel::Sprite>();
         stage.addChild(level);
     }
 
+    // The level program's own class-wide state is the level's to reset.
     void TearDown() override {
         heart.reset();
         stage.removeChildren();
         level.reset();
-        PropertyFixture::TearDown();
-    }
-
-    void resetShared() override {
         HeartClassState::reset();
         Musics::reset();
-        TipManager::reset();
-        CallLater::resetInstance();
-        GlobalEventDispacher::reset();
-        ConfigData::reset();
-        PropertyFixture::resetShared();
-        AdAPI::reset();
-        API::reset();
-        reel::ServiceSlot::reset();
-        LayoutUtils::reset();
-        GameInfo::reset();
     }
 
     // Builds the stage into the level and lets its tray arrive.
@@ -188,26 +141,18 @@ class HeartStageFixture : public PropertyFixture {
     }
     bool trayUp() const { return std::abs(heart->toolMc()->y() - 512) < 1e-6; }
 
-    std::vector<std::string> tracked() const {
-        std::vector<std::string> out;
-        for (const HostCall& c : calls)
-            if (c.name == HostCommand::GOOGLE_ANALYTICS) out.push_back(c.args.get("key").toText());
-        return out;
-    }
+    std::vector<std::string> tracked() const { return world.host.trackedKeys(); }
     int callCount(const std::string& name) const {
-        int n = 0;
-        for (const HostCall& c : calls) n += c.name == name;
-        return n;
+        return static_cast<int>(world.host.count(name));
     }
     std::vector<std::string>& records() const { return HeartClassState::get().toolOverArr; }
 
     std::shared_ptr<reel::Sprite> level;
     std::shared_ptr<HeartModule> heart;
-    std::vector<HostCall> calls;
+    std::vector<HostCall>& calls = world.host.calls;
     // What the host answers, by command. The gated tools are checked as the advert
     // placeholder host has them; cases without adverts clear it.
-    std::map<std::string, reel::Value> answers = {
-        {HostCommand::GAME_SETTINGS, reel::Value::record({{"embedUIAds", true}})}};
+    std::map<std::string, reel::Value>& answers = world.host.answers;
 };
 
 }  // namespace kh::test

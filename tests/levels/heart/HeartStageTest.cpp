@@ -1,7 +1,9 @@
 #include "HeartStageFixture.h"
 #include "display/DisplayEvents.h"
+#include "display/MovieClip.h"
 #include "game/GameEvent.h"
 #include "kit/api/GameError.h"
+#include "kit/api/HostCommand.h"
 #include "levels/heart/InsecticidalPanel.h"
 #include "modules/cure/CureEvent.h"
 #include "modules/cure/CureItem.h"
@@ -267,9 +269,10 @@ TEST_F(HeartStageTest, WinningTheInsecticidalPanelEndsTheStageTwelveHundredMilli
     EXPECT_EQ(heartOvers, 0);
 
     double wonAt = -1, overAt = -1;
-    heart->insecticidalPanel()->addEventListener(InsecticidalPanel::PANEL_OVER,
-                                                 [&](reel::Event&) { wonAt = clock.nowMs(); });
-    heart->addEventListener(HeartModule::HEART_OVER, [&](reel::Event&) { overAt = clock.nowMs(); });
+    heart->insecticidalPanel()->addEventListener(
+        InsecticidalPanel::PANEL_OVER, [&](reel::Event&) { wonAt = world.clock.nowMs(); });
+    heart->addEventListener(HeartModule::HEART_OVER,
+                            [&](reel::Event&) { overAt = world.clock.nowMs(); });
     winPanel();
     ASSERT_GE(wonAt, 0);
     EXPECT_FALSE(heartSpot("dirty11_1").visible());

@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(Timings, InsecticidalPanelCloseTest,
 
 TEST_F(InsecticidalPanelTest, APanelArtWithoutItsPartsIsAClearErrorAndOpensNoPopup) {
     // A library whose panel has no "dirtys", "tools" or "closeBtn".
-    const std::filesystem::path folder = root / "broken";
+    const std::filesystem::path folder = world.root / "broken";
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "broken.art.json")
         << R"({"library": "broken", "symbols": {"QB207_heart_8_Panel2": {"kind": "container",

@@ -1,25 +1,11 @@
 #pragma once
 
-#include "art/ArtRegistry.h"
-#include "assets/SoundAssets.h"
-#include "core/Clock.h"
-#include "core/Loop.h"
 #include "display/DisplayObjectContainer.h"
 #include "display/MovieClip.h"
 #include "display/Sprite.h"
-#include "display/Stage.h"
 #include "kit/api/API.h"
-#include "kit/api/AdAPI.h"
-#include "kit/layout/GameInfo.h"
-#include "kit/layout/LayoutUtils.h"
 #include "levels/heart/HeartClassState.h"
-#include "manager/TipManager.h"
-#include "platform/ServiceSlot.h"
-#include "property/inner/PropertyManager.h"
-#include "runtime/Runtime.h"
-#include "sound/silent/SilentSoundSystem.h"
-#include "tween/TweenManager.h"
-#include "utils/CallLater.h"
+#include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -53,83 +39,38 @@ inline std::string artName(const ::testing::TestParamInfo<PanelArt>& info) {
     return info.param.label;
 }
 
-// The services the panels and the motion reach, on the virtual clock: a 375 x 512 stage
-// of a 2x phone, tweens, the silent sound system, a host that answers nothing, the level
-// art and a level container on the stage. Every process-wide state, the level
-// program's class-wide state included, is reset after each case.
+// The panels' and the motion's world: a 2x phone, a host that answers nothing, the level
+// art and a level container on the stage. The level program's class-wide state is reset
+// after each case, before the world's.
 class PanelsFixture : public ::testing::TestWithParam<PanelArt> {
   public:
-    static std::filesystem::path sourceDir() {
-        const char* dir = std::getenv("KH_SOURCE_DIR");
-        return dir ? std::filesystem::path(dir) : std::filesystem::path(KH_TEST_SOURCE_DIR);
-    }
+    static std::filesystem::path sourceDir() { return TestWorld::sourceDir(); }
 
   protected:
-    static constexpr double kTickMs = 10;
-
     void SetUp() override {
         const std::filesystem::path file = sourceDir() / GetParam().file;
         if (!std::filesystem::exists(file)) GTEST_SKIP() << "no art at " << file;
         levelID = GetParam().levelID;
 
-        loop.addHook(reel::Loop::Phase::Tweens, [this](double now) { tweens.tick(now); });
-        loop.addHook(reel::Loop::Phase::Display, [this](double) { stage.tick(); });
         art.load(file);
         const std::filesystem::path uiSounds = sourceDir() / "art/ui_sounds.art.json";
         if (std::filesystem::exists(uiSounds)) art.load(uiSounds);
         const std::filesystem::path uiArt = sourceDir() / "art/shell/shell.art.json";
         if (!art.has("Assets_circleTip") && std::filesystem::exists(uiArt)) art.load(uiArt);
 
-        Runtime services;
-        services.loop = &loop;
-        services.stage = &stage;
-        services.tweens = &tweens;
-        services.sound = &sound;
-        services.art = &art;
-        Runtime::install(services);
-        reel::ServiceSlot::install(
-            API::SLOT_NAME,
-            reel::Value(reel::Function([](const reel::ValueList&) -> reel::Value { return {}; })));
-        GameInfo::DeviceFacts facts;
-        facts.osDescription = "Linux phone";
-        facts.fullScreenWidth = 750;
-        facts.fullScreenHeight = 1024;
-        facts.dpi = 320;
-        facts.locale = "en";
-        GameInfo::init(&stage, 375, 512, false, facts);
+        world.installHost();
+        world.measure(TestWorld::phone());
         API::isReady();
         level = std::make_shared<reel::Sprite>();
         stage.addChild(level);
         advance(200);
     }
 
-    void TearDown() override {
-        HeartClassState::reset();
-        stage.removeChildren();
-        PropertyManager::reset();
-        TipManager::reset();
-        SoundAssets::reset();
-        CallLater::resetInstance();
-        LayoutUtils::reset();
-        GameInfo::reset();
-        AdAPI::reset();
-        API::reset();
-        reel::ServiceSlot::reset();
-        Runtime::reset();
-    }
+    void TearDown() override { HeartClassState::reset(); }
 
-    // Moves the game clock on by `ms`, one tick at a time.
-    void advance(double ms) {
-        for (double done = 0; done + 1e-9 < ms; done += kTickMs) {
-            clock.advance(kTickMs);
-            loop.tick();
-        }
-    }
+    void advance(double ms) { world.advance(ms); }
 
-    void tap(double x, double y) {
-        stage.pointerDown(x, y);
-        stage.pointerUp(x, y);
-    }
+    void tap(double x, double y) { world.tap(x, y); }
     // A press and release at the stage position of `object`'s origin.
     void tapOn(const reel::DisplayObject& object) {
         const reel::Point p = object.localToGlobal({0, 0});
@@ -142,13 +83,13 @@ class PanelsFixture : public ::testing::TestWithParam<PanelArt> {
         return container ? container->getChildByName(name) : nullptr;
     }
 
+    // The cases land on exact 10 ms instants: the world ticks at 100 a second.
+    TestWorld world{{.name = "panels", .ticksPerSecond = 100}};
+    const double kTickMs = world.tickMs();
+    reel::SilentSoundSystem& sound = world.sound;
+    reel::ArtRegistry& art = world.art;
+    reel::Stage& stage = world.stage;
     std::string levelID;
-    reel::VirtualClock clock;
-    reel::Loop loop{clock};
-    reel::TweenManager tweens{clock};
-    reel::SilentSoundSystem sound{loop};
-    reel::ArtRegistry art;
-    reel::Stage stage{375, 512};
     // Stands in for the level object, at the stage origin unscaled as the level is.
     std::shared_ptr<reel::Sprite> level;
 };

@@ -110,7 +110,7 @@ TEST_P(PlayerGuideTest, StopTweenEndsAtOnceIsHarmlessRepeatedAndTheNextGuideMake
     EXPECT_FALSE(PlayerGuide::isGuiding());
     EXPECT_EQ(hand->parent(), nullptr);
     EXPECT_EQ(guide()->parent(), nullptr);
-    EXPECT_FALSE(tweens.isTweening(hand.get()));
+    EXPECT_FALSE(world.tweens.isTweening(hand.get()));
     guide()->stopTween();
     // Presses after the end arm nothing.
     tap(5, 5);

@@ -122,11 +122,11 @@ TEST_P(RecordListTest, EachToolIsRecordedOnceAndOnlyTheFirstRecordBouncesTheIcon
     EXPECT_NEAR(recordIcon->height(), 40, 1e-9);
     EXPECT_TRUE(recordIcon->mouseEnabled());
     EXPECT_TRUE(recordIcon->mouseChildren());
-    EXPECT_FALSE(tweens.isTweening(recordIcon.get()));
+    EXPECT_FALSE(world.tweens.isTweening(recordIcon.get()));
 
     EXPECT_FALSE(RecordToolOver::recordPushName("tool2", recordIcon));
     EXPECT_TRUE(recordIcon->mouseEnabled());
-    EXPECT_FALSE(tweens.isTweening(recordIcon.get()));
+    EXPECT_FALSE(world.tweens.isTweening(recordIcon.get()));
     EXPECT_EQ(RecordToolOver::toolOverArr(), std::vector<std::string>{"tool2"});
 }
 

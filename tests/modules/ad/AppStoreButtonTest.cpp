@@ -3,9 +3,11 @@
 #include "display/Bitmap.h"
 #include "display/DisplayEvents.h"
 #include "display/Shape.h"
+#include "kit/api/HostCommand.h"
 #include "modules/ad/AppStoreButton.h"
 #include "modules/ad/PictureLoader.h"
 #include "support/CaseName.h"
+#include "property/inner/PropertyManager.h"
 
 namespace kh::test {
 namespace {
@@ -17,7 +19,7 @@ class AppStoreButtonTest : public AdFixture {
         reel::ValueList list;
         for (int i = 0; i < count; ++i)
             list.push_back(reel::Value::record({{"icon", server.url(iconPath(i))}}));
-        answers[HostCommand::GET_APP_STORE_DATA] = reel::Value(std::move(list));
+        world.host.answers[HostCommand::GET_APP_STORE_DATA] = reel::Value(std::move(list));
     }
     static std::string iconPath(int i) { return "/icon" + std::to_string(i) + ".png"; }
 
@@ -86,7 +88,7 @@ TEST_P(AppStoreButtonSize, ReportsTheIconSizeInStageUnitsWhateverItsScale) {
     EXPECT_DOUBLE_EQ(button->height(), c.height);
     button->setWidth(3);
     button->setHeight(4);
-    tweens.to(std::weak_ptr<reel::Animatable>(button), 0.1, {{"width", 300}});
+    world.tweens.to(std::weak_ptr<reel::Animatable>(button), 0.1, {{"width", 300}});
     advance(700);
     EXPECT_NE(button->scaleX(), 1) << "the button breathes";
     EXPECT_DOUBLE_EQ(button->width(), c.width);
@@ -134,7 +136,8 @@ class AppStoreButtonNoList : public AppStoreButtonTest,
 
 TEST_P(AppStoreButtonNoList, KeepsPollingOnceASecondAndShowsOnlyTheMask) {
     if (GetParam().hostReady) installHost();
-    if (!GetParam().answer.isNull()) answers[HostCommand::GET_APP_STORE_DATA] = GetParam().answer;
+    if (!GetParam().answer.isNull())
+        world.host.answers[HostCommand::GET_APP_STORE_DATA] = GetParam().answer;
     auto button = placed();
     const std::size_t before = callsOf(HostCommand::GET_APP_STORE_DATA).size();
     advance(5000);
@@ -183,11 +186,11 @@ TEST_F(AppStoreButtonTest, EightGamesGiveFiveIconsInListOrderAndThePollStops) {
 TEST_F(AppStoreButtonTest, RotatesTheIconsEveryFourSecondsWithShortFades) {
     installHost();
     offerGames(8);
-    const double start = clock.nowMs();
+    const double start = world.clock.nowMs();
     auto button = placed();
     advance(1000);  // first poll
     settleFetches();
-    auto at = [&](double ms) { advance(start + ms - clock.nowMs()); };
+    auto at = [&](double ms) { advance(start + ms - world.clock.nowMs()); };
 
     at(3990);
     EXPECT_EQ(shown(*button), -1) << "the first icon waits for the first rotation tick";
@@ -220,11 +223,11 @@ TEST_F(AppStoreButtonTest, RotatesTheIconsEveryFourSecondsWithShortFades) {
 TEST_F(AppStoreButtonTest, OffTheStageTheRotationPausesAndResumesAtOnceWhenBack) {
     installHost();
     offerGames(3);
-    const double start = clock.nowMs();
+    const double start = world.clock.nowMs();
     auto button = placed();
     advance(1000);
     settleFetches();
-    advance(start + 4500 - clock.nowMs());
+    advance(start + 4500 - world.clock.nowMs());
     ASSERT_EQ(shown(*button), 0);
 
     stage.removeChild(button.get());
@@ -245,13 +248,13 @@ TEST_F(AppStoreButtonTest, OffTheStageTheRotationPausesAndResumesAtOnceWhenBack)
 
 TEST_F(AppStoreButtonTest, UnfetchableIconsKeepTheirTurnAndShowNothing) {
     installHost();
-    answers[HostCommand::GET_APP_STORE_DATA] = reel::Value(reel::ValueList{
+    world.host.answers[HostCommand::GET_APP_STORE_DATA] = reel::Value(reel::ValueList{
         reel::Value::record(
             {{"icon", "http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()) + "/a"}}),
         reel::Value::record({{"icon", server.url("/broken.png")}}),
         reel::Value::record({{"icon", 42}}), reel::Value::record({{"icon", "../../etc/passwd"}}),
         reel::Value("no record"), reel::Value::record({{"icon", server.url(iconPath(1))}})});
-    const double start = clock.nowMs();
+    const double start = world.clock.nowMs();
     auto button = placed();
     advance(1000);
     settleFetches();
@@ -262,7 +265,7 @@ TEST_F(AppStoreButtonTest, UnfetchableIconsKeepTheirTurnAndShowNothing) {
     }
     std::vector<int> order;
     for (int turn = 1; turn <= 6; ++turn) {
-        advance(start + turn * 4000.0 + 1000 - clock.nowMs());
+        advance(start + turn * 4000.0 + 1000 - world.clock.nowMs());
         order.push_back(shown(*button));
     }
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 0}));
@@ -271,11 +274,11 @@ TEST_F(AppStoreButtonTest, UnfetchableIconsKeepTheirTurnAndShowNothing) {
 TEST_F(AppStoreButtonTest, ClickSendsTheEventAndOpensTheWall) {
     installHost();
     offerGames(1);
-    const double start = clock.nowMs();
+    const double start = world.clock.nowMs();
     auto button = placed();
     advance(1000);
     settleFetches();
-    advance(start + 4500 - clock.nowMs());
+    advance(start + 4500 - world.clock.nowMs());
     ASSERT_EQ(shown(*button), 0);
     tap(100, 120);
     const reel::Value click = tracked(AppStoreButton::CLICK_EVENT);

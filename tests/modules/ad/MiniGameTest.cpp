@@ -7,6 +7,7 @@
 #include "modules/ad/MiniGame.h"
 #include "property/core/ClickSoundProperty.h"
 #include "property/effect/BreatheProperty.h"
+#include "property/inner/PropertyManager.h"
 
 namespace kh::test {
 namespace {

@@ -5,8 +5,12 @@
 #include "display/DisplayEvents.h"
 #include "display/DisplayObjectContainer.h"
 #include "display/Shape.h"
+#include "kit/api/AdAPI.h"
+#include "kit/api/ConfigData.h"
+#include "kit/api/HostCommand.h"
 #include "modules/ad/ShortcutAlert.h"
 #include "modules/ad/ShortcutButton.h"
+#include "property/inner/PropertyManager.h"
 
 namespace kh::test {
 namespace {
@@ -39,7 +43,7 @@ class ShortcutButtonTest : public AdFixture {
     // Whether the host was last asked to show the banner before the first command `name`.
     bool bannerShownBefore(const std::string& name) const {
         bool shown = false;
-        for (const HostCall& c : hostCalls) {
+        for (const HostCall& c : world.host.calls) {
             if (c.name == name) return shown;
             if (c.name == HostCommand::SET_BANNER_AD_VISIBLE)
                 shown = c.args.get("visible").toBool(false);
@@ -167,7 +171,7 @@ class ShortcutButtonHidden : public ShortcutButtonTest,
 
 TEST_P(ShortcutButtonHidden, NeverShowsAndSendsNothing) {
     measure(GetParam().os, false);
-    if (GetParam().amazon) answers[HostCommand::IS_AMAZON] = true;
+    if (GetParam().amazon) world.host.answers[HostCommand::IS_AMAZON] = true;
     installHost();
     auto button = placed();
     deliverConfig(reel::Value::record({{"scLink", "https://fun.example/box"}}));
@@ -188,8 +192,8 @@ INSTANTIATE_TEST_SUITE_P(Platforms, ShortcutButtonHidden,
 TEST_F(ShortcutButtonTest, DebugShowsOnlyThePlaceholderWithoutAskingTheHost) {
     measure("Linux phone", true);
     installHost();
-    answers.clear();
-    const std::size_t before = hostCalls.size();
+    world.host.answers.clear();
+    const std::size_t before = world.host.calls.size();
     auto button = placed(80);
     advance(500);
     EXPECT_TRUE(button->visible());
@@ -197,7 +201,7 @@ TEST_F(ShortcutButtonTest, DebugShowsOnlyThePlaceholderWithoutAskingTheHost) {
     const auto* square = dynamic_cast<const reel::Shape*>(button->getChildAt(0));
     ASSERT_NE(square, nullptr);
     EXPECT_EQ(square->getBounds(button.get()), (reel::Rectangle{-40, -40, 80, 80}));
-    EXPECT_EQ(hostCalls.size(), before) << "no platform check, no analytics";
+    EXPECT_EQ(world.host.calls.size(), before) << "no platform check, no analytics";
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "modules/ad/AppStoreButton.h"
 #include "modules/ad/MiniGame.h"
 #include "modules/ad/ShortcutButton.h"
+#include "property/utils/ExcludeSnapshotProperty.h"
+#include "property/utils/GlobalEventDispacher.h"
 
 #include <functional>
 

@@ -3,8 +3,6 @@
 #include "display/MovieClip.h"
 #include "display/Sprite.h"
 #include "kit/layout/GameInfo.h"
-#include "kit/layout/LayoutUtils.h"
-#include "manager/TipManager.h"
 #include "modules/cure/CureEvent.h"
 #include "modules/cure/CureItem.h"
 #include "modules/cure/CureModule.h"
@@ -32,35 +30,16 @@ class CureFixture : public PropertyFixture {
         PropertyFixture::SetUp();
         loadUiSounds();
         art.load(sourceDir() / "tests/modules/cure/art/cure_test.art.json");
-        GameInfo::DeviceFacts facts;
-        facts.osDescription = "Linux phone";
-        facts.fullScreenWidth = 750;
-        facts.fullScreenHeight = 1024;
-        facts.dpi = 320;
-        facts.locale = "en";
-        GameInfo::init(&stage, 375, 512, false, facts);
+        world.measure(TestWorld::phone());
         scene = std::make_shared<reel::Sprite>();
         stage.addChild(scene);
         module = std::make_unique<CureModule>();
         listen(*module);
     }
 
-    void TearDown() override {
-        module.reset();
-        PropertyFixture::TearDown();
-    }
+    void TearDown() override { module.reset(); }
 
-    void resetShared() override {
-        TipManager::reset();
-        PropertyFixture::resetShared();
-        LayoutUtils::reset();
-        GameInfo::reset();
-    }
-
-    static std::filesystem::path sourceDir() {
-        const char* dir = std::getenv("KH_SOURCE_DIR");
-        return dir ? std::filesystem::path(dir) : std::filesystem::path(KH_TEST_SOURCE_DIR);
-    }
+    static std::filesystem::path sourceDir() { return TestWorld::sourceDir(); }
 
     // A spot clip of `frames` frames drawn as a `size` box from its origin, in the scene.
     std::shared_ptr<reel::MovieClip> spotArt(const std::string& name, int frames, double x,

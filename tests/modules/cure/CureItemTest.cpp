@@ -1,9 +1,11 @@
 #include "CureFixture.h"
+#include "assets/SoundAssets.h"
 #include "kit/api/GameError.h"
 #include "modules/cure/CureItemProperty.h"
 #include "modules/cure/CureItemStatus.h"
 #include "property/effect/FlashEffectProperty.h"
 #include "support/CaseName.h"
+#include "property/inner/PropertyManager.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

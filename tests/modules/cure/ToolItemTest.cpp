@@ -1,10 +1,15 @@
 #include "CureFixture.h"
+#include "assets/SoundAssets.h"
+#include "kit/layout/GameInfo.h"
+#include "kit/layout/LayoutUtils.h"
+#include "manager/TipManager.h"
 #include "modules/cure/CureItemProperty.h"
 #include "modules/cure/CureItemStatus.h"
 #include "modules/cure/MCToolItem.h"
 #include "modules/cure/ToolItemProperty.h"
 #include "modules/cure/ToolItemStatus.h"
 #include "property/core/DragableProperty.h"
+#include "property/inner/PropertyManager.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

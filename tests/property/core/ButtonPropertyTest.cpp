@@ -1,3 +1,4 @@
+#include "assets/SoundAssets.h"
 #include "property/core/ButtonFixture.h"
 #include "property/core/ButtonProperty.h"
 #include "property/core/ClickSoundProperty.h"

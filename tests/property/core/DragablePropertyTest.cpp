@@ -212,7 +212,7 @@ TEST_F(DragablePropertyTest, GrowsWhileCarriedAndComesBackToItsSize) {
     stage.pointerDown(110, 110);
     advance(100);
     stage.pointerUp(110, 110);
-    EXPECT_FALSE(tweens.isTweening(tool.get()));
+    EXPECT_FALSE(world.tweens.isTweening(tool.get()));
     advance(500);
     EXPECT_NEAR(tool->width(), 40, 1e-9);
     EXPECT_NEAR(tool->height(), 20, 1e-9);

@@ -1,4 +1,7 @@
 #include "display/DisplayEvents.h"
+#include "kit/api/API.h"
+#include "kit/api/HostCommand.h"
+#include "platform/ServiceSlot.h"
 #include "property/core/DragableProperty.h"
 #include "property/core/GetFreeProperty.h"
 #include "property/inner/PropertyEvent.h"

@@ -1,4 +1,5 @@
 #include "display/DisplayEvents.h"
+#include "kit/api/AdAPI.h"
 #include "property/core/PopupProperty.h"
 #include "property/inner/PropertyManager.h"
 #include "property/utils/StagedPropertyFixture.h"
@@ -76,7 +77,7 @@ TEST_F(PopupPropertyTest, OpensCentredOverADimmingBackdropWithAGrowingFadingEntr
     EXPECT_DOUBLE_EQ(wrapper->alpha(), 1);
     EXPECT_NEAR(wrapper->width(), 225, 1e-9);
     EXPECT_NEAR(wrapper->height(), 112, 1e-9);
-    EXPECT_FALSE(tweens.isTweening(wrapper.get()));
+    EXPECT_FALSE(world.tweens.isTweening(wrapper.get()));
     // The stage point at the panel's centre is the stage's centre.
     const reel::Rectangle onStage = panel->getBounds(&stage);
     EXPECT_NEAR(onStage.x + onStage.width / 2, 375.0 / 2, 1e-9);
@@ -229,7 +230,7 @@ TEST_F(PopupPropertyTest, CloseDuringTheEntranceShrinksFromTheSizeReached) {
 
 TEST_F(PopupPropertyTest, BannerHiddenWhileOpenAndShownAgainByThePopupThatHidIt) {
     AdAPI::showBannerAd();
-    hostCalls.clear();
+    world.host.calls.clear();
     auto first = open(makeBox(0, 0, 100, 100), "first");
     EXPECT_TRUE(first->bannerAdVisible());
     EXPECT_FALSE(AdAPI::bannerAdIsVisible());
@@ -254,7 +255,7 @@ TEST_F(PopupPropertyTest, BannerThatWasOffStaysOff) {
 
 TEST_F(PopupPropertyTest, SecondCloseWithinTheExitRestartsItAndRemovesOnce) {
     AdAPI::showBannerAd();
-    hostCalls.clear();
+    world.host.calls.clear();
     auto panel = makeBox(0, 0, 200, 100);
     auto popup = open(panel);
     advance(kEntranceMs);

@@ -1,5 +1,6 @@
 #include "assets/SoundAssets.h"
 #include "property/inner/PropertyFixture.h"
+#include "runtime/Runtime.h"
 #include "sound/Sound.h"
 #include "support/CaseName.h"
 
@@ -86,7 +87,7 @@ TEST_F(SoundAssetsTest, NoArtRegistryGivesNone) {
 }
 
 TEST_F(SoundAssetsTest, ASymbolThatIsNotAudioGivesNone) {
-    const std::filesystem::path folder = root / "broken";
+    const std::filesystem::path folder = world.root / "broken";
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "junk.bin") << "this is not a sound";
     std::ofstream(folder / "broken.art.json")

@@ -1,3 +1,4 @@
+#include "assets/SoundAssets.h"
 #include "kit/api/GameError.h"
 #include "property/core/ButtonFixture.h"
 #include "property/core/SoundControllerButtonProperty.h"

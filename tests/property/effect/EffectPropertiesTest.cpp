@@ -51,7 +51,7 @@ TEST_F(BreathePropertyTest, DisposedMidBreathKeepsTheScaleReached) {
     const double reached = button->scaleX();
     PropertyManager::removeProperty(breathe);
     EXPECT_EQ(breathe->ui(), nullptr);
-    EXPECT_FALSE(tweens.isTweening(button.get()));
+    EXPECT_FALSE(world.tweens.isTweening(button.get()));
     advance(3000);
     EXPECT_DOUBLE_EQ(button->scaleX(), reached);
     // Harmless when repeated.

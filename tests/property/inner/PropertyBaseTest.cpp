@@ -2,6 +2,7 @@
 #include "property/inner/PropertyBase.h"
 #include "property/inner/PropertyEvent.h"
 #include "property/inner/PropertyFixture.h"
+#include "property/inner/PropertyManager.h"
 #include "property/inner/RecordingProperty.h"
 
 #include <gtest/gtest.h>

@@ -1,16 +1,9 @@
 #pragma once
 
-#include "art/ArtRegistry.h"
 #include "assets/SoundAssets.h"
-#include "core/Clock.h"
-#include "core/Loop.h"
 #include "display/MovieClip.h"
 #include "display/Sprite.h"
-#include "display/Stage.h"
-#include "property/inner/PropertyManager.h"
-#include "runtime/Runtime.h"
-#include "sound/silent/SilentSoundSystem.h"
-#include "tween/TweenManager.h"
+#include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -19,67 +12,19 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace kh::test {
 
-// The engine services the properties reach, on the virtual clock: a 375 x 512 stage
-// ticked by the loop, tweens, the silent sound system and an art registry. The
-// registry, the shared sounds and the mute flag are reset after each case.
+// The properties' world: the stage, tweens, the silent sound system and an art registry
+// for the sounds a case writes.
 class PropertyFixture : public ::testing::Test {
   protected:
-    // One tick, in milliseconds.
-    static constexpr double kTickMs = 10;
-
-    void SetUp() override {
-        namespace fs = std::filesystem;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        root = fs::temp_directory_path() / ("kh-property-" + std::to_string(::getpid())) / name;
-        fs::remove_all(root);
-        fs::create_directories(root);
-
-        loop.addHook(reel::Loop::Phase::Tweens, [this](double now) { tweens.tick(now); });
-        loop.addHook(reel::Loop::Phase::Display, [this](double) { stage.tick(); });
-        Runtime services;
-        services.loop = &loop;
-        services.stage = &stage;
-        services.tweens = &tweens;
-        services.sound = &sound;
-        services.art = &art;
-        Runtime::install(services);
-    }
-
-    void TearDown() override {
-        resetShared();
-        Runtime::reset();
-        std::filesystem::remove_all(root);
-    }
-
-    // Every process-wide state the property system keeps.
-    virtual void resetShared() {
-        PropertyManager::reset();
-        SoundAssets::reset();
-    }
-
-    // Moves the game clock on by `ms`, one tick at a time.
-    void advance(double ms) {
-        for (double done = 0; done + 1e-9 < ms; done += kTickMs) {
-            clock.advance(kTickMs);
-            loop.tick();
-        }
-    }
+    void advance(double ms) { world.advance(ms); }
 
     // A pressable box of `w` x `h` at (x, y) on the stage.
     std::shared_ptr<reel::Sprite> box(double x, double y, double w, double h) {
-        auto s = std::make_shared<reel::Sprite>();
-        s->graphics().beginFill(0xff8899);
-        s->graphics().drawRect(0, 0, w, h);
-        s->graphics().endFill();
-        s->setPosition(x, y);
+        auto s = TestWorld::box(x, y, w, h, 0xff8899);
         stage.addChild(s);
         return s;
     }
@@ -97,10 +42,7 @@ class PropertyFixture : public ::testing::Test {
     }
 
     // A press and release at one stage point.
-    void tap(double x, double y) {
-        stage.pointerDown(x, y);
-        stage.pointerUp(x, y);
-    }
+    void tap(double x, double y) { world.tap(x, y); }
 
     // A mono 16-bit WAV of `ms` milliseconds of a quiet square wave.
     static std::vector<std::uint8_t> wav(int ms) {
@@ -136,7 +78,7 @@ class PropertyFixture : public ::testing::Test {
     // WAV of its own, and loads it. Returns the library file.
     std::filesystem::path loadSoundLibrary(const std::string& library,
                                            const std::vector<std::string>& symbols, int ms = 150) {
-        const std::filesystem::path folder = root / library;
+        const std::filesystem::path folder = world.root / library;
         std::filesystem::create_directories(folder);
         std::string json = "{\"library\": \"" + library + "\", \"symbols\": {";
         for (std::size_t i = 0; i < symbols.size(); ++i) {
@@ -173,13 +115,13 @@ class PropertyFixture : public ::testing::Test {
         return out;
     }
 
-    reel::VirtualClock clock;
-    reel::Loop loop{clock};
-    reel::TweenManager tweens{clock};
-    reel::SilentSoundSystem sound{loop};
-    reel::ArtRegistry art;
-    reel::Stage stage{375, 512};
-    std::filesystem::path root;
+    // The cases land on exact 10 ms instants: the world ticks at 100 a second.
+    TestWorld world{{.name = "property", .ticksPerSecond = 100}};
+    // One tick, in milliseconds.
+    const double kTickMs = world.tickMs();
+    reel::SilentSoundSystem& sound = world.sound;
+    reel::ArtRegistry& art = world.art;
+    reel::Stage& stage = world.stage;
 };
 
 }  // namespace kh::test

@@ -14,11 +14,6 @@ static_assert(!std::is_default_constructible_v<GlobalEventDispacher>);
 
 class ExcludeSnapshotPropertyTest : public StagedPropertyFixture {
   protected:
-    void resetShared() override {
-        ExcludeSnapshotProperty::reset();
-        GlobalEventDispacher::reset();
-    }
-
     // What a stage snapshot announces around its drawing; `during` runs in between.
     template <class F>
     void snapshot(F&& during) {

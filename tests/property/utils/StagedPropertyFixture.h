@@ -1,22 +1,11 @@
 #pragma once
 
-#include "art/ArtRegistry.h"
-#include "core/Clock.h"
-#include "core/Loop.h"
 #include "core/Value.h"
 #include "display/Sprite.h"
-#include "display/Stage.h"
-#include "kit/api/API.h"
-#include "kit/api/AdAPI.h"
 #include "kit/api/HostCommand.h"
 #include "kit/layout/GameInfo.h"
-#include "kit/layout/LayoutUtils.h"
-#include "platform/ServiceSlot.h"
-#include "property/inner/PropertyManager.h"
-#include "runtime/Runtime.h"
 #include "sound/Sound.h"
-#include "sound/silent/SilentSoundSystem.h"
-#include "tween/TweenManager.h"
+#include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -30,65 +19,24 @@
 
 namespace kh::test {
 
-// The properties' world on the virtual clock: a 375 x 512 stage ticked by the loop,
-// tweens, the silent sound system, an art registry, GameInfo measured on a 750 x 1024
-// screen (an even stretch of 2 on both axes) and a host that records every command.
-// The registry, the host kit and the device metrics are reset after each case.
+// The properties' world with the device measured: GameInfo on a 750 x 1024 screen (an
+// even stretch of 2 on both axes) and a host that records every command.
 class StagedPropertyFixture : public ::testing::Test {
   protected:
-    // One tick, in milliseconds.
-    static constexpr double kTickMs = 10;
-
-    struct HostCall {
-        std::string name;
-        reel::Value args;
-    };
+    using HostCall = RecordingHost::Call;
 
     void SetUp() override {
-        loop.addHook(reel::Loop::Phase::Tweens, [this](double now) { tweens.tick(now); });
-        loop.addHook(reel::Loop::Phase::Display, [this](double) { stage.tick(); });
-        Runtime services;
-        services.loop = &loop;
-        services.stage = &stage;
-        services.tweens = &tweens;
-        services.sound = &sound;
-        services.art = &art;
-        Runtime::install(services);
-        reel::ServiceSlot::install(
-            API::SLOT_NAME,
-            reel::Value(reel::Function([this](const reel::ValueList& a) -> reel::Value {
-                const std::string name = a.empty() ? std::string() : a[0].toText();
-                hostCalls.push_back({name, a.size() > 1 ? a[1] : reel::Value()});
-                const auto answer = answers.find(name);
-                return answer == answers.end() ? reel::Value() : answer->second;
-            })));
+        world.installHost();
         measure(375, 512, 750, 1024);
     }
-
-    void TearDown() override {
-        PropertyManager::reset();
-        resetShared();
-        AdAPI::reset();
-        API::reset();
-        LayoutUtils::reset();
-        GameInfo::reset();
-        reel::ServiceSlot::reset();
-        Runtime::reset();
-    }
-
-    // Process-wide state of the properties under test beyond the registry.
-    virtual void resetShared() {}
 
     // Measures the device again: a design stage of `designW` x `designH` shown on a
     // screen of `screenW` x `screenH` pixels.
     void measure(int designW, int designH, double screenW, double screenH) {
         GameInfo::reset();
-        GameInfo::DeviceFacts facts;
-        facts.osDescription = "Linux phone";
+        GameInfo::DeviceFacts facts = TestWorld::phone();
         facts.fullScreenWidth = screenW;
         facts.fullScreenHeight = screenH;
-        facts.dpi = 320;
-        facts.locale = "en";
         facts.descriptor =
             "<application><id>com.example.kitty</id><initialWindow>"
             "<aspectRatio>portrait</aspectRatio></initialWindow>"
@@ -96,22 +44,11 @@ class StagedPropertyFixture : public ::testing::Test {
         GameInfo::init(&stage, designW, designH, false, facts);
     }
 
-    // Moves the game clock on by `ms`, one tick at a time.
-    void advance(double ms) {
-        for (double done = 0; done + 1e-9 < ms; done += kTickMs) {
-            clock.advance(kTickMs);
-            loop.tick();
-        }
-    }
+    void advance(double ms) { world.advance(ms); }
 
     // A box of `w` x `h` drawn from its origin, at (x, y), off the stage.
     static std::shared_ptr<reel::Sprite> makeBox(double x, double y, double w, double h) {
-        auto s = std::make_shared<reel::Sprite>();
-        s->graphics().beginFill(0x66aa88);
-        s->graphics().drawRect(0, 0, w, h);
-        s->graphics().endFill();
-        s->setPosition(x, y);
-        return s;
+        return TestWorld::box(x, y, w, h, 0x66aa88);
     }
     // The same on the stage.
     std::shared_ptr<reel::Sprite> box(double x, double y, double w, double h) {
@@ -120,10 +57,7 @@ class StagedPropertyFixture : public ::testing::Test {
         return s;
     }
 
-    void tap(double x, double y) {
-        stage.pointerDown(x, y);
-        stage.pointerUp(x, y);
-    }
+    void tap(double x, double y) { world.tap(x, y); }
 
     // `ms` milliseconds of silence named `name`.
     static std::shared_ptr<const reel::Sound> tone(const std::string& name, int ms = 300) {
@@ -135,10 +69,7 @@ class StagedPropertyFixture : public ::testing::Test {
 
     // The arguments of every host command of that name, in order.
     std::vector<reel::Value> callsOf(const std::string& name) const {
-        std::vector<reel::Value> out;
-        for (const HostCall& c : hostCalls)
-            if (c.name == name) out.push_back(c.args);
-        return out;
+        return world.host.argsOf(name);
     }
     // The banner states asked of the host, in order.
     std::vector<bool> bannerRequests() const {
@@ -148,26 +79,17 @@ class StagedPropertyFixture : public ::testing::Test {
         return out;
     }
 
-    // The source tree, where the test art lives.
-    static std::filesystem::path sourceDir() {
-        const char* dir = std::getenv("KH_SOURCE_DIR");
-        if (dir) return dir;
-#ifdef KH_TEST_SOURCE_DIR
-        return KH_TEST_SOURCE_DIR;
-#else
-        return std::filesystem::current_path();
-#endif
-    }
+    static std::filesystem::path sourceDir() { return TestWorld::sourceDir(); }
 
-    reel::VirtualClock clock;
-    reel::Loop loop{clock};
-    reel::TweenManager tweens{clock};
-    reel::SilentSoundSystem sound{loop};
-    reel::ArtRegistry art;
-    reel::Stage stage{375, 512};
-    std::vector<HostCall> hostCalls;
+    // The cases land on exact 10 ms instants: the world ticks at 100 a second.
+    TestWorld world{{.name = "staged", .ticksPerSecond = 100}};
+    // One tick, in milliseconds.
+    const double kTickMs = world.tickMs();
+    reel::SilentSoundSystem& sound = world.sound;
+    reel::ArtRegistry& art = world.art;
+    reel::Stage& stage = world.stage;
     // What the host answers, by command; null for the rest.
-    std::map<std::string, reel::Value> answers;
+    std::map<std::string, reel::Value>& answers = world.host.answers;
 };
 
 }  // namespace kh::test

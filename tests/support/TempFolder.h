@@ -3,22 +3,23 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
-namespace kh::host::test {
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// In the global namespace: the engine's tests and the game's share it.
+// A fresh folder under the system's temporary folder, named `<prefix>-XXXXXX`, removed
+// with everything in it.
 class TempFolder {
   public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kh-host-XXXXXX").string();
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = buf.data();
+    explicit TempFolder(const std::string& prefix = "kh-test") {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
+        path_ = pattern;
     }
     ~TempFolder() {
         std::error_code ec;
@@ -34,6 +35,7 @@ class TempFolder {
     std::filesystem::path path_;
 };
 
+// Writes `text` to `file`, making its folders.
 inline void writeFile(const std::filesystem::path& file, const std::string& text) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -54,4 +56,12 @@ inline std::vector<std::string> readLines(const std::filesystem::path& file) {
     return lines;
 }
 
-}  // namespace kh::host::test
+inline std::vector<unsigned char> readAllBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void writeAllBytes(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
