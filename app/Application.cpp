@@ -205,9 +205,8 @@ int Application::runHeadless() {
         }
         runner.setScript(std::move(*script));
     }
-    int status = options_.autoplay
-                     ? Autoplay(runner, options_.autoplaySettings, std::cout).run()
-                     : runner.run();
+    int status = options_.autoplay ? Autoplay(runner, options_.autoplaySettings, std::cout).run()
+                                   : runner.run();
     if (status == 0 && !options_.screenshot.empty()) {
         std::string error;
         if (!runner.screenshot(options_.screenshot, &error)) {

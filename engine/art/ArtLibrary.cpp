@@ -2,10 +2,10 @@
 
 #include "art/ArtError.h"
 #include "art/ArtFactory.h"
-#include "platform/ImageCodec.h"
 #include "display/DisplayObject.h"
 #include "display/Shape.h"
 #include "display/Timeline.h"
+#include "platform/ImageCodec.h"
 
 #include <cmath>
 #include <set>

@@ -27,11 +27,17 @@ bool withinLimits(std::uint64_t width, std::uint64_t height, const DecodeLimits&
         setError(error, "picture has no pixels");
         return false;
     }
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
     if (width > static_cast<std::uint64_t>(limits.maxWidth) ||
-        height > static_cast<std::uint64_t>(limits.maxHeight) ||
-        width * height > limits.maxPixels) {
-        setError(error, "picture of " + std::to_string(width) + " x " + std::to_string(height) +
-                            " pixels is too large");
+        height > static_cast<std::uint64_t>(limits.maxHeight)) {
+        setError(error, "picture size " + size + " is more than " +
+                            std::to_string(limits.maxWidth) + "x" +
+                            std::to_string(limits.maxHeight));
+        return false;
+    }
+    if (width * height > limits.maxPixels) {
+        setError(error, "picture size " + size + " is more than " +
+                            std::to_string(limits.maxPixels) + " pixels");
         return false;
     }
     return true;

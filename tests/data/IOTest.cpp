@@ -2,8 +2,8 @@
 #include "data/IO.h"
 #include "kit/api/API.h"
 #include "kit/api/GameError.h"
-#include "support/CaseName.h"
 #include "runtime/Runtime.h"
+#include "support/CaseName.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -8,10 +8,11 @@
 #include "game/MainBase.h"
 #include "game/PushUI.h"
 #include "game/SmartGameModule.h"
+#include "kit/api/HostCommand.h"
 #include "property/inner/PropertyBase.h"
 #include "property/inner/PropertyManager.h"
+#include "runtime/Runtime.h"
 #include "support/CaseName.h"
-#include "kit/api/HostCommand.h"
 
 namespace kh::test {
 namespace {

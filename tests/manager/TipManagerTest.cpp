@@ -5,8 +5,8 @@
 #include "kit/api/GameError.h"
 #include "kit/layout/GameInfo.h"
 #include "manager/TipManager.h"
-#include "support/CaseName.h"
 #include "runtime/Runtime.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 

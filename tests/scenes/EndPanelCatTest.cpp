@@ -2,6 +2,7 @@
 // the place of the shell's cat; a tap on it is no button.
 #include "SceneFixture.h"
 #include "display/DisplayObjectContainer.h"
+#include "property/inner/PropertyManager.h"
 #include "render/Renderer.h"
 #include "scenes/EndPanel.h"
 
@@ -47,7 +48,7 @@ class EndPanelCatTest : public SceneFixture, public ::testing::WithParamInterfac
     // The colour the renderer draws at a point of the cat's cheek, left of its eyes.
     std::uint32_t furColour(const reel::DisplayObject& cat) {
         const reel::Image picture =
-            renderer->snapshot(cat, 200, 200, reel::Matrix::translation(100, 100));
+            world.renderer->snapshot(cat, 200, 200, reel::Matrix::translation(100, 100));
         return picture.at(100 - 48, 100 - 10) & 0xffffff;
     }
 

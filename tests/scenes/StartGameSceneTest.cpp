@@ -4,6 +4,7 @@
 #include "kit/api/GameError.h"
 #include "kit/api/HostCommand.h"
 #include "kit/layout/GameInfo.h"
+#include "modules/ad/ParentalGate.h"
 #include "property/inner/PropertyManager.h"
 #include "runtime/Runtime.h"
 #include "scenes/EndPanel.h"

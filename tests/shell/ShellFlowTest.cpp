@@ -2,6 +2,7 @@
 // system, the shell art, a movies folder without the level movies and a recording host.
 #include "app/Engine.h"
 #include "art/MovieLoader.h"
+#include "data/IO.h"
 #include "display/MovieClip.h"
 #include "game/GameBackgroundSoundManager.h"
 #include "game/GameEvent.h"

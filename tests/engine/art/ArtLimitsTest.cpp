@@ -100,7 +100,7 @@ TEST(ArtLimits, APictureOfMoreThanSixteenMillionPixelsIsRefused) {
     folder.write("pics.art.json", R"({"library": "pics", "symbols": {
         "Huge": {"kind": "picture", "file": "huge.png"}}})");
     EXPECT_THAT(test::loadIssues(folder.path("pics.art.json")),
-                HasSubstr("symbol Huge: file 'huge.png': PNG size 8192x8192 is more than "
+                HasSubstr("symbol Huge: file 'huge.png': picture size 8192x8192 is more than "
                           "16777216 pixels"));
 }
 

@@ -1,5 +1,5 @@
-#include "TempFolder.h"
 #include "platform/LogFile.h"
+#include "support/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

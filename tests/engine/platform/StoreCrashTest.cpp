@@ -1,8 +1,8 @@
 // A store write survives the process being killed right after the call returns, before
 // the store is closed or its commit is synced (which happens off the caller's thread).
-#include "TempFolder.h"
 #include "platform/EncryptedStore.h"
 #include "platform/SharedStore.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

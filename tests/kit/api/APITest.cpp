@@ -2,8 +2,8 @@
 #include "kit/api/AdAPI.h"
 #include "kit/api/KitFixture.h"
 #include "kit/api/UtilsAPI.h"
-#include "support/CaseName.h"
 #include "runtime/Runtime.h"
+#include "support/CaseName.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

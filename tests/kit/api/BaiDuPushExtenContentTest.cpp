@@ -1,8 +1,8 @@
 #include "kit/api/BaiDuPushExtenContent.h"
 #include "kit/api/PlatformFixture.h"
 #include "platform/NativeExtension.h"
-#include "support/CaseName.h"
 #include "runtime/Runtime.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 

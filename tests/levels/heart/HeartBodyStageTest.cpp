@@ -188,7 +188,8 @@ TEST_F(HeartBodyStageTest, TheSecondLookIsUnlockedByItsFirstPressAndDraggedByThe
 class HeartBodyStageWithoutAdverts : public HeartBodyStageTest {
   protected:
     void SetUp() override {
-        host.answers.clear();
+        // The host has no settings to give: adverts are off.
+        host.answers[HostCommand::GAME_SETTINGS] = reel::Value();
         HeartBodyStageTest::SetUp();
     }
 };

@@ -53,8 +53,9 @@ class HeartLevelFixture : public ::testing::Test {
         }
 
         // The level's gated tools are checked as the advert placeholder host has them;
-        // cases without adverts clear it.
-        host.answers[HostCommand::GAME_SETTINGS] = reel::Value::record({{"embedUIAds", true}});
+        // cases without adverts answer nothing before this runs.
+        host.answers.try_emplace(HostCommand::GAME_SETTINGS,
+                                 reel::Value::record({{"embedUIAds", true}}));
         world.installHost();
         world.measure(TestWorld::phone());
         world.connectHost();

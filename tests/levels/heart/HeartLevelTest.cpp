@@ -15,9 +15,9 @@
 #include "modules/cure/CureEvent.h"
 #include "modules/cure/CureItem.h"
 #include "modules/cure/CureModule.h"
+#include "property/inner/PropertyManager.h"
 #include "scenes/SoftTapSound.h"
 #include "support/CaseName.h"
-#include "property/inner/PropertyManager.h"
 
 #include <gmock/gmock.h>
 

@@ -17,9 +17,9 @@
 #include "runtime/Runtime.h"
 #include "sound/silent/SilentSoundSystem.h"
 #include "support/CaseName.h"
+#include "support/TestWorld.h"
 #include "tween/TweenManager.h"
 #include "utils/CallLater.h"
-#include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
 

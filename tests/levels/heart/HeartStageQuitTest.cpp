@@ -60,7 +60,7 @@ TEST_P(HeartStageQuitTest, AQuitTakenBeforeHeartOverEndsTheLevel) {
     }
     advance(2 * kTickMs);
     EXPECT_THAT(heard, ElementsAre(GameEvent::LEVEL_QUIT));
-    EXPECT_THAT(host.levelTracked(), ElementsAre("QB207_heart_1/LEVEL_QUIT"));
+    EXPECT_THAT(host.trackedKeys("QB207_"), ElementsAre("QB207_heart_1/LEVEL_QUIT"));
 
     // The quit wins: no closing speech, no pre-complete, nothing more sent.
     advance(3000);
@@ -88,7 +88,7 @@ TEST_F(HeartStageQuitAloneTest, ASecondClickWithinTheWaitSendsNothingMore) {
     advance(1000);
     EXPECT_THAT(heard, ElementsAre(GameEvent::LEVEL_QUIT));
     EXPECT_EQ(host.count(HostCommand::SHOW_SCENE_CHANGE_AD), 1);
-    EXPECT_THAT(host.levelTracked(), ElementsAre("QB207_heart_1/LEVEL_QUIT"));
+    EXPECT_THAT(host.trackedKeys("QB207_"), ElementsAre("QB207_heart_1/LEVEL_QUIT"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "modules/cure/CureEvent.h"
 #include "modules/cure/CureModule.h"
 #include "modules/cure/ToolItem.h"
+#include "property/inner/PropertyManager.h"
 #include "sound/Sound.h"
 #include "sound/SoundChannel.h"
 

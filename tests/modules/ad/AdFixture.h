@@ -3,9 +3,12 @@
 #include "core/Value.h"
 #include "engine/platform/LoopbackServer.h"
 #include "kit/api/API.h"
+#include "kit/api/AdAPI.h"
 #include "kit/api/ConfigData.h"
 #include "kit/api/HostCommand.h"
+#include "modules/ad/ParentalGate.h"
 #include "platform/ImageCodec.h"
+#include "property/inner/PropertyManager.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +130,9 @@ class AdFixture : public ::testing::Test {
     reel::ArtRegistry& art = world.art;
     reel::Stage& stage = world.stage;
     std::vector<std::string> opened;
+    // What the host answers, by command, and every command it was sent.
+    std::map<std::string, reel::Value>& answers = world.host.answers;
+    std::vector<HostCall>& hostCalls = world.host.calls;
 };
 
 }  // namespace kh::test

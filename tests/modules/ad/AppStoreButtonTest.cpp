@@ -6,8 +6,8 @@
 #include "kit/api/HostCommand.h"
 #include "modules/ad/AppStoreButton.h"
 #include "modules/ad/PictureLoader.h"
-#include "support/CaseName.h"
 #include "property/inner/PropertyManager.h"
+#include "support/CaseName.h"
 
 namespace kh::test {
 namespace {

@@ -10,6 +10,7 @@
 #include "modules/ad/ParentalGate.h"
 #include "modules/ad/ShortcutAlert.h"
 #include "modules/ad/ShortcutButton.h"
+#include "runtime/Runtime.h"
 
 #include <gmock/gmock.h>
 

@@ -4,8 +4,8 @@
 #include "modules/cure/CureItemProperty.h"
 #include "modules/cure/CureItemStatus.h"
 #include "property/effect/FlashEffectProperty.h"
-#include "support/CaseName.h"
 #include "property/inner/PropertyManager.h"
+#include "support/CaseName.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
