@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace reel {
@@ -16,6 +17,8 @@ namespace {
 // Ticks caught up in one go after a stall; past that the game slows down rather than
 // jumping ahead.
 constexpr int kMaxCatchUpTicks = 5;
+// The longest sleep of an idle loop, in ms: it looks again (a resize, a lost event).
+constexpr double kMaxIdleWaitMs = 1000;
 
 struct SdlQuit {
     ~SdlQuit() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
@@ -127,6 +130,16 @@ int WindowRunner::run() {
         ++presented_;
     };
 
+    // Work posted from other threads (a picture fetched, a sound ended) wakes a sleeping
+    // loop.
+    const Uint32 wakeEvent = SDL_RegisterEvents(1);
+    if (wakeEvent != static_cast<Uint32>(-1)) {
+        engine_.loop().setWakeUp([wakeEvent] {
+            SDL_Event wake{};
+            wake.type = wakeEvent;
+            SDL_PushEvent(&wake);
+        });
+    }
     const double tickMs = engine_.tickMs();
     const double countsPerMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
     Uint64 last = SDL_GetPerformanceCounter();
@@ -220,10 +233,40 @@ int WindowRunner::run() {
             if (drew || exposed || resized) present(exposed || resized);
             exposed = false;
         }
+        waitStep(owed, last, countsPerMs);
+    }
+    engine_.loop().setWakeUp(nullptr);
+    return 0;
+}
+
+void WindowRunner::waitStep(double& owed, std::uint64_t& last, double countsPerMs) {
+    const double tickMs = engine_.tickMs();
+    double idle = engine_.idleMs();
+    // A run of a set number of ticks ends on its last tick, idle or not.
+    if (settings_.maxTicks > 0)
+        idle = std::min(idle, static_cast<double>(settings_.maxTicks - ticks_) * tickMs);
+    if (idle < 2 * tickMs) {
+        // Busy: the next tick is due in what is left of this one.
         const double wait = tickMs - owed;
         if (wait > 1) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
+        return;
     }
-    return 0;
+    // Nothing changes before the next deadline (a timer) or input: sleep until then,
+    // and skip the game time slept through in one go, keeping the deadline's own tick.
+    const double sleepMs = std::min(idle - tickMs - owed, kMaxIdleWaitMs);
+    const bool woken =
+        sleepMs >= 1 && SDL_WaitEventTimeout(nullptr, static_cast<int>(sleepMs)) == 1;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double passed = owed + static_cast<double>(now - last) / countsPerMs;
+    last = now;
+    const auto skipped =
+        static_cast<std::int64_t>(std::floor(std::min(passed, idle - tickMs) / tickMs));
+    engine_.skipIdleTicks(skipped);
+    ticks_ += skipped;
+    owed = std::min(passed - static_cast<double>(skipped) * tickMs, tickMs * kMaxCatchUpTicks);
+    // Input is answered at once, not at the end of the tick it arrived in.
+    if (woken) owed = std::max(owed, tickMs);
+    if (settings_.maxTicks > 0 && ticks_ >= settings_.maxTicks) quit_ = true;
 }
 
 }  // namespace reel

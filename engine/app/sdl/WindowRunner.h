@@ -40,6 +40,10 @@ class WindowRunner final : public Runner {
 
   private:
     struct Window;
+    // After a tick's drawing: waits for the next tick, or, when the game is idle, for
+    // input or its next deadline. `owed` is the game time due, `last` the counter
+    // reading it was taken at.
+    void waitStep(double& owed, std::uint64_t& last, double countsPerMs);
 
     Engine& engine_;
     std::unique_ptr<Renderer> renderer_;
