@@ -69,7 +69,7 @@ bool EventDispatcher::removeEventListener(std::string_view type, const ListenerK
             found = true;
         }
     }
-    if (found && delivering_ == 0) prune(std::string(type));
+    if (found && delivering_ == 0) prune(it->first);
     if (found) listenersChanged(type);
     return found;
 }
