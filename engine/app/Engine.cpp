@@ -69,6 +69,17 @@ void Engine::step() {
     loop_.tick();
 }
 
+double Engine::idleMs() {
+    if (paused_ || !input_.empty() || loop_.postedCount() > 0 || tweens_->count() > 0 ||
+        stage_->needsTicks())
+        return 0;
+    return std::max(0.0, loop_.scheduler().nextDueMs() - clock_.nowMs());
+}
+
+void Engine::skipIdleTicks(std::int64_t ticks) {
+    if (ticks > 0) clock_.advance(static_cast<double>(ticks) * tickMs_);
+}
+
 void Engine::pause() {
     if (paused_) return;
     paused_ = true;

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/Loop.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,14 @@ class Engine {
     // One tick: the clock moves on by one tick, then the loop runs. Nothing happens
     // while paused.
     void step();
+
+    // Game time, in ms, during which ticks would change nothing: no input waits, nothing
+    // was posted, no tween runs, nothing on the stage needs a tick, and the next timer
+    // is that far off (infinity when there is none). Zero when ticks are needed.
+    double idleMs();
+    // Moves the clock on by `ticks` ticks without running them: only for ticks within
+    // idleMs(), which would have done nothing.
+    void skipIdleTicks(std::int64_t ticks);
 
     // While paused the clock, timers, tweens and clips stand still (no ticks run) and
     // the sound system is paused; resume() carries on where they were.

@@ -3,6 +3,7 @@
 #include "app/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace reel {
 
@@ -24,6 +25,18 @@ int GameLoop::step(double elapsedMs, std::int64_t limit) {
     }
     ticks_ += ran;
     return ran;
+}
+
+std::int64_t GameLoop::skipIdle(double sleptMs, double idleMs, bool woken) {
+    const double passed = owedMs_ + std::max(sleptMs, 0.0);
+    const auto skipped = std::max<std::int64_t>(
+        static_cast<std::int64_t>(std::floor(std::min(passed, idleMs - tickMs_) / tickMs_)), 0);
+    engine_.skipIdleTicks(skipped);
+    ticks_ += skipped;
+    owedMs_ = std::min(passed - static_cast<double>(skipped) * tickMs_, tickMs_ * kMaxCatchUpTicks);
+    // Input is answered at once, not at the end of the tick it arrived in.
+    if (woken) owedMs_ = std::max(owedMs_, tickMs_);
+    return skipped;
 }
 
 double GameLoop::msUntilNextTick() const {

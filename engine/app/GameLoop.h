@@ -28,6 +28,12 @@ class GameLoop {
     int step(double elapsedMs, std::int64_t limit = 0);
     // Wall time until the next tick is due, in milliseconds.
     double msUntilNextTick() const;
+    // Wall time owed to the game and not yet run, in milliseconds.
+    double owedMs() const { return owedMs_; }
+    // After the runner slept `sleptMs` while the engine needed no tick for `idleMs`: skips
+    // the ticks slept through in one go (the deadline's own tick stays to run), and with
+    // `woken` (input arrived) owes the next tick at once. Returns the ticks skipped.
+    std::int64_t skipIdle(double sleptMs, double idleMs, bool woken);
     std::int64_t ticksRun() const { return ticks_; }
 
   private:

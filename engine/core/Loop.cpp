@@ -6,8 +6,18 @@ namespace reel {
 
 void Loop::post(std::function<void()> task) {
     if (!task) return;
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(postedMutex_);
+        posted_.push_back(std::move(task));
+        wake = wakeUp_;
+    }
+    if (wake) wake();
+}
+
+void Loop::setWakeUp(std::function<void()> wakeUp) {
     std::lock_guard lock(postedMutex_);
-    posted_.push_back(std::move(task));
+    wakeUp_ = std::move(wakeUp);
 }
 
 std::size_t Loop::postedCount() const {

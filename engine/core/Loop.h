@@ -38,6 +38,9 @@ class Loop {
     // tick, in the order posted.
     void post(std::function<void()> task);
     std::size_t postedCount() const;
+    // Called on the posting thread after each post (a runner that sleeps wakes up);
+    // set it before other threads post, clear it before it goes away.
+    void setWakeUp(std::function<void()> wakeUp);
 
     HookId addHook(Phase phase, Hook hook);
     void removeHook(HookId id);
@@ -59,6 +62,7 @@ class Loop {
     HookId nextHook_ = 1;
     mutable std::mutex postedMutex_;
     std::vector<std::function<void()>> posted_;
+    std::function<void()> wakeUp_;
     std::uint64_t ticks_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "core/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace reel {
 
@@ -39,6 +40,12 @@ bool Scheduler::cancel(TaskId id) {
 
 bool Scheduler::pending(TaskId id) const {
     return std::any_of(slots_.begin(), slots_.end(), [id](const Slot& s) { return s.id == id; });
+}
+
+double Scheduler::nextDueMs() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (const Slot& s : slots_) next = std::min(next, s.due);
+    return next;
 }
 
 void Scheduler::runDue() {

@@ -29,6 +29,8 @@ class Scheduler {
     bool cancel(TaskId id);
     bool pending(TaskId id) const;
     std::size_t pendingCount() const { return slots_.size(); }
+    // The earliest due time of a pending task, in ms; infinity when none is pending.
+    double nextDueMs() const;
 
     // Runs every task due by now. Called by the loop.
     void runDue();

@@ -92,6 +92,23 @@ void Stage::tick() {
     scratch_.clear();
 }
 
+bool Stage::needsTicks() {
+    if (tickListsDirty_) rebuildTickLists();
+    if (listensEnterFrame_ || listensExitFrame_ || !actionQueue_.empty()) return true;
+    if (!enterFrameListeners_.empty() || !exitFrameListeners_.empty()) return true;
+    for (const auto& w : tickClips_) {
+        const auto clip = w.lock();
+        if (!clip || clip->stage_ != this) continue;
+        const MovieClip* mc = clip->asMovieClip();
+        if (mc->hasPendingAction()) return true;
+        // A playing clip of one frame and no actions shows the same thing every tick.
+        if (mc->isPlaying() &&
+            (mc->totalFrames() > 1 || (mc->timeline() && !mc->timeline()->actions.empty())))
+            return true;
+    }
+    return false;
+}
+
 void Stage::rebuildTickLists() {
     tickListsDirty_ = false;
     tickClips_.clear();

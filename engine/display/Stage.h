@@ -53,6 +53,9 @@ class Stage : public DisplayObjectContainer {
 
     // Clips call these; the stage keeps only weak handles.
     void queueFrameAction(MovieClip& clip);
+    // Whether a tick would do anything on the stage: a clip on it playing or with a frame
+    // action due, or an object on it (the stage included) listening for the frame notices.
+    bool needsTicks();
 
     // Guards against art whose frame actions send each other back and forth forever.
     static constexpr int kMaxActionRounds = 32;

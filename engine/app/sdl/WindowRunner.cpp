@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -16,6 +17,8 @@ namespace {
 
 // How long a paused game sleeps between looks at the window, in milliseconds.
 constexpr int kPausedWaitMs = 100;
+// The longest sleep of an idle loop, in ms: it looks again (a resize, a lost event).
+constexpr double kMaxIdleWaitMs = 1000;
 
 struct SdlVideo {
     ~SdlVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
@@ -213,6 +216,17 @@ int WindowRunner::run() {
         return 1;
     }
 
+    // Work posted from other threads (a picture fetched, a sound ended) wakes a sleeping
+    // loop.
+    const Uint32 wakeEvent = SDL_RegisterEvents(1);
+    if (wakeEvent != static_cast<Uint32>(-1)) {
+        engine_.loop().setWakeUp([wakeEvent] {
+            SDL_Event wake{};
+            wake.type = wakeEvent;
+            SDL_PushEvent(&wake);
+        });
+    }
+
     GameLoop loop(engine_);
     const double countsPerMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
     Uint64 last = SDL_GetPerformanceCounter();
@@ -229,10 +243,37 @@ int WindowRunner::run() {
         if (settings_.maxTicks > 0 && ticks_ >= settings_.maxTicks) quit_ = true;
         if (!engine_.paused()) draw(*window, ran > 0);
 
-        const double waitMs = engine_.paused() ? kPausedWaitMs : loop.msUntilNextTick();
-        if (!quit_ && waitMs > 1) SDL_WaitEventTimeout(nullptr, static_cast<int>(waitMs));
+        if (!quit_) waitStep(loop, last, countsPerMs);
     }
+    engine_.loop().setWakeUp(nullptr);
     return 0;
+}
+
+void WindowRunner::waitStep(GameLoop& loop, std::uint64_t& last, double countsPerMs) {
+    if (engine_.paused()) {
+        SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
+        return;
+    }
+    const double tickMs = engine_.tickMs();
+    double idle = engine_.idleMs();
+    // A run of a set number of ticks ends on its last tick, idle or not.
+    if (settings_.maxTicks > 0)
+        idle = std::min(idle, static_cast<double>(settings_.maxTicks - ticks_) * tickMs);
+    if (idle < 2 * tickMs) {
+        // Busy: the next tick is due in what is left of this one.
+        const double wait = loop.msUntilNextTick();
+        if (wait > 1) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
+        return;
+    }
+    // Nothing changes before the next deadline (a timer) or input: sleep until then.
+    const double sleepMs = std::min(idle - tickMs - loop.owedMs(), kMaxIdleWaitMs);
+    const bool woken =
+        sleepMs >= 1 && SDL_WaitEventTimeout(nullptr, static_cast<int>(sleepMs)) == 1;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double sleptMs = static_cast<double>(now - last) / countsPerMs;
+    last = now;
+    ticks_ += loop.skipIdle(sleptMs, idle, woken);
+    if (settings_.maxTicks > 0 && ticks_ >= settings_.maxTicks) quit_ = true;
 }
 
 }  // namespace reel

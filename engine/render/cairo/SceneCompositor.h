@@ -28,7 +28,7 @@ struct CompositorSettings {
     long long maxCachePixels = 8 * 1024 * 1024;
     // Device pixels of cached art a frame may rasterise again for a change of scale
     // (art that is new or changed is always drawn).
-    long long rasterBudgetPixels = 100 * 1000;
+    long long rasterBudgetPixels = 60 * 1000;
 };
 
 // Keeps a mirror of the display tree with what each object drew where (in device

@@ -1,12 +1,16 @@
 #include "app/Engine.h"
 #include "app/SoundControl.h"
 #include "display/DisplayEvents.h"
+#include "display/MovieClip.h"
 #include "display/Shape.h"
 #include "display/Stage.h"
+#include "display/Timeline.h"
 #include "tween/TweenManager.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +73,71 @@ TEST(EngineTest, PauseStopsTimeAndSoundAndResumeCarriesOn) {
     for (int i = 0; i < 30; ++i) engine.step();
     EXPECT_NEAR(shape->x(), 60, 1e-6);
     EXPECT_EQ(sound.calls, (std::vector<std::string>{"pause", "resume"}));
+}
+
+// What keeps the engine from idling: each case sets up one thing that needs ticks.
+struct Busy {
+    const char* name;
+    std::function<void(Engine&, std::shared_ptr<MovieClip>&)> make;
+};
+
+class EngineIdleTest : public ::testing::TestWithParam<Busy> {};
+
+TEST_P(EngineIdleTest, NeedsTicksUntilItIsGone) {
+    Engine engine;
+    engine.step();
+    EXPECT_EQ(engine.idleMs(), std::numeric_limits<double>::infinity());
+    std::shared_ptr<MovieClip> clip;
+    GetParam().make(engine, clip);
+    EXPECT_EQ(engine.idleMs(), 0);
+    // Each thing ends within a few ticks (or is ended): then the engine idles again.
+    if (clip) clip->stop();
+    for (int i = 0; i < 40; ++i) engine.step();
+    EXPECT_GT(engine.idleMs(), 0) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineIdleTest,
+    ::testing::Values(Busy{"Tween",
+                           [](Engine& e, auto&) {
+                               auto s = std::make_shared<Shape>();
+                               e.stage().addChild(s);
+                               e.tweens().to(s, 0.2, {{"x", 10}});
+                           }},
+                      Busy{"PlayingClip",
+                           [](Engine& e, std::shared_ptr<MovieClip>& clip) {
+                               auto timeline = std::make_shared<Timeline>();
+                               timeline->totalFrames = 4;
+                               clip = std::make_shared<MovieClip>(timeline);
+                               e.stage().addChild(clip);
+                           }},
+                      Busy{"EnterFrameListenerOnAChild",
+                           [](Engine& e, std::shared_ptr<MovieClip>&) {
+                               auto s = std::make_shared<Shape>();
+                               e.stage().addChild(s);
+                               auto weak = std::weak_ptr<Shape>(s);
+                               s->addEventListener(DisplayEvent::ENTER_FRAME,
+                                                   [weak, n = 0](Event&) mutable {
+                                                       if (++n == 3)
+                                                           if (auto me = weak.lock())
+                                                               me->parent()->removeChild(me.get());
+                                                   });
+                           }},
+                      Busy{"Posted", [](Engine& e, auto&) { e.loop().post([] {}); }},
+                      Busy{"Input", [](Engine& e, auto&) { e.pointerMove(5, 5); }}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(EngineTest, IdleTimeRunsToTheNextTimerAndSkippedTicksKeepTheClock) {
+    Engine engine;
+    bool fired = false;
+    engine.loop().scheduler().after(500, [&] { fired = true; });
+    EXPECT_NEAR(engine.idleMs(), 500, 1e-9);
+    engine.skipIdleTicks(29);
+    EXPECT_NEAR(engine.clock().nowMs(), 29 * 1000.0 / 60, 1e-9);
+    EXPECT_FALSE(fired);
+    engine.step();
+    EXPECT_TRUE(fired);
+    EXPECT_EQ(engine.loop().tickCount(), 1u);
 }
 
 TEST(EngineTest, ABadTickRateFallsBackToSixty) {
