@@ -52,8 +52,9 @@ KeyLoad loadKeyFile(const fs::path& file, SecretKey& key, std::string& error) {
     struct stat info {};
     std::uint8_t extra = 0;
     const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    const bool ok = regular && static_cast<std::size_t>(info.st_size) == key.size() &&
-                    readExactly(fd, key.data(), key.size()) && ::read(fd, &extra, 1) == 0;
+    const bool rightSize = regular && static_cast<std::size_t>(info.st_size) == key.size();
+    const bool ok =
+        rightSize && readExactly(fd, key.data(), key.size()) && ::read(fd, &extra, 1) == 0;
     // A key others can read is tightened rather than refused: the entries it guards
     // would otherwise be lost.
     if (ok && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
@@ -67,8 +68,8 @@ KeyLoad loadKeyFile(const fs::path& file, SecretKey& key, std::string& error) {
     }
     if (ok) return KeyLoad::Loaded;
     // A regular file of the wrong length is a damaged key (cut short, emptied, grown);
-    // anything else (a folder, a device) is left alone.
-    return regular ? KeyLoad::Damaged : KeyLoad::Unreadable;
+    // anything else (a folder, a device, a read that failed) is left alone.
+    return regular && !rightSize ? KeyLoad::Damaged : KeyLoad::Unreadable;
 }
 
 // Creates the key file with a fresh random key. O_EXCL: when another process made one

@@ -80,7 +80,10 @@ class HeartBodyStageTest : public HeartLevelFixture {
         const std::shared_ptr<ToolItem> tool = cure.getToolItemByName("tool" + std::to_string(n));
         ASSERT_NE(tool, nullptr);
         const std::string prefix = "dirty" + std::to_string(n) + "_";
-        for (const auto& [key, spot] : cure.cureItemMap()) {
+        for (const auto& entry : cure.cureItemMap()) {
+            // Named, not a structured binding: the lambdas below capture it.
+            const auto& key = entry.first;
+            const auto& spot = entry.second;
             if (key.rfind(prefix, 0) != 0) continue;
             for (int attempt = 0; attempt < 5 && !spot->cleaned(); ++attempt) {
                 ASSERT_TRUE(advanceUntil([&] {

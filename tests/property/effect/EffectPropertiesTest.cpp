@@ -79,7 +79,8 @@ TEST_F(BreathePropertyTest, TheBreathDoesNotKeepItsArtOrItselfAlive) {
 TEST_F(BreathePropertyTest, RefusesAFactorThatCannotBeDividedBy) {
     EXPECT_THROW(BreatheProperty(0), std::invalid_argument);
     EXPECT_THROW(BreatheProperty(-1.1), std::invalid_argument);
-    EXPECT_THROW(BreatheProperty(std::numeric_limits<double>::quiet_NaN()), std::invalid_argument);
+    EXPECT_THROW((void)BreatheProperty(std::numeric_limits<double>::quiet_NaN()),
+                 std::invalid_argument);
 }
 
 class FlashEffectPropertyTest : public StagedPropertyFixture {
