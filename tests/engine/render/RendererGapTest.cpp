@@ -78,65 +78,91 @@ TEST_P(RendererGapTest, FrameAfterTheGapMatchesAFullRedraw) {
     EXPECT_FALSE(cached->render(*stage));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Gaps, RendererGapTest,
-    ::testing::Values(
-        GapCase{"ShownAgain",
-                [](Bubble& b, Stage&, const auto& draw) {
-                    b.holder->setVisible(false);
-                    draw();
-                    b.holder->setVisible(true);
-                }},
-        GapCase{"FadedInAgain",
-                [](Bubble& b, Stage&, const auto& draw) {
-                    b.holder->setAlpha(0);
-                    draw();
-                    b.holder->setAlpha(1);
-                }},
-        GapCase{"ChangedWhileHiddenThenShown",
-                [](Bubble& b, Stage&, const auto& draw) {
-                    b.holder->setVisible(false);
-                    b.right->setX(170);
-                    b.button->setPosition(140, 60);
-                    b.label->graphics().clear();
-                    b.label->graphics().beginFill(0xCC2222);
-                    b.label->graphics().drawRect(4, 4, 72, 28);
-                    draw();
-                    b.holder->setVisible(true);
-                }},
-        GapCase{"ChangedWhileFadedOutThenFadedIn",
-                [](Bubble& b, Stage&, const auto& draw) {
-                    b.holder->setAlpha(0);
-                    b.button->setPosition(160, 20);
-                    b.label->setVisible(false);
-                    draw();
-                    b.holder->setAlpha(1);
-                }},
-        GapCase{"InnerPartHiddenWhileHolderHidden",
-                [](Bubble& b, Stage&, const auto& draw) {
-                    b.button->setVisible(false);
-                    draw();
-                    b.holder->setVisible(false);
-                    b.button->setVisible(true);
-                    draw();
-                    b.holder->setVisible(true);
-                }},
-        GapCase{"TakenOffAndPutBackChanged",
-                [](Bubble& b, Stage& stage, const auto& draw) {
-                    stage.removeChild(b.holder.get());
-                    b.button->setPosition(20, 20);
-                    draw();
-                    stage.addChild(b.holder);
-                }},
-        GapCase{"MovedHiddenAndShownBetweenFrames",
-                [](Bubble& b, Stage&, const auto&) {
-                    b.holder->setVisible(false);
-                    b.holder->setPosition(100, 300);
-                    b.button->setX(10);
-                    b.holder->setVisible(true);
-                    b.holder->setPosition(80, 200);
-                }}),
-    [](const ::testing::TestParamInfo<GapCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gaps, RendererGapTest,
+                         ::testing::Values(GapCase{"ShownAgain",
+                                                   [](Bubble& b, Stage&, const auto& draw) {
+                                                       b.holder->setVisible(false);
+                                                       draw();
+                                                       b.holder->setVisible(true);
+                                                   }},
+                                           GapCase{"FadedInAgain",
+                                                   [](Bubble& b, Stage&, const auto& draw) {
+                                                       b.holder->setAlpha(0);
+                                                       draw();
+                                                       b.holder->setAlpha(1);
+                                                   }},
+                                           GapCase{"ChangedWhileHiddenThenShown",
+                                                   [](Bubble& b, Stage&, const auto& draw) {
+                                                       b.holder->setVisible(false);
+                                                       b.right->setX(170);
+                                                       b.button->setPosition(140, 60);
+                                                       b.label->graphics().clear();
+                                                       b.label->graphics().beginFill(0xCC2222);
+                                                       b.label->graphics().drawRect(4, 4, 72, 28);
+                                                       draw();
+                                                       b.holder->setVisible(true);
+                                                   }},
+                                           GapCase{"ChangedWhileFadedOutThenFadedIn",
+                                                   [](Bubble& b, Stage&, const auto& draw) {
+                                                       b.holder->setAlpha(0);
+                                                       b.button->setPosition(160, 20);
+                                                       b.label->setVisible(false);
+                                                       draw();
+                                                       b.holder->setAlpha(1);
+                                                   }},
+                                           GapCase{"InnerPartHiddenWhileHolderHidden",
+                                                   [](Bubble& b, Stage&, const auto& draw) {
+                                                       b.button->setVisible(false);
+                                                       draw();
+                                                       b.holder->setVisible(false);
+                                                       b.button->setVisible(true);
+                                                       draw();
+                                                       b.holder->setVisible(true);
+                                                   }},
+                                           GapCase{"RestackedAndRefilledWhileHidden",
+                                                   [](Bubble& b, Stage&, const auto& draw) {
+                                                       b.holder->setVisible(false);
+                                                       b.body->setChildIndex(b.button.get(), 0);
+                                                       b.body->removeChild(b.right.get());
+                                                       auto star = std::make_shared<Shape>();
+                                                       star->graphics().beginFill(0xFFCC00);
+                                                       star->graphics().drawCircle(20, 20, 14);
+                                                       b.button->addChild(star);
+                                                       draw();
+                                                       b.holder->setVisible(true);
+                                                   }},
+                                           GapCase{"MaskMovedWhileHidden",
+                                                   [](Bubble& b, Stage& stage, const auto& draw) {
+                                                       auto mask = std::make_shared<Shape>();
+                                                       mask->graphics().beginFill(0);
+                                                       mask->graphics().drawRect(0, 0, 140, 100);
+                                                       stage.addChild(mask);
+                                                       b.body->setMask(mask);
+                                                       mask->setPosition(80, 170);
+                                                       draw();
+                                                       b.holder->setVisible(false);
+                                                       mask->setPosition(150, 200);
+                                                       draw();
+                                                       b.holder->setVisible(true);
+                                                   }},
+                                           GapCase{"TakenOffAndPutBackChanged",
+                                                   [](Bubble& b, Stage& stage, const auto& draw) {
+                                                       stage.removeChild(b.holder.get());
+                                                       b.button->setPosition(20, 20);
+                                                       draw();
+                                                       stage.addChild(b.holder);
+                                                   }},
+                                           GapCase{"MovedHiddenAndShownBetweenFrames",
+                                                   [](Bubble& b, Stage&, const auto&) {
+                                                       b.holder->setVisible(false);
+                                                       b.holder->setPosition(100, 300);
+                                                       b.button->setX(10);
+                                                       b.holder->setVisible(true);
+                                                       b.holder->setPosition(80, 200);
+                                                   }}),
+                         [](const ::testing::TestParamInfo<GapCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 }  // namespace
 }  // namespace reel
