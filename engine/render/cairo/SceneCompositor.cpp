@@ -66,6 +66,20 @@ bool SceneCompositor::syncMask(Node& node, const DisplayObject& object) {
     return changed;
 }
 
+void SceneCompositor::forgetShown(Node& node) {
+    // Nothing of the subtree is on screen now, and it is not looked at while hidden: when
+    // it shows again, every part of it is new, however long it stayed hidden and whatever
+    // changed meanwhile.
+    node.shown = false;
+    node.placed.reset();
+    node.ownBounds = {};
+    node.subtreeBounds = {};
+    node.leaves = 0;
+    for (const auto& c : node.children) {
+        if (c->shown) forgetShown(*c);
+    }
+}
+
 void SceneCompositor::syncNode(Node& node, const DisplayObject& object, const Matrix& toDevice,
                                double parentAlpha, bool force, DamageRegion& damage) {
     // A mask's changes, wherever the mask sits, stamp the object it masks.
@@ -84,11 +98,10 @@ void SceneCompositor::syncNode(Node& node, const DisplayObject& object, const Ma
     node.worldAlpha = worldAlpha;
     if (!show) {
         // Hidden: what it drew goes; its nodes (and caches) stay for when it shows again.
-        if (node.shown) damage.add(node.subtreeBounds);
-        node.shown = false;
-        node.ownBounds = {};
-        node.subtreeBounds = {};
-        node.leaves = 0;
+        if (node.shown) {
+            damage.add(node.subtreeBounds);
+            forgetShown(node);
+        }
         return;
     }
     node.shown = true;

@@ -75,6 +75,9 @@ class SceneCompositor {
     void syncChildren(Node& node, const DisplayObject& object, const Matrix& toDevice,
                       double worldAlpha, bool force, DamageRegion& damage);
     bool syncMask(Node& node, const DisplayObject& object);
+    // Marks a subtree that went off screen as not drawn, so that it is drawn whole when
+    // it shows again.
+    void forgetShown(Node& node);
     void drawNode(cairo_t* cr, Node& node, double alpha, const DamageRegion& damage,
                   const PaintContext& ctx, FrameStats& stats);
     void drawContent(cairo_t* cr, Node& node, const DisplayObject& object, double alpha,
