@@ -1,6 +1,6 @@
 #include "AppOptions.h"
 
-#include "app/headless/PointerScript.h"
+#include "reel/app/headless/PointerScript.h"
 
 #include <charconv>
 #include <functional>

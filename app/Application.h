@@ -2,9 +2,9 @@
 
 #include "AppOptions.h"
 #include "GameFolders.h"
-#include "app/Engine.h"
-#include "art/ArtRegistry.h"
-#include "platform/LogFile.h"
+#include "reel/app/Engine.h"
+#include "reel/art/ArtRegistry.h"
+#include "reel/platform/LogFile.h"
 #include "runtime/GameReset.h"
 
 #include <filesystem>

@@ -1,12 +1,12 @@
 #include "Autoplay.h"
 
-#include "app/Engine.h"
-#include "app/headless/HeadlessRunner.h"
-#include "display/DisplayObject.h"
-#include "display/DisplayObjectContainer.h"
-#include "display/MovieClip.h"
-#include "display/Stage.h"
-#include "geom/Rectangle.h"
+#include "reel/app/Engine.h"
+#include "reel/app/headless/HeadlessRunner.h"
+#include "reel/display/DisplayObject.h"
+#include "reel/display/DisplayObjectContainer.h"
+#include "reel/display/MovieClip.h"
+#include "reel/display/Stage.h"
+#include "reel/geom/Rectangle.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AutoplaySettings.h"
-#include "geom/Point.h"
+#include "reel/geom/Point.h"
 
 #include <cstdint>
 #include <iosfwd>

@@ -1,6 +1,6 @@
 #include "GameFolders.h"
 
-#include "platform/AppDescriptor.h"
+#include "reel/platform/AppDescriptor.h"
 
 #include <fstream>
 #include <sstream>

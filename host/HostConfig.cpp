@@ -1,7 +1,7 @@
 #include "host/HostConfig.h"
 
-#include "core/JsonNesting.h"
 #include "host/JsonValue.h"
+#include "reel/core/JsonNesting.h"
 
 #include <array>
 #include <fstream>

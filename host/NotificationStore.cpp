@@ -1,7 +1,7 @@
 #include "host/NotificationStore.h"
 
-#include "core/JsonNesting.h"
 #include "host/JsonValue.h"
+#include "reel/core/JsonNesting.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
 // Load time of an art library by its number of symbols: it must grow linearly (an
 // ordered map once made it quadratic: 100,000 symbols took 12 s).
-#include "art/ArtLoader.h"
+#include "reel/art/ArtLoader.h"
 
 #include <benchmark/benchmark.h>
 

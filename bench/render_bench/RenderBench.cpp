@@ -3,11 +3,11 @@
 // own art with hand-made motion.
 #include "LevelScene.h"
 #include "RealLevel.h"
-#include "app/Engine.h"
-#include "app/headless/HeadlessRunner.h"
-#include "art/ArtRegistry.h"
-#include "display/Stage.h"
-#include "render/Renderer.h"
+#include "reel/app/Engine.h"
+#include "reel/app/headless/HeadlessRunner.h"
+#include "reel/art/ArtRegistry.h"
+#include "reel/display/Stage.h"
+#include "reel/render/Renderer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // The application descriptor (application.xml) shipped beside the game.
 #include "FuzzTarget.h"
-#include "platform/AppDescriptor.h"
+#include "reel/platform/AppDescriptor.h"
 
 #include <cstdint>
 #include <string>

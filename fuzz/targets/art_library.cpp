@@ -1,10 +1,10 @@
 // Art libraries: the text is loaded as a library file (parsed, its uses joined, checked)
 // and every symbol of a library that loads is built.
 #include "FuzzTarget.h"
-#include "art/ArtError.h"
-#include "art/ArtLibrary.h"
-#include "art/ArtLoader.h"
-#include "display/DisplayObject.h"
+#include "reel/art/ArtError.h"
+#include "reel/art/ArtLibrary.h"
+#include "reel/art/ArtLoader.h"
+#include "reel/display/DisplayObject.h"
 
 #include <cstdint>
 #include <filesystem>

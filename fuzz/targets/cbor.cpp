@@ -3,7 +3,7 @@
 // and encodes to the same bytes (compared as bytes, since a NaN is never equal to
 // itself).
 #include "FuzzTarget.h"
-#include "platform/ValueCodec.h"
+#include "reel/platform/ValueCodec.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,10 +2,10 @@
 // desktop host receives it. The first byte picks the command (one more than the list: a
 // name the host does not know); the rest is the record in the stores' encoding.
 #include "FuzzTarget.h"
-#include "core/Clock.h"
-#include "core/Loop.h"
 #include "host/DesktopHost.h"
-#include "platform/ValueCodec.h"
+#include "reel/core/Clock.h"
+#include "reel/core/Loop.h"
+#include "reel/platform/ValueCodec.h"
 
 #include <array>
 #include <cstdint>

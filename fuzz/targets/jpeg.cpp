@@ -1,6 +1,6 @@
 // JPEG pictures fetched from the network or picked from the photo library.
 #include "FuzzTarget.h"
-#include "platform/ImageCodec.h"
+#include "reel/platform/ImageCodec.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // The manifest of a level movie (movie.json).
 #include "FuzzTarget.h"
-#include "art/MovieLoader.h"
+#include "reel/art/MovieLoader.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,7 +1,7 @@
 // Ogg Vorbis sounds of the art (music and effects).
 #include "FuzzTarget.h"
-#include "sound/PcmDecoders.h"
-#include "sound/SoundError.h"
+#include "reel/sound/PcmDecoders.h"
+#include "reel/sound/SoundError.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // PNG pictures: the art's picture files and pictures fetched or picked by the platform.
 #include "FuzzTarget.h"
-#include "platform/ImageCodec.h"
+#include "reel/platform/ImageCodec.h"
 
 #include <cstdint>
 #include <cstdlib>

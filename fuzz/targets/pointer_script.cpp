@@ -1,6 +1,6 @@
 // The headless pointer script (--script FILE).
 #include "FuzzTarget.h"
-#include "app/headless/PointerScript.h"
+#include "reel/app/headless/PointerScript.h"
 
 #include <cstdint>
 #include <string>

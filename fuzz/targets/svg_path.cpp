@@ -1,6 +1,6 @@
 // SVG path data of the art's drawings.
 #include "FuzzTarget.h"
-#include "art/SvgPath.h"
+#include "reel/art/SvgPath.h"
 
 #include <cmath>
 #include <cstdint>

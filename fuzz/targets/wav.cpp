@@ -1,7 +1,7 @@
 // WAV sounds of the art.
 #include "FuzzTarget.h"
-#include "sound/PcmDecoders.h"
-#include "sound/SoundError.h"
+#include "reel/sound/PcmDecoders.h"
+#include "reel/sound/SoundError.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,10 +1,5 @@
 #include "game/LoaderModule.h"
 
-#include "art/ArtRegistry.h"
-#include "core/Loop.h"
-#include "display/Bitmap.h"
-#include "display/DisplayEvents.h"
-#include "display/MovieClip.h"
 #include "game/GameModuleBase.h"
 #include "game/MovieLink.h"
 #include "kit/api/GameSettings.h"
@@ -13,8 +8,13 @@
 #include "kit/layout/LayoutUtils.h"
 #include "property/inner/PropertyBase.h"
 #include "property/inner/PropertyManager.h"
+#include "reel/art/ArtRegistry.h"
+#include "reel/core/Loop.h"
+#include "reel/display/Bitmap.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/MovieClip.h"
+#include "reel/tween/TweenManager.h"
 #include "runtime/Runtime.h"
-#include "tween/TweenManager.h"
 
 #include <cmath>
 #include <unordered_set>

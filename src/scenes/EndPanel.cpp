@@ -1,13 +1,13 @@
 #include "scenes/EndPanel.h"
 
-#include "art/ArtRegistry.h"
-#include "display/DisplayEvents.h"
-#include "display/DisplayObjectContainer.h"
-#include "display/MovieClip.h"
 #include "game/GameEvent.h"
 #include "kit/api/AdAPI.h"
 #include "property/core/PopupProperty.h"
 #include "property/inner/PropertyManager.h"
+#include "reel/art/ArtRegistry.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/DisplayObjectContainer.h"
+#include "reel/display/MovieClip.h"
 #include "runtime/Runtime.h"
 #include "scenes/SceneArt.h"
 

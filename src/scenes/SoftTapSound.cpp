@@ -1,11 +1,11 @@
 #include "scenes/SoftTapSound.h"
 
 #include "assets/SoundAssets.h"
-#include "display/DisplayEvents.h"
-#include "display/DisplayObjectContainer.h"
-#include "display/Stage.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/DisplayObjectContainer.h"
+#include "reel/display/Stage.h"
+#include "reel/sound/SoundSystem.h"
 #include "runtime/Runtime.h"
-#include "sound/SoundSystem.h"
 
 #include <array>
 #include <limits>

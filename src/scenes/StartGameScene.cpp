@@ -1,7 +1,5 @@
 #include "scenes/StartGameScene.h"
 
-#include "display/DisplayEvents.h"
-#include "display/MovieClip.h"
 #include "kit/api/AdAPI.h"
 #include "kit/api/AppWallAPI.h"
 #include "kit/layout/GameInfo.h"
@@ -9,6 +7,8 @@
 #include "modules/ad/ParentalGate.h"
 #include "property/core/ButtonProperty.h"
 #include "property/inner/PropertyManager.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/MovieClip.h"
 #include "scenes/GameCoreEvent.h"
 #include "scenes/PromotionButtons.h"
 #include "scenes/SceneArt.h"

@@ -1,12 +1,12 @@
 #include "shell/ShellMusic.h"
 
-#include "art/ArtRegistry.h"
-#include "core/Loop.h"
-#include "display/DisplayObjectContainer.h"
 #include "game/GameModuleBase.h"
 #include "game/PlayAids.h"
+#include "reel/art/ArtRegistry.h"
+#include "reel/core/Loop.h"
+#include "reel/display/DisplayObjectContainer.h"
+#include "reel/sound/Sound.h"
 #include "runtime/Runtime.h"
-#include "sound/Sound.h"
 
 namespace kh {
 

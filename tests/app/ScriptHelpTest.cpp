@@ -1,7 +1,7 @@
 // The pointer script's forms are written down in three places: the parser, --help and
 // the README. The parser's list is the one the others must follow.
 #include "AppOptions.h"
-#include "app/headless/PointerScript.h"
+#include "reel/app/headless/PointerScript.h"
 
 #include <gtest/gtest.h>
 

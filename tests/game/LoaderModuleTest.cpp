@@ -1,7 +1,4 @@
 #include "GameFixture.h"
-#include "display/Bitmap.h"
-#include "display/DisplayObjectContainer.h"
-#include "display/MovieClip.h"
 #include "game/GameEvent.h"
 #include "game/LevelBase.h"
 #include "game/LevelModule.h"
@@ -11,6 +8,9 @@
 #include "kit/api/HostCommand.h"
 #include "property/inner/PropertyBase.h"
 #include "property/inner/PropertyManager.h"
+#include "reel/display/Bitmap.h"
+#include "reel/display/DisplayObjectContainer.h"
+#include "reel/display/MovieClip.h"
 #include "runtime/Runtime.h"
 #include "support/CaseName.h"
 

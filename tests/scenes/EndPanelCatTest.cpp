@@ -1,9 +1,9 @@
 // The end panel shows the cat of the level that ended, drawn in that level's colours, in
 // the place of the shell's cat; a tap on it is no button.
 #include "SceneFixture.h"
-#include "display/DisplayObjectContainer.h"
 #include "property/inner/PropertyManager.h"
-#include "render/Renderer.h"
+#include "reel/display/DisplayObjectContainer.h"
+#include "reel/render/Renderer.h"
 #include "scenes/EndPanel.h"
 
 #include <gtest/gtest.h>

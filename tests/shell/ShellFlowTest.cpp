@@ -1,9 +1,6 @@
 // The shell run as the app runs it: the engine's loop and stage, the silent sound
 // system, the shell art, a movies folder without the level movies and a recording host.
-#include "app/Engine.h"
-#include "art/MovieLoader.h"
 #include "data/IO.h"
-#include "display/MovieClip.h"
 #include "game/GameBackgroundSoundManager.h"
 #include "game/GameEvent.h"
 #include "game/LevelModule.h"
@@ -11,6 +8,11 @@
 #include "game/PushUI.h"
 #include "kit/api/HostCommand.h"
 #include "kit/layout/GameInfo.h"
+#include "reel/app/Engine.h"
+#include "reel/art/MovieLoader.h"
+#include "reel/display/MovieClip.h"
+#include "reel/sound/Sound.h"
+#include "reel/sound/SoundChannel.h"
 #include "scenes/EndPanel.h"
 #include "scenes/GameCoreEvent.h"
 #include "scenes/LevelsScene.h"
@@ -21,8 +23,6 @@
 #include "shell/GameShell.h"
 #include "shell/LevelProgress.h"
 #include "shell/ShellMusic.h"
-#include "sound/Sound.h"
-#include "sound/SoundChannel.h"
 #include "support/CaseName.h"
 
 #include <gtest/gtest.h>

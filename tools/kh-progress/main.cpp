@@ -3,10 +3,10 @@
 //   kh-progress --data-dir DIR list             the finished levels, one id a line
 //   kh-progress --data-dir DIR finish ID...     marks levels finished (QB207_heart_1 ...)
 //   kh-progress --data-dir DIR forget ID...     marks them not finished again
-#include "core/Clock.h"
-#include "core/Loop.h"
 #include "data/IO.h"
-#include "platform/Platform.h"
+#include "reel/core/Clock.h"
+#include "reel/core/Loop.h"
+#include "reel/platform/Platform.h"
 #include "runtime/Runtime.h"
 #include "shell/GameShell.h"
 #include "shell/LevelProgress.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/Renderer.h"
+#include "reel/render/Renderer.h"
 
 namespace reel {
 class Stage;

@@ -1,6 +1,6 @@
 #include "ArtTool.h"
-#include "app/RenderRasterizer.h"
-#include "display/MovieClip.h"
+#include "reel/app/RenderRasterizer.h"
+#include "reel/display/MovieClip.h"
 
 #include <algorithm>
 #include <cstdio>

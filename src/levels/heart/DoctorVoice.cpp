@@ -1,13 +1,13 @@
 #include "levels/heart/DoctorVoice.h"
 
-#include "art/ArtRegistry.h"
-#include "core/Event.h"
-#include "display/MovieClip.h"
 #include "game/PlayAids.h"
+#include "reel/art/ArtRegistry.h"
+#include "reel/core/Event.h"
+#include "reel/display/MovieClip.h"
+#include "reel/sound/Sound.h"
+#include "reel/sound/SoundChannel.h"
+#include "reel/sound/SoundSystem.h"
 #include "runtime/Runtime.h"
-#include "sound/Sound.h"
-#include "sound/SoundChannel.h"
-#include "sound/SoundSystem.h"
 
 namespace kh {
 

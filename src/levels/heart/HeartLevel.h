@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/EventDispatcher.h"
-#include "core/Scheduler.h"
 #include "game/LevelBase.h"
-#include "geom/Point.h"
 #include "levels/heart/DianjiBounce.h"
 #include "levels/heart/DoctorVoice.h"
 #include "levels/heart/IdleHints.h"
+#include "reel/core/EventDispatcher.h"
+#include "reel/core/Scheduler.h"
+#include "reel/geom/Point.h"
 
 #include <memory>
 #include <string>

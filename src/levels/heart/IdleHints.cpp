@@ -1,18 +1,18 @@
 #include "levels/heart/IdleHints.h"
 
 #include "assets/SoundAssets.h"
-#include "core/Loop.h"
-#include "display/DisplayEvents.h"
-#include "display/MovieClip.h"
-#include "display/Stage.h"
 #include "game/PlayAids.h"
 #include "levels/heart/DoctorVoice.h"
 #include "modules/cure/CureItem.h"
 #include "modules/cure/CureModule.h"
 #include "modules/cure/ToolItem.h"
+#include "reel/core/Loop.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/MovieClip.h"
+#include "reel/display/Stage.h"
+#include "reel/sound/SoundSystem.h"
+#include "reel/tween/TweenManager.h"
 #include "runtime/Runtime.h"
-#include "sound/SoundSystem.h"
-#include "tween/TweenManager.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Scheduler.h"
+#include "reel/core/Scheduler.h"
 
 #include <functional>
 #include <memory>

@@ -1,10 +1,5 @@
 #include "modules/ad/ParentalGate.h"
 
-#include "art/ArtRegistry.h"
-#include "core/Loop.h"
-#include "display/DisplayEvents.h"
-#include "display/DisplayObjectContainer.h"
-#include "display/TextField.h"
 #include "kit/api/GameError.h"
 #include "kit/api/GameSettings.h"
 #include "kit/api/UtilsAPI.h"
@@ -12,9 +7,14 @@
 #include "property/core/ButtonProperty.h"
 #include "property/core/PopupProperty.h"
 #include "property/inner/PropertyManager.h"
+#include "reel/art/ArtRegistry.h"
+#include "reel/core/Loop.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/DisplayObjectContainer.h"
+#include "reel/display/TextField.h"
+#include "reel/tween/Easing.h"
+#include "reel/tween/TweenManager.h"
 #include "runtime/Runtime.h"
-#include "tween/Easing.h"
-#include "tween/TweenManager.h"
 
 #include <array>
 #include <exception>

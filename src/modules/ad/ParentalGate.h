@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/EventDispatcher.h"
-#include "core/Scheduler.h"
 #include "modules/ad/GateQuestion.h"
+#include "reel/core/EventDispatcher.h"
+#include "reel/core/Scheduler.h"
 
 #include <cstdint>
 #include <functional>

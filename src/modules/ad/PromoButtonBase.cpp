@@ -1,15 +1,15 @@
 #include "modules/ad/PromoButtonBase.h"
 
-#include "display/DisplayEvents.h"
-#include "display/Shape.h"
 #include "kit/layout/GameInfo.h"
 #include "kit/layout/LayoutUtils.h"
 #include "property/inner/PropertyBase.h"
 #include "property/inner/PropertyManager.h"
 #include "property/utils/ExcludeSnapshotProperty.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/Shape.h"
+#include "reel/tween/Easing.h"
+#include "reel/tween/TweenManager.h"
 #include "runtime/Runtime.h"
-#include "tween/Easing.h"
-#include "tween/TweenManager.h"
 
 #include <algorithm>
 

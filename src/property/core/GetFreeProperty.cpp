@@ -1,16 +1,16 @@
 #include "property/core/GetFreeProperty.h"
 
 #include "assets/SoundAssets.h"
-#include "display/DisplayEvents.h"
-#include "display/DisplayObjectContainer.h"
-#include "display/Stage.h"
 #include "kit/api/AdAPI.h"
 #include "kit/api/GameSettings.h"
 #include "kit/layout/GameInfo.h"
 #include "property/core/ClickSoundProperty.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/DisplayObjectContainer.h"
+#include "reel/display/Stage.h"
+#include "reel/tween/Easing.h"
+#include "reel/tween/TweenManager.h"
 #include "runtime/Runtime.h"
-#include "tween/Easing.h"
-#include "tween/TweenManager.h"
 
 #include <array>
 

@@ -2,9 +2,9 @@
 // in it is written in English and Simplified Chinese, and the Chinese fits the box the
 // English was laid out for, measured with the renderer's own text measurer (and with it
 // the CJK font the renderer falls back to).
-#include "art/ArtParser.h"
-#include "display/TextMeasurer.h"
-#include "render/Renderer.h"
+#include "reel/art/ArtParser.h"
+#include "reel/display/TextMeasurer.h"
+#include "reel/render/Renderer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Every text in our art, measured with the renderer's own text measurer: on every frame
 // of every symbol, and on every device profile, each text fits inside its box with a
 // margin on both sides, and nothing drawn over it comes near its letters.
-#include "art/ArtLibrary.h"
-#include "art/ArtRegistry.h"
-#include "display/DisplayObjectContainer.h"
-#include "display/MovieClip.h"
-#include "display/TextField.h"
-#include "platform/DeviceProfile.h"
-#include "render/Renderer.h"
+#include "reel/art/ArtLibrary.h"
+#include "reel/art/ArtRegistry.h"
+#include "reel/display/DisplayObjectContainer.h"
+#include "reel/display/MovieClip.h"
+#include "reel/display/TextField.h"
+#include "reel/platform/DeviceProfile.h"
+#include "reel/render/Renderer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/sdl/PointerMerger.h"
+#include "reel/app/sdl/PointerMerger.h"
 #include "support/CaseName.h"
 
 #include <gtest/gtest.h>

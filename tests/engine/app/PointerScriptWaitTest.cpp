@@ -1,4 +1,4 @@
-#include "app/headless/PointerScript.h"
+#include "reel/app/headless/PointerScript.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "app/Engine.h"
-#include "app/sdl/WindowRunner.h"
-#include "display/Shape.h"
-#include "display/Stage.h"
-#include "render/Renderer.h"
-#include "tween/TweenManager.h"
+#include "reel/app/Engine.h"
+#include "reel/app/sdl/WindowRunner.h"
+#include "reel/display/Shape.h"
+#include "reel/display/Stage.h"
+#include "reel/render/Renderer.h"
+#include "reel/tween/TweenManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Texts and sounds written in several languages: the one a library is built in shows,
 // with the documented fallbacks; plain texts stay as they were; faulty forms are named.
 #include "ArtTestSupport.h"
-#include "art/ArtError.h"
-#include "art/ArtRegistry.h"
-#include "display/DisplayObjectContainer.h"
-#include "display/TextField.h"
+#include "reel/art/ArtError.h"
+#include "reel/art/ArtRegistry.h"
+#include "reel/display/DisplayObjectContainer.h"
+#include "reel/display/TextField.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ArtTestSupport.h"
-#include "art/ArtRegistry.h"
-#include "display/Bitmap.h"
-#include "display/DisplayObject.h"
+#include "reel/art/ArtRegistry.h"
+#include "reel/display/Bitmap.h"
+#include "reel/display/DisplayObject.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/JsonNesting.h"
+#include "reel/core/JsonNesting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/LogFile.h"
+#include "reel/platform/LogFile.h"
 #include "support/TempFolder.h"
 
 #include <gmock/gmock.h>

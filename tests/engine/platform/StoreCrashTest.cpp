@@ -1,7 +1,7 @@
 // A store write survives the process being killed right after the call returns, before
 // the store is closed or its commit is synced (which happens off the caller's thread).
-#include "platform/EncryptedStore.h"
-#include "platform/SharedStore.h"
+#include "reel/platform/EncryptedStore.h"
+#include "reel/platform/SharedStore.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

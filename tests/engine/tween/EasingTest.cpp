@@ -1,5 +1,5 @@
+#include "reel/tween/Easing.h"
 #include "support/CaseName.h"
-#include "tween/Easing.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "levels/heart/HeartModule.h"
 #include "modules/cure/CureEvent.h"
 #include "modules/cure/CureModule.h"
-#include "render/Renderer.h"
+#include "reel/render/Renderer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,6 @@
 // The four heart movies as the game opens them: the manifest, the level program module
 // and the level's art, through the movie loader, in a binary that carries the engine and
 // the game whole (as kittyheart does) and nothing of the level.
-#include "art/MovieLoader.h"
-#include "display/Sprite.h"
-#include "display/Stage.h"
-#include "display/TextField.h"
 #include "game/GameBackgroundSoundManager.h"
 #include "game/LevelBase.h"
 #include "kit/api/API.h"
@@ -12,13 +8,17 @@
 #include "kit/api/HostCommand.h"
 #include "kit/layout/GameInfo.h"
 #include "kit/layout/LayoutUtils.h"
-#include "platform/ServiceSlot.h"
 #include "property/inner/PropertyManager.h"
+#include "reel/art/MovieLoader.h"
+#include "reel/display/Sprite.h"
+#include "reel/display/Stage.h"
+#include "reel/display/TextField.h"
+#include "reel/platform/ServiceSlot.h"
+#include "reel/sound/silent/SilentSoundSystem.h"
+#include "reel/tween/TweenManager.h"
 #include "runtime/Runtime.h"
-#include "sound/silent/SilentSoundSystem.h"
 #include "support/CaseName.h"
 #include "support/TestWorld.h"
-#include "tween/TweenManager.h"
 #include "utils/CallLater.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,6 @@
 // a child idle in a stage gets the hand, then the hand with a sound, then her voice, and
 // a touch ends it; with the aids off (the classic game) none of this happens.
 #include "HeartLevelFixture.h"
-#include "display/DisplayEvents.h"
 #include "game/PlayAids.h"
 #include "levels/heart/DoctorVoice.h"
 #include "levels/heart/HeartModule.h"
@@ -14,8 +13,9 @@
 #include "modules/cure/CureModule.h"
 #include "modules/cure/ToolItem.h"
 #include "property/inner/PropertyManager.h"
-#include "sound/Sound.h"
-#include "sound/SoundChannel.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/sound/Sound.h"
+#include "reel/sound/SoundChannel.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // second): cached frames against full redraws, and what is left of the movie's art once
 // the level has been left.
 #include "RealLevel.h"
-#include "display/Stage.h"
-#include "render/Renderer.h"
+#include "reel/display/Stage.h"
+#include "reel/render/Renderer.h"
 
 #include <gtest/gtest.h>
 

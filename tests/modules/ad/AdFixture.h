@@ -1,14 +1,14 @@
 #pragma once
 
-#include "core/Value.h"
 #include "engine/platform/LoopbackServer.h"
 #include "kit/api/API.h"
 #include "kit/api/AdAPI.h"
 #include "kit/api/ConfigData.h"
 #include "kit/api/HostCommand.h"
 #include "modules/ad/ParentalGate.h"
-#include "platform/ImageCodec.h"
 #include "property/inner/PropertyManager.h"
+#include "reel/core/Value.h"
+#include "reel/platform/ImageCodec.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>

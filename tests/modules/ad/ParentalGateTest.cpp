@@ -2,14 +2,14 @@
 // keypad played by pointer, passing, cancelling, wrong numbers, the burst of random taps
 // that never gets through, and the host's switch that restores the direct paths.
 #include "AdFixture.h"
-#include "display/DisplayObjectContainer.h"
-#include "display/TextField.h"
 #include "modules/ad/AppStoreButton.h"
 #include "modules/ad/GateQuestion.h"
 #include "modules/ad/MiniGame.h"
 #include "modules/ad/ParentalGate.h"
 #include "modules/ad/ShortcutAlert.h"
 #include "modules/ad/ShortcutButton.h"
+#include "reel/display/DisplayObjectContainer.h"
+#include "reel/display/TextField.h"
 #include "runtime/Runtime.h"
 
 #include <gmock/gmock.h>

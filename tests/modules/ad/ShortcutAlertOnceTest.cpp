@@ -2,11 +2,11 @@
 // confirmed popup is still shrinking away, open nothing more, and every banner hide the
 // popups ask for is matched by one show.
 #include "AdFixture.h"
-#include "display/DisplayEvents.h"
-#include "display/DisplayObjectContainer.h"
 #include "modules/ad/ShortcutAlert.h"
 #include "modules/ad/ShortcutButton.h"
 #include "property/core/PopupProperty.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/DisplayObjectContainer.h"
 
 #include <ostream>
 

@@ -1,8 +1,8 @@
 // The doctor's babble follows her speeches as the level art holds them: one phrase per
 // line of the bubble, in each language; a Chinese phrase has a syllable per character;
 // a question ends climbing, an exclamation on its highest note, a statement settling.
-#include "art/ArtParser.h"
 #include "reel-synth/ScoreParser.h"
+#include "reel/art/ArtParser.h"
 
 #include <gtest/gtest.h>
 

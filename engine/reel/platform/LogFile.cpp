@@ -1,0 +1,110 @@
+#include "reel/platform/LogFile.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <system_error>
+
+namespace reel {
+
+namespace {
+
+const char* levelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info:
+            return "INFO ";
+        case LogLevel::Warn:
+            return "WARN ";
+        case LogLevel::Error:
+            return "ERROR";
+    }
+    return "INFO ";
+}
+
+double systemNowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+LogFile::LogFile(std::filesystem::path file, std::uintmax_t maxBytes, WallClock clock)
+    : file_(std::move(file)), maxBytes_(maxBytes), clock_(std::move(clock)) {
+    open();
+}
+
+std::filesystem::path LogFile::previousFile() const {
+    std::filesystem::path p = file_;
+    p += ".1";
+    return p;
+}
+
+void LogFile::open() {
+    std::error_code ec;
+    if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
+    out_.open(file_, std::ios::app | std::ios::binary);
+    const auto size = std::filesystem::file_size(file_, ec);
+    size_ = ec ? 0 : size;
+}
+
+std::string LogFile::write(LogLevel level, std::string_view text) {
+    const std::string line = formatLine(clock_ ? clock_() : systemNowMs(), level, text);
+    const std::uintmax_t bytes = line.size() + 1;
+    // The previous file keeps the older lines; a file never grows past the limit unless
+    // one line alone is larger.
+    if (size_ > 0 && size_ + bytes > maxBytes_) {
+        out_.close();
+        std::error_code ec;
+        std::filesystem::rename(file_, previousFile(), ec);
+        if (ec) std::filesystem::remove(file_, ec);
+        open();
+    }
+    if (out_) {
+        out_ << line << '\n' << std::flush;
+        size_ += bytes;
+    }
+    return line;
+}
+
+std::string LogFile::formatLine(double wallMs, LogLevel level, std::string_view text) {
+    // Up to the last moment of the year 9999, so the conversion to seconds cannot overflow.
+    if (!std::isfinite(wallMs) || wallMs < 0) wallMs = 0;
+    wallMs = std::min(wallMs, 253402300799999.0);
+    const auto whole = static_cast<long long>(std::floor(wallMs / 1000.0));
+    const auto millis = static_cast<int>(wallMs - static_cast<double>(whole) * 1000.0);
+    const auto seconds = static_cast<std::time_t>(whole);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char stamp[48];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, millis);
+    return std::string(stamp) + " " + levelName(level) + " " + escape(text);
+}
+
+std::string LogFile::escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (u < 0x20 || u == 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned>(u));
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace reel

@@ -1,0 +1,165 @@
+#include "reel/render/cairo/LeafCache.h"
+
+#include "reel/display/DisplayObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace reel::cairo {
+
+namespace {
+
+Matrix linearPart(const Matrix& m) {
+    return {m.a, m.b, m.c, m.d, 0, 0};
+}
+
+bool sameLinear(const Matrix& p, const Matrix& q) {
+    constexpr double eps = 1e-9;
+    return std::abs(p.a - q.a) < eps && std::abs(p.b - q.b) < eps && std::abs(p.c - q.c) < eps &&
+           std::abs(p.d - q.d) < eps;
+}
+
+// The two scale factors of a 2x2 linear map (its singular values).
+void scalesOf(const Matrix& k, double& s1, double& s2) {
+    const double sum = k.a * k.a + k.b * k.b + k.c * k.c + k.d * k.d;
+    const double det = std::abs(k.determinant());
+    const double root = std::sqrt(std::max(0.0, sum * sum - 4 * det * det));
+    s1 = std::sqrt(std::max(0.0, (sum + root) / 2));
+    s2 = std::sqrt(std::max(0.0, (sum - root) / 2));
+}
+
+// How far, in device pixels, the cached pixels' far edges would land from where the
+// content now is if they were copied unscaled: the stretch `k` applied across a
+// surface of w x h pixels.
+double driftOf(const Matrix& k, double w, double h) {
+    return std::max(std::abs(k.a - 1) * w + std::abs(k.c) * h,
+                    std::abs(k.b) * w + std::abs(k.d - 1) * h);
+}
+
+// A stretch without a turn or a shear worth drawing: a re-raster at the new scale
+// stands in for it exactly.
+bool isPureScale(const Matrix& k) {
+    constexpr double eps = 1e-6;
+    return std::abs(k.b) < eps && std::abs(k.c) < eps;
+}
+
+}  // namespace
+
+Matrix LeafCache::stretchTo(const Matrix& toDevice) const {
+    return linear_.inverted().then(linearPart(toDevice));
+}
+
+bool LeafCache::copyable(const Matrix& toDevice) const {
+    if (!surface_) return false;
+    if (sameLinear(linear_, toDevice)) return true;
+    if (!linear_.isInvertible()) return false;
+    return driftOf(stretchTo(toDevice), cairo_image_surface_get_width(surface_.get()),
+                   cairo_image_surface_get_height(surface_.get())) <= kVisibleDriftPx;
+}
+
+bool LeafCache::stretchable(std::uint64_t version, const Matrix& toDevice, double tolerance) const {
+    if (!surface_ || version != version_) return false;
+    if (copyable(toDevice)) return true;
+    if (!linear_.isInvertible()) return false;
+    // How the cached pixels would have to be stretched to stand for the content now.
+    const Matrix k = stretchTo(toDevice);
+    double s1 = 0, s2 = 0;
+    scalesOf(k, s1, s2);
+    return s1 <= 1 + tolerance && s2 >= 1 - tolerance;
+}
+
+bool LeafCache::fits(std::uint64_t version, const Matrix& toDevice, double tolerance) const {
+    if (!surface_ || version != version_) return false;
+    if (copyable(toDevice)) return true;
+    // A visible change of scale alone is drawn anew: copies are cheaper to composite than
+    // stretched pixels, and sharper. Turns stay stretched within the tolerance.
+    return linear_.isInvertible() && !isPureScale(stretchTo(toDevice)) &&
+           stretchable(version, toDevice, tolerance);
+}
+
+long long LeafCache::pixels() const {
+    if (!surface_) return 0;
+    return static_cast<long long>(cairo_image_surface_get_width(surface_.get())) *
+           cairo_image_surface_get_height(surface_.get());
+}
+
+bool LeafCache::rasterise(const DisplayObject& object, std::uint64_t version,
+                          const Matrix& toDevice, const PaintContext& ctx, long long maxPixels) {
+    surface_.reset();
+    if (!toDevice.isInvertible()) return false;
+    const double ix = std::floor(toDevice.tx), iy = std::floor(toDevice.ty);
+    const Matrix phase{toDevice.a, toDevice.b,       toDevice.c,
+                       toDevice.d, toDevice.tx - ix, toDevice.ty - iy};
+    const Rectangle area = contentDeviceBounds(object, phase);
+    if (area.isEmpty() || !std::isfinite(area.width) || !std::isfinite(area.height)) return false;
+    const double x0 = std::floor(area.left()), y0 = std::floor(area.top());
+    const double w = std::ceil(area.right()) - x0, h = std::ceil(area.bottom()) - y0;
+    if (w * h > static_cast<double>(maxPixels) || w > 16384 || h > 16384) return false;
+
+    SurfacePtr surface = makeSurface(static_cast<int>(w), static_cast<int>(h));
+    if (!surface) return false;
+    ContextPtr cr(cairo_create(surface.get()));
+    const cairo_matrix_t m =
+        toCairo({phase.a, phase.b, phase.c, phase.d, phase.tx - x0, phase.ty - y0});
+    cairo_set_matrix(cr.get(), &m);
+    paintContent(cr.get(), object, 1, ctx);
+    cr.reset();
+    cairo_surface_flush(surface.get());
+
+    surface_ = std::move(surface);
+    version_ = version;
+    linear_ = linearPart(toDevice);
+    fracX_ = phase.tx;
+    fracY_ = phase.ty;
+    originX_ = static_cast<int>(x0);
+    originY_ = static_cast<int>(y0);
+    return true;
+}
+
+bool LeafCache::placement(const Matrix& toDevice, PixelRect& at) const {
+    if (!copyable(toDevice)) return false;
+    const int w = cairo_image_surface_get_width(surface_.get());
+    const int h = cairo_image_surface_get_height(surface_.get());
+    if (sameLinear(linear_, toDevice)) {
+        // A move only: the nearest whole pixel (at most half a pixel off, and exact for
+        // art that has not moved since it was drawn).
+        at = {static_cast<int>(std::round(toDevice.tx - fracX_)) + originX_,
+              static_cast<int>(std::round(toDevice.ty - fracY_)) + originY_, w, h};
+        return true;
+    }
+    // A scale change too small to see: the pixels' middle on the content's middle, the
+    // edges at most half the drift off.
+    const Point centre =
+        stretchTo(toDevice).apply({originX_ - fracX_ + w / 2.0, originY_ - fracY_ + h / 2.0});
+    at = {static_cast<int>(std::round(centre.x + toDevice.tx - w / 2.0)),
+          static_cast<int>(std::round(centre.y + toDevice.ty - h / 2.0)), w, h};
+    return true;
+}
+
+void LeafCache::composite(cairo_t* cr, const Matrix& toDevice, double alpha) const {
+    if (!surface_ || alpha <= 0) return;
+    cairo_save(cr);
+    PixelRect at;
+    if (placement(toDevice, at)) {
+        cairo_identity_matrix(cr);
+        cairo_set_source_surface(cr, surface_.get(), at.x, at.y);
+    } else {
+        // Surface pixel s shows local point L^-1 (s + origin - phase); place it at the
+        // current transform.
+        const Matrix k = stretchTo(toDevice);
+        const Point off = k.apply({originX_ - fracX_, originY_ - fracY_});
+        const cairo_matrix_t m =
+            toCairo({k.a, k.b, k.c, k.d, off.x + toDevice.tx, off.y + toDevice.ty});
+        cairo_set_matrix(cr, &m);
+        cairo_set_source_surface(cr, surface_.get(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    }
+    if (alpha >= 1) {
+        cairo_paint(cr);
+    } else {
+        cairo_paint_with_alpha(cr, alpha);
+    }
+    cairo_restore(cr);
+}
+
+}  // namespace reel::cairo
