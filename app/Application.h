@@ -1,8 +1,8 @@
 #pragma once
 
 #include "AppOptions.h"
-#include "app/Engine.h"
-#include "art/ArtRegistry.h"
+#include "reel/app/Engine.h"
+#include "reel/art/ArtRegistry.h"
 #include "runtime/GameReset.h"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "TitleCard.h"
 
-#include "display/Sprite.h"
-#include "display/TextField.h"
+#include "reel/display/Sprite.h"
+#include "reel/display/TextField.h"
 
 namespace kh::app {
 

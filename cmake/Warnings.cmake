@@ -12,7 +12,8 @@ endfunction()
 
 # kh_add_library(name SOURCES ... DEPS ...): a static library of one folder, whose
 # headers are included from its include root: INCLUDE_ROOT, else the KH_INCLUDE_ROOT its
-# layer sets (the engine's, the game's, the tools'), else the folder above its own.
+# layer sets (the engine's, the game's, the host's, the tools'). The repository root is
+# never one.
 function(kh_add_library name)
   cmake_parse_arguments(ARG "SHARED" "INCLUDE_ROOT" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   if(ARG_SHARED)
@@ -23,8 +24,8 @@ function(kh_add_library name)
   if(NOT ARG_INCLUDE_ROOT)
     set(ARG_INCLUDE_ROOT ${KH_INCLUDE_ROOT})
   endif()
-  if(NOT ARG_INCLUDE_ROOT)
-    set(ARG_INCLUDE_ROOT ${CMAKE_CURRENT_SOURCE_DIR}/..)
+  if(NOT ARG_INCLUDE_ROOT OR ARG_INCLUDE_ROOT STREQUAL PROJECT_SOURCE_DIR)
+    message(FATAL_ERROR "${name}: no include root of its own (the repository root is none)")
   endif()
   target_include_directories(${name} PUBLIC ${ARG_INCLUDE_ROOT})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})

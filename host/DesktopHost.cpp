@@ -2,7 +2,7 @@
 
 #include "host/ArgumentReader.h"
 #include "host/DesktopEntry.h"
-#include "platform/ServiceSlot.h"
+#include "reel/platform/ServiceSlot.h"
 
 #include <algorithm>
 #include <cstdio>

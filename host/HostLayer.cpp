@@ -1,9 +1,9 @@
 #include "host/HostLayer.h"
 
-#include "display/DisplayEvents.h"
-#include "display/Sprite.h"
-#include "display/Stage.h"
-#include "display/TextField.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/Sprite.h"
+#include "reel/display/Stage.h"
+#include "reel/display/TextField.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "host/PlatformEnvironment.h"
 
-#include "platform/Platform.h"
-#include "platform/ServiceSlot.h"
+#include "reel/platform/Platform.h"
+#include "reel/platform/ServiceSlot.h"
 
 namespace kh::host {
 

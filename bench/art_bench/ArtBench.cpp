@@ -1,6 +1,6 @@
 // Load time of a level-sized art library: 40 symbols, 300 shapes, 2,000 frames in all.
-#include "art/ArtLoader.h"
-#include "display/DisplayObject.h"
+#include "reel/art/ArtLoader.h"
+#include "reel/display/DisplayObject.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
-#include "display/DisplayEvents.h"
-#include "display/MovieClip.h"
-#include "display/Shape.h"
-#include "display/Stage.h"
-#include "tween/TweenManager.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/MovieClip.h"
+#include "reel/display/Shape.h"
+#include "reel/display/Stage.h"
+#include "reel/tween/TweenManager.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,17 +1,17 @@
 // Costs of the screen stack and the music stack on the virtual clock: a push and a pop
 // each draw two snapshots of the design stage, then slide for 0.4 s of ticks.
-#include "core/Clock.h"
-#include "core/Loop.h"
-#include "display/Stage.h"
 #include "game/GameBackgroundSoundManager.h"
 #include "game/GameModuleBase.h"
 #include "game/MainBase.h"
 #include "kit/layout/GameInfo.h"
-#include "render/Renderer.h"
+#include "reel/core/Clock.h"
+#include "reel/core/Loop.h"
+#include "reel/display/Stage.h"
+#include "reel/render/Renderer.h"
+#include "reel/sound/Sound.h"
+#include "reel/sound/silent/SilentSoundSystem.h"
+#include "reel/tween/TweenManager.h"
 #include "runtime/Runtime.h"
-#include "sound/Sound.h"
-#include "sound/silent/SilentSoundSystem.h"
-#include "tween/TweenManager.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,12 +1,12 @@
 // What a hint flag costs the frame that stores it, and what the host bridge adds to a
 // command.
-#include "core/Clock.h"
-#include "core/Loop.h"
 #include "data/IO.h"
 #include "kit/api/API.h"
 #include "kit/api/UtilsAPI.h"
-#include "platform/Platform.h"
-#include "platform/ServiceSlot.h"
+#include "reel/core/Clock.h"
+#include "reel/core/Loop.h"
+#include "reel/platform/Platform.h"
+#include "reel/platform/ServiceSlot.h"
 #include "runtime/Runtime.h"
 
 #include <benchmark/benchmark.h>

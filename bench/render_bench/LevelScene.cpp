@@ -1,9 +1,9 @@
 #include "LevelScene.h"
 
-#include "art/ArtRegistry.h"
-#include "display/DisplayObject.h"
-#include "display/DisplayObjectContainer.h"
-#include "display/Stage.h"
+#include "reel/art/ArtRegistry.h"
+#include "reel/display/DisplayObject.h"
+#include "reel/display/DisplayObjectContainer.h"
+#include "reel/display/Stage.h"
 
 #include <cmath>
 #include <string>

@@ -1,11 +1,11 @@
 // Frame cost of the first heart level's room, drawn from the game's own art, at
 // phone-like outputs.
 #include "LevelScene.h"
-#include "app/Engine.h"
-#include "app/headless/HeadlessRunner.h"
-#include "art/ArtRegistry.h"
-#include "display/Stage.h"
-#include "render/Renderer.h"
+#include "reel/app/Engine.h"
+#include "reel/app/headless/HeadlessRunner.h"
+#include "reel/art/ArtRegistry.h"
+#include "reel/display/Stage.h"
+#include "reel/render/Renderer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #include "assets/SoundAssets.h"
 
-#include "art/ArtRegistry.h"
+#include "reel/art/ArtRegistry.h"
+#include "reel/sound/Sound.h"
 #include "runtime/Runtime.h"
-#include "sound/Sound.h"
 
 #include <map>
 

@@ -1,8 +1,8 @@
 #include "assets/UIAssets.h"
 
-#include "art/ArtRegistry.h"
-#include "display/MovieClip.h"
 #include "kit/api/GameError.h"
+#include "reel/art/ArtRegistry.h"
+#include "reel/display/MovieClip.h"
 #include "runtime/Runtime.h"
 
 #include <string>

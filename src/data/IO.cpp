@@ -1,12 +1,12 @@
 #include "data/IO.h"
 
-#include "core/Loop.h"
 #include "data/SOL.h"
 #include "kit/api/API.h"
 #include "kit/api/GameError.h"
 #include "kit/api/UtilsAPI.h"
-#include "platform/Platform.h"
-#include "platform/ValueCodec.h"
+#include "reel/core/Loop.h"
+#include "reel/platform/Platform.h"
+#include "reel/platform/ValueCodec.h"
 #include "runtime/Runtime.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "data/SOL.h"
 
-#include "platform/Platform.h"
+#include "reel/platform/Platform.h"
 #include "runtime/Runtime.h"
 
 namespace kh {

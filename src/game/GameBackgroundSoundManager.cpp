@@ -1,8 +1,8 @@
 #include "game/GameBackgroundSoundManager.h"
 
+#include "reel/sound/SoundChannel.h"
+#include "reel/sound/SoundSystem.h"
 #include "runtime/Runtime.h"
-#include "sound/SoundChannel.h"
-#include "sound/SoundSystem.h"
 
 #include <vector>
 

@@ -1,14 +1,14 @@
 #include "game/GameModuleBase.h"
 
-#include "core/Loop.h"
 #include "data/IO.h"
-#include "display/DisplayEvents.h"
 #include "game/GameBackgroundSoundManager.h"
 #include "kit/api/GameError.h"
 #include "kit/api/UtilsAPI.h"
 #include "kit/layout/GameInfo.h"
+#include "reel/core/Loop.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/sound/SoundChannel.h"
 #include "runtime/Runtime.h"
-#include "sound/SoundChannel.h"
 
 #include <algorithm>
 

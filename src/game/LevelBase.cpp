@@ -1,6 +1,6 @@
 #include "game/LevelBase.h"
 
-#include "display/Stage.h"
+#include "reel/display/Stage.h"
 
 namespace kh {
 

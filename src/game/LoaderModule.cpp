@@ -1,17 +1,17 @@
 #include "game/LoaderModule.h"
 
-#include "art/ArtRegistry.h"
-#include "core/Loop.h"
-#include "display/Bitmap.h"
-#include "display/DisplayEvents.h"
-#include "display/MovieClip.h"
 #include "game/GameModuleBase.h"
 #include "game/MovieLink.h"
 #include "kit/api/UtilsAPI.h"
 #include "kit/layout/GameInfo.h"
 #include "kit/layout/LayoutUtils.h"
+#include "reel/art/ArtRegistry.h"
+#include "reel/core/Loop.h"
+#include "reel/display/Bitmap.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/MovieClip.h"
+#include "reel/tween/TweenManager.h"
 #include "runtime/Runtime.h"
-#include "tween/TweenManager.h"
 
 #include <cmath>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "game/MovieLink.h"
 
-#include "art/MovieLoader.h"
-#include "core/Loop.h"
+#include "reel/art/MovieLoader.h"
+#include "reel/core/Loop.h"
 #include "runtime/Runtime.h"
 
 namespace kh {

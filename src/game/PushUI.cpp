@@ -1,11 +1,11 @@
 #include "game/PushUI.h"
 
-#include "display/Bitmap.h"
-#include "display/BitmapData.h"
 #include "kit/layout/GameInfo.h"
-#include "render/Renderer.h"
+#include "reel/display/Bitmap.h"
+#include "reel/display/BitmapData.h"
+#include "reel/render/Renderer.h"
+#include "reel/tween/TweenManager.h"
 #include "runtime/Runtime.h"
-#include "tween/TweenManager.h"
 
 #include <cmath>
 #include <stdexcept>

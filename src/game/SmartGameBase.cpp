@@ -1,7 +1,7 @@
 #include "game/SmartGameBase.h"
 
-#include "display/DisplayEvents.h"
 #include "game/GameEvent.h"
+#include "reel/display/DisplayEvents.h"
 
 namespace kh {
 

@@ -1,13 +1,13 @@
 #include "manager/TipManager.h"
 
-#include "core/Loop.h"
-#include "core/Timer.h"
 #include "data/IO.h"
-#include "display/DisplayObjectContainer.h"
 #include "kit/layout/LayoutUtils.h"
+#include "reel/core/Loop.h"
+#include "reel/core/Timer.h"
+#include "reel/display/DisplayObjectContainer.h"
+#include "reel/tween/Easing.h"
+#include "reel/tween/TweenManager.h"
 #include "runtime/Runtime.h"
-#include "tween/Easing.h"
-#include "tween/TweenManager.h"
 
 #include <cstdint>
 #include <exception>

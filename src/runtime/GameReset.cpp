@@ -12,11 +12,11 @@
 #include "kit/layout/GameInfo.h"
 #include "kit/layout/LayoutUtils.h"
 #include "manager/TipManager.h"
-#include "platform/ServiceSlot.h"
 #include "property/core/SoundControllerButtonProperty.h"
 #include "property/inner/PropertyManager.h"
 #include "property/utils/ExcludeSnapshotProperty.h"
 #include "property/utils/GlobalEventDispacher.h"
+#include "reel/platform/ServiceSlot.h"
 #include "runtime/Runtime.h"
 #include "utils/CallLater.h"
 

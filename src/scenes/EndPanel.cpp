@@ -1,11 +1,11 @@
 #include "scenes/EndPanel.h"
 
-#include "display/DisplayEvents.h"
-#include "display/MovieClip.h"
 #include "game/GameEvent.h"
 #include "kit/api/AdAPI.h"
 #include "property/core/PopupProperty.h"
 #include "property/inner/PropertyManager.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/MovieClip.h"
 #include "scenes/SceneArt.h"
 
 namespace kh {

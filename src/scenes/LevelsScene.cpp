@@ -1,8 +1,5 @@
 #include "scenes/LevelsScene.h"
 
-#include "core/Loop.h"
-#include "display/DisplayEvents.h"
-#include "display/MovieClip.h"
 #include "kit/api/AdAPI.h"
 #include "kit/api/GameError.h"
 #include "kit/layout/GameInfo.h"
@@ -11,6 +8,9 @@
 #include "property/core/ClickSoundProperty.h"
 #include "property/core/SoundControllerButtonProperty.h"
 #include "property/inner/PropertyManager.h"
+#include "reel/core/Loop.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/MovieClip.h"
 #include "runtime/Runtime.h"
 #include "scenes/GameCoreEvent.h"
 #include "scenes/PromotionButtons.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "display/Sprite.h"
+#include "reel/display/Sprite.h"
 
 #include <array>
 #include <memory>

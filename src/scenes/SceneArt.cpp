@@ -1,12 +1,12 @@
 #include "scenes/SceneArt.h"
 
-#include "art/ArtError.h"
-#include "art/ArtRegistry.h"
-#include "display/DisplayObjectContainer.h"
-#include "display/MovieClip.h"
 #include "kit/api/GameError.h"
 #include "kit/layout/GameInfo.h"
 #include "kit/layout/LayoutUtils.h"
+#include "reel/art/ArtError.h"
+#include "reel/art/ArtRegistry.h"
+#include "reel/display/DisplayObjectContainer.h"
+#include "reel/display/MovieClip.h"
 #include "runtime/Runtime.h"
 
 #include <string>

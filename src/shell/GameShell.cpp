@@ -1,11 +1,11 @@
 #include "shell/GameShell.h"
 
-#include "display/DisplayObjectContainer.h"
 #include "game/GameEvent.h"
 #include "game/LevelModule.h"
 #include "game/PushUI.h"
 #include "kit/api/GameError.h"
 #include "kit/layout/GameInfo.h"
+#include "reel/display/DisplayObjectContainer.h"
 #include "scenes/EndPanel.h"
 #include "scenes/GameCoreEvent.h"
 #include "scenes/LevelsScene.h"

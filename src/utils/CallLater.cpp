@@ -1,7 +1,7 @@
 #include "utils/CallLater.h"
 
-#include "display/DisplayEvents.h"
-#include "display/Stage.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/Stage.h"
 #include "runtime/Runtime.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/EventDispatcher.h"
+#include "reel/core/EventDispatcher.h"
 
 #include <cstdint>
 #include <deque>

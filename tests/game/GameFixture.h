@@ -1,9 +1,9 @@
 #pragma once
 
-#include "art/ModuleEntry.h"
-#include "art/MovieLoader.h"
 #include "kit/api/HostCommand.h"
-#include "sound/Sound.h"
+#include "reel/art/ModuleEntry.h"
+#include "reel/art/MovieLoader.h"
+#include "reel/sound/Sound.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>

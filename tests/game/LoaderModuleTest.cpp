@@ -1,7 +1,4 @@
 #include "GameFixture.h"
-#include "display/Bitmap.h"
-#include "display/DisplayObjectContainer.h"
-#include "display/MovieClip.h"
 #include "game/GameEvent.h"
 #include "game/LevelBase.h"
 #include "game/LevelModule.h"
@@ -9,6 +6,9 @@
 #include "game/PushUI.h"
 #include "game/SmartGameModule.h"
 #include "kit/api/HostCommand.h"
+#include "reel/display/Bitmap.h"
+#include "reel/display/DisplayObjectContainer.h"
+#include "reel/display/MovieClip.h"
 
 namespace kh::test {
 namespace {

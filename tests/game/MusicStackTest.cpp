@@ -2,7 +2,7 @@
 #include "game/GameBackgroundSoundManager.h"
 #include "game/GameModuleBase.h"
 #include "kit/api/GameError.h"
-#include "sound/SoundChannel.h"
+#include "reel/sound/SoundChannel.h"
 
 #include <map>
 #include <sstream>

@@ -1,13 +1,13 @@
 #include "GameFixture.h"
-#include "display/Bitmap.h"
-#include "display/DisplayEvents.h"
 #include "game/GameBackgroundSoundManager.h"
 #include "game/GameEvent.h"
 #include "game/LevelModule.h"
 #include "game/MainBase.h"
 #include "game/PushUI.h"
 #include "kit/api/GameError.h"
-#include "tween/Easing.h"
+#include "reel/display/Bitmap.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/tween/Easing.h"
 
 #include <map>
 

@@ -1,5 +1,5 @@
 #include "HostFixture.h"
-#include "platform/ServiceSlot.h"
+#include "reel/platform/ServiceSlot.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "display/DisplayEvents.h"
-#include "display/Sprite.h"
-#include "display/Stage.h"
-#include "display/TextField.h"
 #include "host/DesktopHost.h"
-#include "platform/ServiceSlot.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/Sprite.h"
+#include "reel/display/Stage.h"
+#include "reel/display/TextField.h"
+#include "reel/platform/ServiceSlot.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>

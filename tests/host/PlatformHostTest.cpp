@@ -1,8 +1,8 @@
-#include "core/Clock.h"
-#include "core/Loop.h"
 #include "host/PlatformEnvironment.h"
-#include "platform/Platform.h"
-#include "platform/ServiceSlot.h"
+#include "reel/core/Clock.h"
+#include "reel/core/Loop.h"
+#include "reel/platform/Platform.h"
+#include "reel/platform/ServiceSlot.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

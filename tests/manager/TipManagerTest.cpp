@@ -1,10 +1,10 @@
 #include "UiSupportFixture.h"
 #include "assets/UIAssets.h"
 #include "data/IO.h"
-#include "display/MovieClip.h"
 #include "kit/api/GameError.h"
 #include "kit/layout/GameInfo.h"
 #include "manager/TipManager.h"
+#include "reel/display/MovieClip.h"
 #include "runtime/Runtime.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "display/DisplayObjectContainer.h"
-#include "display/Sprite.h"
+#include "reel/display/DisplayObjectContainer.h"
+#include "reel/display/Sprite.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>

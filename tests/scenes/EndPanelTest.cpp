@@ -1,9 +1,9 @@
 #include "SceneFixture.h"
-#include "display/MovieClip.h"
 #include "game/GameEvent.h"
 #include "kit/api/HostCommand.h"
 #include "property/core/PopupProperty.h"
 #include "property/inner/PropertyManager.h"
+#include "reel/display/MovieClip.h"
 #include "scenes/EndPanel.h"
 #include "scenes/SceneArt.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "display/DisplayObject.h"
+#include "reel/display/DisplayObject.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // The shell run as the app runs it: the engine's loop and stage, the silent sound
 // system, the shell art, a movies folder without the level movies and a recording host.
-#include "app/Engine.h"
-#include "art/MovieLoader.h"
-#include "display/MovieClip.h"
 #include "game/GameEvent.h"
 #include "game/LevelModule.h"
 #include "game/PushUI.h"
 #include "kit/api/HostCommand.h"
 #include "kit/layout/GameInfo.h"
+#include "reel/app/Engine.h"
+#include "reel/art/MovieLoader.h"
+#include "reel/display/MovieClip.h"
 #include "scenes/EndPanel.h"
 #include "scenes/GameCoreEvent.h"
 #include "scenes/LevelsScene.h"

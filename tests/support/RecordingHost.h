@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Value.h"
 #include "kit/api/HostCommand.h"
+#include "reel/core/Value.h"
 
 #include <cstddef>
 #include <functional>

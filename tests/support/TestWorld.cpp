@@ -1,9 +1,9 @@
 #include "support/TestWorld.h"
 
-#include "art/MovieLoader.h"
-#include "display/Sprite.h"
 #include "kit/api/API.h"
-#include "platform/ServiceSlot.h"
+#include "reel/art/MovieLoader.h"
+#include "reel/display/Sprite.h"
+#include "reel/platform/ServiceSlot.h"
 #include "runtime/GameReset.h"
 #include "runtime/Runtime.h"
 

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "app/Engine.h"
-#include "art/ArtRegistry.h"
-#include "core/Clock.h"
-#include "core/Loop.h"
-#include "display/Stage.h"
 #include "kit/layout/GameInfo.h"
-#include "platform/Platform.h"
-#include "render/Renderer.h"
-#include "sound/silent/SilentSoundSystem.h"
+#include "reel/app/Engine.h"
+#include "reel/art/ArtRegistry.h"
+#include "reel/core/Clock.h"
+#include "reel/core/Loop.h"
+#include "reel/display/Stage.h"
+#include "reel/platform/Platform.h"
+#include "reel/render/Renderer.h"
+#include "reel/sound/silent/SilentSoundSystem.h"
+#include "reel/tween/TweenManager.h"
 #include "support/RecordingHost.h"
 #include "support/TempFolder.h"
-#include "tween/TweenManager.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,10 +1,10 @@
 #include "ArtTool.h"
-#include "app/RenderRasterizer.h"
-#include "display/Bitmap.h"
-#include "display/MovieClip.h"
-#include "display/Shape.h"
-#include "display/Stage.h"
-#include "display/TextField.h"
+#include "reel/app/RenderRasterizer.h"
+#include "reel/display/Bitmap.h"
+#include "reel/display/MovieClip.h"
+#include "reel/display/Shape.h"
+#include "reel/display/Stage.h"
+#include "reel/display/TextField.h"
 
 #include <algorithm>
 #include <cmath>

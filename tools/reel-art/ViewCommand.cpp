@@ -1,13 +1,13 @@
 #include "ArtTool.h"
-#include "app/Engine.h"
-#include "app/RenderRasterizer.h"
-#include "app/sdl/WindowRunner.h"
-#include "display/DisplayEvents.h"
-#include "display/MovieClip.h"
-#include "display/Shape.h"
-#include "display/Sprite.h"
-#include "display/Stage.h"
-#include "display/TextField.h"
+#include "reel/app/Engine.h"
+#include "reel/app/RenderRasterizer.h"
+#include "reel/app/sdl/WindowRunner.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/MovieClip.h"
+#include "reel/display/Shape.h"
+#include "reel/display/Sprite.h"
+#include "reel/display/Stage.h"
+#include "reel/display/TextField.h"
 
 #include <algorithm>
 #include <cstdio>

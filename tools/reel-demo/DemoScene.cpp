@@ -1,12 +1,12 @@
 #include "DemoScene.h"
 
-#include "display/Bitmap.h"
-#include "display/BitmapData.h"
-#include "display/Shape.h"
-#include "display/Sprite.h"
-#include "display/Stage.h"
-#include "display/TextField.h"
-#include "geom/Point.h"
+#include "reel/display/Bitmap.h"
+#include "reel/display/BitmapData.h"
+#include "reel/display/Shape.h"
+#include "reel/display/Sprite.h"
+#include "reel/display/Stage.h"
+#include "reel/display/TextField.h"
+#include "reel/geom/Point.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "geom/Point.h"
+#include "reel/geom/Point.h"
 
 #include <memory>
 #include <vector>

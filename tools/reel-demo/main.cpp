@@ -1,10 +1,10 @@
 // reel-demo: builds the demo scene and writes a screenshot, or shows it in a window.
 #include "DemoScene.h"
-#include "app/Engine.h"
-#include "app/headless/HeadlessRunner.h"
-#include "app/sdl/WindowRunner.h"
-#include "display/Stage.h"
-#include "render/Renderer.h"
+#include "reel/app/Engine.h"
+#include "reel/app/headless/HeadlessRunner.h"
+#include "reel/app/sdl/WindowRunner.h"
+#include "reel/display/Stage.h"
+#include "reel/render/Renderer.h"
 
 #include <cstdio>
 #include <cstdlib>

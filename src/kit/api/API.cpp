@@ -1,8 +1,8 @@
 #include "kit/api/API.h"
 
-#include "core/Loop.h"
-#include "core/Timer.h"
-#include "platform/ServiceSlot.h"
+#include "reel/core/Loop.h"
+#include "reel/core/Timer.h"
+#include "reel/platform/ServiceSlot.h"
 #include "runtime/Runtime.h"
 
 #include <algorithm>

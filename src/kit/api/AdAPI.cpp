@@ -1,8 +1,8 @@
 #include "kit/api/AdAPI.h"
 
-#include "core/Loop.h"
 #include "kit/api/API.h"
 #include "kit/api/HostCommand.h"
+#include "reel/core/Loop.h"
 #include "runtime/Runtime.h"
 
 namespace kh {

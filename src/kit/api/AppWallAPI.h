@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Value.h"
+#include "reel/core/Value.h"
 
 namespace kh {
 

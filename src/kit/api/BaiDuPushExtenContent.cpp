@@ -1,7 +1,7 @@
 #include "kit/api/BaiDuPushExtenContent.h"
 
-#include "platform/NativeExtension.h"
-#include "platform/Platform.h"
+#include "reel/platform/NativeExtension.h"
+#include "reel/platform/Platform.h"
 #include "runtime/Runtime.h"
 
 namespace kh {

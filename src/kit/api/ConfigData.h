@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/EventDispatcher.h"
-#include "core/Value.h"
+#include "reel/core/EventDispatcher.h"
+#include "reel/core/Value.h"
 
 #include <memory>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "kit/layout/GameInfo.h"
 
 #include "data/IO.h"
-#include "platform/Platform.h"
+#include "reel/platform/Platform.h"
 #include "runtime/Runtime.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "kit/layout/LayoutUtils.h"
 
-#include "display/DisplayObject.h"
 #include "kit/layout/GameInfo.h"
+#include "reel/display/DisplayObject.h"
 
 #include <algorithm>
 #include <map>

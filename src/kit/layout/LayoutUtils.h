@@ -1,7 +1,7 @@
 #pragma once
 
-#include "geom/Rectangle.h"
 #include "kit/layout/GameObjInfo.h"
+#include "reel/geom/Rectangle.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,10 +1,5 @@
 #include "levels/heart/ConnectionPanel.h"
 
-#include "core/Loop.h"
-#include "core/Scheduler.h"
-#include "display/DisplayEvents.h"
-#include "display/DisplayObjectContainer.h"
-#include "display/MovieClip.h"
 #include "levels/heart/HeartArt.h"
 #include "levels/heart/PlayerGuide.h"
 #include "modules/cure/CureEvent.h"
@@ -13,6 +8,11 @@
 #include "property/core/ButtonProperty.h"
 #include "property/core/PopupProperty.h"
 #include "property/inner/PropertyManager.h"
+#include "reel/core/Loop.h"
+#include "reel/core/Scheduler.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/DisplayObjectContainer.h"
+#include "reel/display/MovieClip.h"
 #include "runtime/Runtime.h"
 
 #include <algorithm>

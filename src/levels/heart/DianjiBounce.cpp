@@ -1,10 +1,10 @@
 #include "levels/heart/DianjiBounce.h"
 
-#include "display/DisplayObject.h"
 #include "levels/heart/HeartArt.h"
 #include "levels/heart/SneezeBreathing.h"
+#include "reel/display/DisplayObject.h"
+#include "reel/tween/TweenManager.h"
 #include "runtime/Runtime.h"
-#include "tween/TweenManager.h"
 
 namespace kh {
 

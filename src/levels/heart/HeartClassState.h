@@ -1,7 +1,7 @@
 #pragma once
 
-#include "geom/Point.h"
-#include "tween/TweenManager.h"
+#include "reel/geom/Point.h"
+#include "reel/tween/TweenManager.h"
 
 #include <memory>
 #include <string>

@@ -1,10 +1,5 @@
 #include "levels/heart/HeartLevel.h"
 
-#include "core/Loop.h"
-#include "display/DisplayEvents.h"
-#include "display/DisplayObjectContainer.h"
-#include "display/MovieClip.h"
-#include "display/Stage.h"
 #include "game/GameEvent.h"
 #include "kit/api/AdAPI.h"
 #include "kit/api/GameError.h"
@@ -24,9 +19,14 @@
 #include "modules/cure/CureModule.h"
 #include "property/core/ButtonProperty.h"
 #include "property/inner/PropertyManager.h"
+#include "reel/core/Loop.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/DisplayObjectContainer.h"
+#include "reel/display/MovieClip.h"
+#include "reel/display/Stage.h"
+#include "reel/tween/Easing.h"
+#include "reel/tween/TweenManager.h"
 #include "runtime/Runtime.h"
-#include "tween/Easing.h"
-#include "tween/TweenManager.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/EventDispatcher.h"
-#include "core/Scheduler.h"
 #include "game/LevelBase.h"
-#include "geom/Point.h"
 #include "levels/heart/DianjiBounce.h"
+#include "reel/core/EventDispatcher.h"
+#include "reel/core/Scheduler.h"
+#include "reel/geom/Point.h"
 
 #include <memory>
 #include <string>

@@ -1,9 +1,5 @@
 // HeartLevel: the body-cleaning stage, run from the six-screen tool tray.
 #include "assets/UIAssets.h"
-#include "display/DisplayEvents.h"
-#include "display/DisplayObjectContainer.h"
-#include "display/MovieClip.h"
-#include "display/Stage.h"
 #include "kit/api/GameError.h"
 #include "kit/layout/GameInfo.h"
 #include "kit/layout/LayoutUtils.h"
@@ -19,9 +15,13 @@
 #include "modules/cure/ToolItemStatus.h"
 #include "property/core/GetFreeProperty.h"
 #include "property/inner/PropertyManager.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/DisplayObjectContainer.h"
+#include "reel/display/MovieClip.h"
+#include "reel/display/Stage.h"
+#include "reel/tween/Easing.h"
+#include "reel/tween/TweenManager.h"
 #include "runtime/Runtime.h"
-#include "tween/Easing.h"
-#include "tween/TweenManager.h"
 
 #include <string_view>
 

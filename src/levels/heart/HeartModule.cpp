@@ -1,11 +1,6 @@
 #include "levels/heart/HeartModule.h"
 
 #include "assets/UIAssets.h"
-#include "core/Loop.h"
-#include "display/DisplayEvents.h"
-#include "display/DisplayObjectContainer.h"
-#include "display/MovieClip.h"
-#include "display/Stage.h"
 #include "game/GameEvent.h"
 #include "kit/api/AdAPI.h"
 #include "kit/api/GameError.h"
@@ -27,8 +22,13 @@
 #include "property/core/ButtonProperty.h"
 #include "property/core/GetFreeProperty.h"
 #include "property/inner/PropertyManager.h"
+#include "reel/core/Loop.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/DisplayObjectContainer.h"
+#include "reel/display/MovieClip.h"
+#include "reel/display/Stage.h"
+#include "reel/tween/TweenManager.h"
 #include "runtime/Runtime.h"
-#include "tween/TweenManager.h"
 
 #include <algorithm>
 #include <cctype>

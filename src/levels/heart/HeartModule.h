@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Scheduler.h"
-#include "display/Sprite.h"
-#include "geom/Point.h"
+#include "reel/core/Scheduler.h"
+#include "reel/display/Sprite.h"
+#include "reel/geom/Point.h"
 
 #include <memory>
 #include <string>

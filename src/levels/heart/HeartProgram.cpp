@@ -1,9 +1,9 @@
 // The heart level program's entry: the root class of the four heart movies, built with
 // the level id its manifest names.
-#include "art/ArtLibrary.h"
-#include "art/ClassRegistry.h"
-#include "art/ModuleEntry.h"
 #include "levels/heart/HeartLevel.h"
+#include "reel/art/ArtLibrary.h"
+#include "reel/art/ClassRegistry.h"
+#include "reel/art/ModuleEntry.h"
 
 #include <memory>
 #include <stdexcept>

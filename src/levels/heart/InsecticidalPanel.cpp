@@ -1,8 +1,5 @@
 #include "levels/heart/InsecticidalPanel.h"
 
-#include "core/Loop.h"
-#include "display/DisplayEvents.h"
-#include "display/DisplayObjectContainer.h"
 #include "kit/api/GameError.h"
 #include "levels/heart/HeartArt.h"
 #include "levels/heart/RecordToolOver.h"
@@ -14,6 +11,9 @@
 #include "property/core/GetFreeProperty.h"
 #include "property/core/PopupProperty.h"
 #include "property/inner/PropertyManager.h"
+#include "reel/core/Loop.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/DisplayObjectContainer.h"
 #include "runtime/Runtime.h"
 
 #include <algorithm>

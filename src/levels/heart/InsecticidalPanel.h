@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Scheduler.h"
-#include "display/Sprite.h"
+#include "reel/core/Scheduler.h"
+#include "reel/display/Sprite.h"
 
 #include <memory>
 #include <string>

@@ -1,11 +1,11 @@
 #include "levels/heart/Musics.h"
 
-#include "art/ArtRegistry.h"
 #include "kit/api/GameError.h"
+#include "reel/art/ArtRegistry.h"
+#include "reel/sound/EffectManager.h"
+#include "reel/sound/Sound.h"
+#include "reel/sound/SoundChannel.h"
 #include "runtime/Runtime.h"
-#include "sound/EffectManager.h"
-#include "sound/Sound.h"
-#include "sound/SoundChannel.h"
 
 namespace kh {
 

@@ -1,17 +1,17 @@
 #include "levels/heart/PlayerGuide.h"
 
-#include "core/Loop.h"
-#include "core/Scheduler.h"
-#include "display/DisplayEvents.h"
-#include "display/DisplayObjectContainer.h"
-#include "display/Stage.h"
 #include "kit/api/GameError.h"
 #include "kit/layout/GameInfo.h"
 #include "kit/layout/LayoutUtils.h"
 #include "levels/heart/HeartArt.h"
 #include "levels/heart/HeartClassState.h"
+#include "reel/core/Loop.h"
+#include "reel/core/Scheduler.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/DisplayObjectContainer.h"
+#include "reel/display/Stage.h"
+#include "reel/tween/TweenManager.h"
 #include "runtime/Runtime.h"
-#include "tween/TweenManager.h"
 
 namespace kh {
 

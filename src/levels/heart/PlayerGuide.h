@@ -1,7 +1,7 @@
 #pragma once
 
-#include "display/Sprite.h"
-#include "geom/Point.h"
+#include "reel/display/Sprite.h"
+#include "reel/geom/Point.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,15 +1,15 @@
 #include "levels/heart/RecordToolOver.h"
 
-#include "display/DisplayEvents.h"
-#include "display/DisplayObjectContainer.h"
-#include "display/MovieClip.h"
 #include "levels/heart/HeartArt.h"
 #include "levels/heart/HeartClassState.h"
 #include "property/core/ButtonProperty.h"
 #include "property/core/PopupProperty.h"
 #include "property/inner/PropertyManager.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/DisplayObjectContainer.h"
+#include "reel/display/MovieClip.h"
+#include "reel/tween/TweenManager.h"
 #include "runtime/Runtime.h"
-#include "tween/TweenManager.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "levels/heart/SneezeBreathing.h"
 
-#include "display/DisplayObject.h"
 #include "levels/heart/HeartClassState.h"
+#include "reel/display/DisplayObject.h"
+#include "reel/tween/TweenManager.h"
 #include "runtime/Runtime.h"
-#include "tween/TweenManager.h"
 
 namespace kh {
 

@@ -1,17 +1,17 @@
 #include "modules/ad/AppStoreButton.h"
 
-#include "core/Loop.h"
-#include "core/Timer.h"
-#include "display/DisplayEvents.h"
-#include "display/Shape.h"
 #include "kit/api/AppWallAPI.h"
 #include "kit/api/UtilsAPI.h"
 #include "kit/layout/GameInfo.h"
 #include "modules/ad/PictureLoader.h"
 #include "property/core/ClickSoundProperty.h"
 #include "property/effect/BreatheProperty.h"
+#include "reel/core/Loop.h"
+#include "reel/core/Timer.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/Shape.h"
+#include "reel/tween/TweenManager.h"
 #include "runtime/Runtime.h"
-#include "tween/TweenManager.h"
 #include "utils/CallLater.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Value.h"
 #include "modules/ad/PromoButtonBase.h"
+#include "reel/core/Value.h"
 
 #include <cstddef>
 #include <memory>

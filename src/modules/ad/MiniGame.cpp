@@ -1,11 +1,11 @@
 #include "modules/ad/MiniGame.h"
 
-#include "art/ArtRegistry.h"
-#include "display/DisplayEvents.h"
 #include "kit/api/ConfigData.h"
 #include "kit/api/UtilsAPI.h"
 #include "kit/layout/GameInfo.h"
-#include "platform/Platform.h"
+#include "reel/art/ArtRegistry.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/platform/Platform.h"
 #include "runtime/Runtime.h"
 
 #include <optional>

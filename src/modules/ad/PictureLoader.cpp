@@ -1,7 +1,7 @@
 #include "modules/ad/PictureLoader.h"
 
-#include "display/Bitmap.h"
 #include "modules/ad/RemotePicture.h"
+#include "reel/display/Bitmap.h"
 
 namespace kh {
 

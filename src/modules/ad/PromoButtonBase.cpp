@@ -1,11 +1,11 @@
 #include "modules/ad/PromoButtonBase.h"
 
-#include "display/Shape.h"
 #include "kit/layout/GameInfo.h"
 #include "kit/layout/LayoutUtils.h"
 #include "property/inner/PropertyBase.h"
 #include "property/inner/PropertyManager.h"
 #include "property/utils/ExcludeSnapshotProperty.h"
+#include "reel/display/Shape.h"
 
 #include <algorithm>
 

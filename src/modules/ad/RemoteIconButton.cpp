@@ -1,11 +1,11 @@
 #include "modules/ad/RemoteIconButton.h"
 
-#include "display/Bitmap.h"
-#include "display/DisplayEvents.h"
 #include "kit/api/ConfigData.h"
 #include "modules/ad/RemotePicture.h"
 #include "property/core/ClickSoundProperty.h"
 #include "property/effect/BreatheProperty.h"
+#include "reel/display/Bitmap.h"
+#include "reel/display/DisplayEvents.h"
 #include "utils/CallLater.h"
 
 namespace kh {

@@ -1,8 +1,8 @@
 #include "modules/ad/RemotePicture.h"
 
-#include "display/Bitmap.h"
-#include "display/BitmapData.h"
-#include "platform/Platform.h"
+#include "reel/display/Bitmap.h"
+#include "reel/display/BitmapData.h"
+#include "reel/platform/Platform.h"
 #include "runtime/Runtime.h"
 
 namespace kh {

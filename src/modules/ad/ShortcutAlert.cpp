@@ -1,16 +1,16 @@
 #include "modules/ad/ShortcutAlert.h"
 
-#include "art/ArtRegistry.h"
-#include "core/Loop.h"
-#include "display/DisplayEvents.h"
-#include "display/DisplayObjectContainer.h"
 #include "kit/api/AdAPI.h"
 #include "kit/api/GameError.h"
 #include "property/core/ButtonProperty.h"
 #include "property/core/PopupProperty.h"
 #include "property/inner/PropertyManager.h"
+#include "reel/art/ArtRegistry.h"
+#include "reel/core/Loop.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/DisplayObjectContainer.h"
+#include "reel/tween/TweenManager.h"
 #include "runtime/Runtime.h"
-#include "tween/TweenManager.h"
 
 #include <string>
 

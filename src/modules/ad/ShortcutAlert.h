@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/EventDispatcher.h"
-#include "core/Scheduler.h"
+#include "reel/core/EventDispatcher.h"
+#include "reel/core/Scheduler.h"
 
 #include <memory>
 

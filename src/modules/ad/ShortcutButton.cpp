@@ -1,12 +1,12 @@
 #include "modules/ad/ShortcutButton.h"
 
-#include "art/ArtRegistry.h"
-#include "display/DisplayEvents.h"
 #include "kit/api/API.h"
 #include "kit/api/ConfigData.h"
 #include "kit/api/UtilsAPI.h"
 #include "kit/layout/GameInfo.h"
 #include "modules/ad/ShortcutAlert.h"
+#include "reel/art/ArtRegistry.h"
+#include "reel/display/DisplayEvents.h"
 #include "runtime/Runtime.h"
 
 #include <string>

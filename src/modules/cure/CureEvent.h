@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Event.h"
-#include "core/Value.h"
+#include "reel/core/Event.h"
+#include "reel/core/Value.h"
 
 #include <memory>
 #include <string>

@@ -1,10 +1,5 @@
 #include "modules/cure/CureItem.h"
 
-#include "core/Loop.h"
-#include "core/Timer.h"
-#include "display/DisplayEvents.h"
-#include "display/MovieClip.h"
-#include "display/Stage.h"
 #include "kit/api/GameError.h"
 #include "modules/cure/CureEvent.h"
 #include "modules/cure/CureItemProperty.h"
@@ -13,6 +8,11 @@
 #include "property/core/ClickSoundProperty.h"
 #include "property/effect/FlashEffectProperty.h"
 #include "property/inner/PropertyManager.h"
+#include "reel/core/Loop.h"
+#include "reel/core/Timer.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/MovieClip.h"
+#include "reel/display/Stage.h"
 #include "runtime/Runtime.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/EventDispatcher.h"
-#include "geom/Point.h"
+#include "reel/core/EventDispatcher.h"
+#include "reel/geom/Point.h"
 
 #include <limits>
 #include <memory>

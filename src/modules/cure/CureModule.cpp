@@ -1,9 +1,7 @@
 #include "modules/cure/CureModule.h"
 
-#include "art/ArtRegistry.h"
 #include "assets/SoundAssets.h"
 #include "assets/UIAssets.h"
-#include "display/MovieClip.h"
 #include "kit/api/GameError.h"
 #include "modules/cure/CureEvent.h"
 #include "modules/cure/CureItem.h"
@@ -11,6 +9,8 @@
 #include "modules/cure/MCToolItem.h"
 #include "modules/cure/ToolItem.h"
 #include "modules/cure/ToolItemProperty.h"
+#include "reel/art/ArtRegistry.h"
+#include "reel/display/MovieClip.h"
 #include "runtime/Runtime.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "modules/cure/MCToolItem.h"
 
-#include "display/MovieClip.h"
 #include "modules/cure/ToolItemStatus.h"
+#include "reel/display/MovieClip.h"
 
 #include <array>
 #include <string_view>

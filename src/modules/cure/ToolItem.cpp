@@ -1,9 +1,6 @@
 #include "modules/cure/ToolItem.h"
 
 #include "assets/UIAssets.h"
-#include "display/DisplayEvents.h"
-#include "display/DisplayObjectContainer.h"
-#include "display/MovieClip.h"
 #include "kit/layout/GameInfo.h"
 #include "kit/layout/LayoutUtils.h"
 #include "manager/TipManager.h"
@@ -18,6 +15,9 @@
 #include "property/core/DragableProperty.h"
 #include "property/inner/PropertyEvent.h"
 #include "property/inner/PropertyManager.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/DisplayObjectContainer.h"
+#include "reel/display/MovieClip.h"
 #include "runtime/Runtime.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/EventDispatcher.h"
-#include "tween/TweenManager.h"
+#include "reel/core/EventDispatcher.h"
+#include "reel/tween/TweenManager.h"
 
 #include <memory>
 #include <optional>

@@ -1,13 +1,13 @@
 #include "property/core/ButtonProperty.h"
 
 #include "assets/SoundAssets.h"
-#include "core/Event.h"
-#include "display/DisplayEvents.h"
-#include "display/DisplayObject.h"
-#include "display/Stage.h"
 #include "property/core/ClickSoundProperty.h"
+#include "reel/core/Event.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/DisplayObject.h"
+#include "reel/display/Stage.h"
+#include "reel/tween/TweenManager.h"
 #include "runtime/Runtime.h"
-#include "tween/TweenManager.h"
 
 namespace kh {
 

@@ -1,11 +1,11 @@
 #include "property/core/ClickSoundProperty.h"
 
 #include "assets/SoundAssets.h"
-#include "display/DisplayEvents.h"
-#include "display/DisplayObject.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/DisplayObject.h"
+#include "reel/sound/SoundChannel.h"
+#include "reel/sound/SoundSystem.h"
 #include "runtime/Runtime.h"
-#include "sound/SoundChannel.h"
-#include "sound/SoundSystem.h"
 
 namespace kh {
 

@@ -1,13 +1,13 @@
 #include "property/core/DragableProperty.h"
 
-#include "display/DisplayEvents.h"
-#include "display/Sprite.h"
-#include "display/Stage.h"
 #include "kit/layout/GameInfo.h"
 #include "kit/layout/LayoutUtils.h"
 #include "property/inner/PropertyEvent.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/Sprite.h"
+#include "reel/display/Stage.h"
+#include "reel/tween/TweenManager.h"
 #include "runtime/Runtime.h"
-#include "tween/TweenManager.h"
 
 namespace kh {
 

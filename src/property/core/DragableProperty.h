@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Value.h"
 #include "property/inner/PropertyBase.h"
+#include "reel/core/Value.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
 #include "property/core/GetFreeProperty.h"
 
-#include "display/DisplayEvents.h"
-#include "display/DisplayObjectContainer.h"
-#include "display/Stage.h"
 #include "kit/api/AdAPI.h"
 #include "kit/layout/GameInfo.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/DisplayObjectContainer.h"
+#include "reel/display/Stage.h"
 
 #include <array>
 

@@ -1,15 +1,15 @@
 #include "property/core/PopupProperty.h"
 
-#include "display/DisplayEvents.h"
-#include "display/Sprite.h"
-#include "display/Stage.h"
 #include "kit/api/AdAPI.h"
 #include "kit/api/GameError.h"
 #include "kit/layout/GameInfo.h"
 #include "kit/layout/LayoutUtils.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/Sprite.h"
+#include "reel/display/Stage.h"
+#include "reel/sound/SoundSystem.h"
+#include "reel/tween/TweenManager.h"
 #include "runtime/Runtime.h"
-#include "sound/SoundSystem.h"
-#include "tween/TweenManager.h"
 
 #include <cmath>
 

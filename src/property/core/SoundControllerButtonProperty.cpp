@@ -1,10 +1,10 @@
 #include "property/core/SoundControllerButtonProperty.h"
 
-#include "display/DisplayObject.h"
-#include "display/MovieClip.h"
 #include "kit/api/GameError.h"
+#include "reel/display/DisplayObject.h"
+#include "reel/display/MovieClip.h"
+#include "reel/sound/SoundSystem.h"
 #include "runtime/Runtime.h"
-#include "sound/SoundSystem.h"
 
 namespace kh {
 

@@ -1,7 +1,7 @@
 #include "property/core/ToggleButtonProperty.h"
 
-#include "display/DisplayEvents.h"
-#include "display/MovieClip.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/MovieClip.h"
 
 namespace kh {
 

@@ -1,8 +1,8 @@
 #include "property/effect/BreatheProperty.h"
 
-#include "display/DisplayObject.h"
+#include "reel/display/DisplayObject.h"
+#include "reel/tween/TweenManager.h"
 #include "runtime/Runtime.h"
-#include "tween/TweenManager.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -1,10 +1,10 @@
 #include "property/effect/FlashEffectProperty.h"
 
 #include "assets/UIAssets.h"
-#include "display/DisplayEvents.h"
-#include "display/MovieClip.h"
-#include "display/Stage.h"
 #include "kit/layout/LayoutUtils.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/MovieClip.h"
+#include "reel/display/Stage.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "property/inner/PropertyBase.h"
 
-#include "display/DisplayEvents.h"
-#include "display/DisplayObject.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/DisplayObject.h"
 
 namespace kh {
 

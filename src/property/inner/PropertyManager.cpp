@@ -1,11 +1,11 @@
 #include "property/inner/PropertyManager.h"
 
-#include "core/Loop.h"
-#include "core/Timer.h"
-#include "core/Value.h"
-#include "display/DisplayObject.h"
 #include "kit/api/GameError.h"
 #include "property/inner/PropertyBase.h"
+#include "reel/core/Loop.h"
+#include "reel/core/Timer.h"
+#include "reel/core/Value.h"
+#include "reel/display/DisplayObject.h"
 #include "runtime/Runtime.h"
 
 #include <charconv>

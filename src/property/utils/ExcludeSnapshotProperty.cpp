@@ -1,7 +1,7 @@
 #include "property/utils/ExcludeSnapshotProperty.h"
 
-#include "display/DisplayObject.h"
 #include "property/utils/GlobalEventDispacher.h"
+#include "reel/display/DisplayObject.h"
 
 #include <unordered_set>
 

@@ -2,14 +2,14 @@
 // symbol with its kind, frame count and named children, for each level id; clips the
 // program drives wait at frame 1; the trays are whole screens wide; the pacemaker shocks
 // the stage three times; the sounds decode and keep their lengths.
-#include "art/ArtError.h"
-#include "art/ArtLibrary.h"
-#include "art/ArtRegistry.h"
-#include "core/Event.h"
-#include "display/DisplayObjectContainer.h"
-#include "display/MovieClip.h"
-#include "display/Stage.h"
-#include "sound/Sound.h"
+#include "reel/art/ArtError.h"
+#include "reel/art/ArtLibrary.h"
+#include "reel/art/ArtRegistry.h"
+#include "reel/core/Event.h"
+#include "reel/display/DisplayObjectContainer.h"
+#include "reel/display/MovieClip.h"
+#include "reel/display/Stage.h"
+#include "reel/sound/Sound.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The shell's art against what the screens, the loader, the hints and the sound set
 // create by name: symbols, named children, kinds and frame counts, and the behaviour the
 // screens rely on (buttons that take their own clicks, clips that loop or end).
-#include "art/ArtError.h"
-#include "art/ArtLibrary.h"
-#include "art/ArtRegistry.h"
-#include "display/DisplayObjectContainer.h"
-#include "display/MovieClip.h"
-#include "display/Stage.h"
-#include "sound/Sound.h"
+#include "reel/art/ArtError.h"
+#include "reel/art/ArtLibrary.h"
+#include "reel/art/ArtRegistry.h"
+#include "reel/display/DisplayObjectContainer.h"
+#include "reel/display/MovieClip.h"
+#include "reel/display/Stage.h"
+#include "reel/sound/Sound.h"
 
 #include <gtest/gtest.h>
 

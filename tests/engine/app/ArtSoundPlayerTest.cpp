@@ -1,7 +1,7 @@
-#include "app/ArtSoundPlayer.h"
-#include "core/Clock.h"
-#include "core/Loop.h"
-#include "sound/silent/SilentSoundSystem.h"
+#include "reel/app/ArtSoundPlayer.h"
+#include "reel/core/Clock.h"
+#include "reel/core/Loop.h"
+#include "reel/sound/silent/SilentSoundSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "app/Engine.h"
-#include "app/SoundControl.h"
-#include "display/DisplayEvents.h"
-#include "display/Shape.h"
-#include "display/Stage.h"
-#include "tween/TweenManager.h"
+#include "reel/app/Engine.h"
+#include "reel/app/SoundControl.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/Shape.h"
+#include "reel/display/Stage.h"
+#include "reel/tween/TweenManager.h"
 
 #include <gtest/gtest.h>
 

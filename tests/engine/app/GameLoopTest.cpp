@@ -1,5 +1,5 @@
-#include "app/Engine.h"
-#include "app/GameLoop.h"
+#include "reel/app/Engine.h"
+#include "reel/app/GameLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "app/Engine.h"
-#include "app/headless/HeadlessRunner.h"
-#include "app/headless/PointerScript.h"
-#include "display/DisplayEvents.h"
-#include "display/Sprite.h"
-#include "display/Stage.h"
-#include "render/Renderer.h"
+#include "reel/app/Engine.h"
+#include "reel/app/headless/HeadlessRunner.h"
+#include "reel/app/headless/PointerScript.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/Sprite.h"
+#include "reel/display/Stage.h"
+#include "reel/render/Renderer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/sdl/PointerMerger.h"
+#include "reel/app/sdl/PointerMerger.h"
 
 #include <gtest/gtest.h>
 

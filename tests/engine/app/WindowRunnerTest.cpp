@@ -1,6 +1,6 @@
-#include "app/Engine.h"
-#include "app/sdl/WindowRunner.h"
-#include "render/Renderer.h"
+#include "reel/app/Engine.h"
+#include "reel/app/sdl/WindowRunner.h"
+#include "reel/render/Renderer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "ArtTestSupport.h"
-#include "art/ArtRegistry.h"
-#include "display/Bitmap.h"
-#include "display/Shape.h"
-#include "display/Sprite.h"
+#include "reel/art/ArtRegistry.h"
+#include "reel/display/Bitmap.h"
+#include "reel/display/Shape.h"
+#include "reel/display/Sprite.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

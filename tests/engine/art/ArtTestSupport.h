@@ -1,6 +1,6 @@
 #pragma once
 
-#include "art/ArtLoader.h"
+#include "reel/art/ArtLoader.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "ArtTestSupport.h"
-#include "art/ArtRegistry.h"
-#include "display/MovieClip.h"
-#include "display/Shape.h"
-#include "display/Stage.h"
+#include "reel/art/ArtRegistry.h"
+#include "reel/display/MovieClip.h"
+#include "reel/display/Shape.h"
+#include "reel/display/Stage.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "ArtTestSupport.h"
-#include "art/ArtRegistry.h"
+#include "reel/art/ArtRegistry.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

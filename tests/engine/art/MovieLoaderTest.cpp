@@ -1,9 +1,9 @@
-#include "art/ArtRegistry.h"
-#include "art/MovieLoader.h"
-#include "core/Loop.h"
-#include "display/MovieClip.h"
-#include "display/Stage.h"
-#include "sound/silent/SilentSoundSystem.h"
+#include "reel/art/ArtRegistry.h"
+#include "reel/art/MovieLoader.h"
+#include "reel/core/Loop.h"
+#include "reel/display/MovieClip.h"
+#include "reel/display/Stage.h"
+#include "reel/sound/silent/SilentSoundSystem.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 #include <vector>
 
 #ifdef REEL_STATIC_MODULE
-#include "art/ModuleEntry.h"
+#include "reel/art/ModuleEntry.h"
 REEL_DECLARE_STATIC_MODULE(reel_art_test_program);
 #endif
 

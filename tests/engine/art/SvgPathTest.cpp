@@ -1,4 +1,4 @@
-#include "art/SvgPath.h"
+#include "reel/art/SvgPath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/EventDispatcher.h"
+#include "reel/core/EventDispatcher.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/Loop.h"
+#include "reel/core/Loop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/Scheduler.h"
-#include "core/Timer.h"
+#include "reel/core/Scheduler.h"
+#include "reel/core/Timer.h"
 
 #include <gtest/gtest.h>
 

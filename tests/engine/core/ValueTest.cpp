@@ -1,4 +1,4 @@
-#include "core/Value.h"
+#include "reel/core/Value.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "DisplayTestUtil.h"
-#include "display/Bitmap.h"
+#include "reel/display/Bitmap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "display/Shape.h"
-#include "display/Sprite.h"
-#include "display/Stage.h"
+#include "reel/display/Shape.h"
+#include "reel/display/Sprite.h"
+#include "reel/display/Stage.h"
 
 #include <memory>
 #include <string>

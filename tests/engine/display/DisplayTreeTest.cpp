@@ -1,5 +1,5 @@
 #include "DisplayTestUtil.h"
-#include "display/DisplayEvents.h"
+#include "reel/display/DisplayEvents.h"
 
 #include <gtest/gtest.h>
 

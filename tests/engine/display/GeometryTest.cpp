@@ -1,6 +1,6 @@
 #include "DisplayTestUtil.h"
-#include "display/Bitmap.h"
-#include "display/TextField.h"
+#include "reel/display/Bitmap.h"
+#include "reel/display/TextField.h"
 
 #include <gtest/gtest.h>
 

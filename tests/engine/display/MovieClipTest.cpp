@@ -1,6 +1,6 @@
-#include "display/DisplayEvents.h"
-#include "display/MovieClip.h"
-#include "display/Stage.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/MovieClip.h"
+#include "reel/display/Stage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "DisplayTestUtil.h"
-#include "display/MovieClip.h"
+#include "reel/display/MovieClip.h"
 
 #include <gtest/gtest.h>
 

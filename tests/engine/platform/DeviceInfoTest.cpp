@@ -1,5 +1,5 @@
-#include "platform/AppDescriptor.h"
-#include "platform/DeviceInfo.h"
+#include "reel/platform/AppDescriptor.h"
+#include "reel/platform/DeviceInfo.h"
 
 #include <gtest/gtest.h>
 

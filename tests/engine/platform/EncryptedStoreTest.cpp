@@ -1,4 +1,4 @@
-#include "platform/EncryptedStore.h"
+#include "reel/platform/EncryptedStore.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "TestPictures.h"
-#include "platform/ImageCodec.h"
+#include "reel/platform/ImageCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/LinkOpener.h"
+#include "reel/platform/LinkOpener.h"
 
 #include <gtest/gtest.h>
 

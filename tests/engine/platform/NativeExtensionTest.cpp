@@ -1,4 +1,4 @@
-#include "platform/NativeExtension.h"
+#include "reel/platform/NativeExtension.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "TestPictures.h"
-#include "platform/ImageCodec.h"
-#include "platform/PhotoLibrary.h"
+#include "reel/platform/ImageCodec.h"
+#include "reel/platform/PhotoLibrary.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

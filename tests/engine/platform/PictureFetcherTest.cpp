@@ -1,8 +1,8 @@
 #include "LoopbackServer.h"
 #include "TestPictures.h"
-#include "core/Clock.h"
-#include "core/Loop.h"
-#include "platform/PictureFetcher.h"
+#include "reel/core/Clock.h"
+#include "reel/core/Loop.h"
+#include "reel/platform/PictureFetcher.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "core/Clock.h"
-#include "core/Loop.h"
-#include "platform/Platform.h"
+#include "reel/core/Clock.h"
+#include "reel/core/Loop.h"
+#include "reel/platform/Platform.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

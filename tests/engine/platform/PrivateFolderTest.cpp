@@ -1,4 +1,4 @@
-#include "platform/PrivateFolder.h"
+#include "reel/platform/PrivateFolder.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/ServiceSlot.h"
+#include "reel/platform/ServiceSlot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/SharedStore.h"
+#include "reel/platform/SharedStore.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

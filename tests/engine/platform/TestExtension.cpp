@@ -1,7 +1,7 @@
 // A native extension built for the tests: "echo" answers its arguments, "sum" adds
 // integers, "fail" reports a failure with a reason, "garbage" answers bytes that are not
 // CBOR, "nothing" answers no value at all.
-#include "platform/ExtensionAbi.h"
+#include "reel/platform/ExtensionAbi.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Image.h"
-#include "platform/ImageCodec.h"
+#include "reel/core/Image.h"
+#include "reel/platform/ImageCodec.h"
 
 #include <jpeglib.h>
 

@@ -1,4 +1,4 @@
-#include "platform/ValueCodec.h"
+#include "reel/platform/ValueCodec.h"
 
 #include <gtest/gtest.h>
 

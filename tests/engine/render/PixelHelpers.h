@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Image.h"
+#include "reel/core/Image.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "DemoScene.h"
 #include "PixelHelpers.h"
-#include "display/Shape.h"
-#include "display/Sprite.h"
-#include "display/Stage.h"
-#include "render/Renderer.h"
+#include "reel/display/Shape.h"
+#include "reel/display/Sprite.h"
+#include "reel/display/Stage.h"
+#include "reel/render/Renderer.h"
 
 #include <gtest/gtest.h>
 

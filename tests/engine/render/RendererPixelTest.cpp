@@ -1,11 +1,11 @@
 #include "PixelHelpers.h"
-#include "display/Bitmap.h"
-#include "display/BitmapData.h"
-#include "display/Shape.h"
-#include "display/Sprite.h"
-#include "display/Stage.h"
-#include "display/TextField.h"
-#include "render/Renderer.h"
+#include "reel/display/Bitmap.h"
+#include "reel/display/BitmapData.h"
+#include "reel/display/Shape.h"
+#include "reel/display/Sprite.h"
+#include "reel/display/Stage.h"
+#include "reel/display/TextField.h"
+#include "reel/render/Renderer.h"
 
 #include <gtest/gtest.h>
 

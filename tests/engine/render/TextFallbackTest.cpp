@@ -1,10 +1,10 @@
 #include "PixelHelpers.h"
-#include "display/Stage.h"
-#include "display/TextField.h"
-#include "render/cairo/CairoRenderer.h"
-#include "render/cairo/FontSet.h"
-#include "render/cairo/TextLayout.h"
-#include "render/cairo/Utf8.h"
+#include "reel/display/Stage.h"
+#include "reel/display/TextField.h"
+#include "reel/render/cairo/CairoRenderer.h"
+#include "reel/render/cairo/FontSet.h"
+#include "reel/render/cairo/TextLayout.h"
+#include "reel/render/cairo/Utf8.h"
 
 #include <gtest/gtest.h>
 

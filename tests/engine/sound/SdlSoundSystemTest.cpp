@@ -1,12 +1,12 @@
 #include "TestAudio.h"
-#include "core/Clock.h"
-#include "core/Loop.h"
-#include "sound/Sound.h"
-#include "sound/SoundChannel.h"
-#include "sound/SoundError.h"
-#include "sound/SoundFactory.h"
-#include "sound/sdl/MixerBridge.h"
-#include "sound/sdl/SdlSoundSystem.h"
+#include "reel/core/Clock.h"
+#include "reel/core/Loop.h"
+#include "reel/sound/Sound.h"
+#include "reel/sound/SoundChannel.h"
+#include "reel/sound/SoundError.h"
+#include "reel/sound/SoundFactory.h"
+#include "reel/sound/sdl/MixerBridge.h"
+#include "reel/sound/sdl/SdlSoundSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "TestAudio.h"
-#include "core/Clock.h"
-#include "core/Loop.h"
-#include "sound/Sound.h"
-#include "sound/SoundChannel.h"
-#include "sound/silent/SilentSoundSystem.h"
+#include "reel/core/Clock.h"
+#include "reel/core/Loop.h"
+#include "reel/sound/Sound.h"
+#include "reel/sound/SoundChannel.h"
+#include "reel/sound/silent/SilentSoundSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "TestAudio.h"
-#include "sound/Sound.h"
-#include "sound/SoundError.h"
+#include "reel/sound/Sound.h"
+#include "reel/sound/SoundError.h"
 
 #include <gtest/gtest.h>
 

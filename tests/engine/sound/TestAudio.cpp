@@ -1,6 +1,6 @@
 #include "TestAudio.h"
 
-#include "sound/Sound.h"
+#include "reel/sound/Sound.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "tween/Easing.h"
+#include "reel/tween/Easing.h"
 
 #include <gtest/gtest.h>
 

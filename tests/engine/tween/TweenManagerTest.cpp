@@ -1,6 +1,6 @@
-#include "display/Sprite.h"
-#include "display/Stage.h"
-#include "tween/TweenManager.h"
+#include "reel/display/Sprite.h"
+#include "reel/display/Stage.h"
+#include "reel/tween/TweenManager.h"
 
 #include <gtest/gtest.h>
 

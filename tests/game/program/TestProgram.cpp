@@ -1,19 +1,19 @@
 // A tiny level program for the loader tests: a level and a mini-game that start music,
 // an effect loop, a timer, a tween and a clip when shown, as the real level program does.
-#include "art/ArtLibrary.h"
-#include "art/ClassRegistry.h"
-#include "art/ModuleEntry.h"
-#include "art/MovieScope.h"
-#include "core/Timer.h"
-#include "display/Bitmap.h"
-#include "display/BitmapData.h"
-#include "display/DisplayEvents.h"
 #include "game/LevelBase.h"
 #include "game/SmartGameBase.h"
+#include "reel/art/ArtLibrary.h"
+#include "reel/art/ClassRegistry.h"
+#include "reel/art/ModuleEntry.h"
+#include "reel/art/MovieScope.h"
+#include "reel/core/Timer.h"
+#include "reel/display/Bitmap.h"
+#include "reel/display/BitmapData.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/sound/Sound.h"
+#include "reel/sound/SoundSystem.h"
+#include "reel/tween/TweenManager.h"
 #include "runtime/Runtime.h"
-#include "sound/Sound.h"
-#include "sound/SoundSystem.h"
-#include "tween/TweenManager.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "kit/api/BaiDuPushExtenContent.h"
 #include "kit/api/PlatformFixture.h"
-#include "platform/NativeExtension.h"
+#include "reel/platform/NativeExtension.h"
 #include "runtime/Runtime.h"
 
 #include <gtest/gtest.h>

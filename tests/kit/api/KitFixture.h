@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/Value.h"
 #include "kit/api/API.h"
 #include "kit/api/AdAPI.h"
 #include "kit/api/BaiDuPushExtenContent.h"
 #include "kit/api/ConfigData.h"
-#include "platform/ServiceSlot.h"
+#include "reel/core/Value.h"
+#include "reel/platform/ServiceSlot.h"
 #include "runtime/Runtime.h"
 #include "support/TestWorld.h"
 

@@ -1,9 +1,9 @@
 // A stand-in for the push service's native extension: it remembers every call, and
 // answers "recordedCalls" with them (a list of [function, args]) and "forget" by
 // forgetting them.
-#include "core/Value.h"
-#include "platform/ExtensionAbi.h"
-#include "platform/ValueCodec.h"
+#include "reel/core/Value.h"
+#include "reel/platform/ExtensionAbi.h"
+#include "reel/platform/ValueCodec.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "display/Shape.h"
-#include "display/Sprite.h"
 #include "kit/layout/GameInfo.h"
 #include "kit/layout/LayoutFixture.h"
 #include "kit/layout/LayoutUtils.h"
+#include "reel/display/Shape.h"
+#include "reel/display/Sprite.h"
 
 #include <gtest/gtest.h>
 

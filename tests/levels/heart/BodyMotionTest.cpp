@@ -1,6 +1,4 @@
 #include "PanelsFixture.h"
-#include "art/ArtRegistry.h"
-#include "display/MovieClip.h"
 #include "kit/api/GameError.h"
 #include "levels/heart/DianjiBounce.h"
 #include "levels/heart/HeartArt.h"
@@ -8,6 +6,8 @@
 #include "levels/heart/PlayerGuide.h"
 #include "levels/heart/RecordToolOver.h"
 #include "levels/heart/SneezeBreathing.h"
+#include "reel/art/ArtRegistry.h"
+#include "reel/display/MovieClip.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,4 @@
 #include "PanelsFixture.h"
-#include "display/MovieClip.h"
-#include "geom/Rectangle.h"
 #include "kit/api/GameError.h"
 #include "levels/heart/ConnectionPanel.h"
 #include "levels/heart/PlayerGuide.h"
@@ -9,6 +7,8 @@
 #include "modules/cure/ToolItem.h"
 #include "modules/cure/ToolItemProperty.h"
 #include "property/inner/PropertyManager.h"
+#include "reel/display/MovieClip.h"
+#include "reel/geom/Rectangle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 // The body-cleaning stage, played by pointer input on the drawn level-1 art.
 #include "HeartLevelFixture.h"
-#include "display/MovieClip.h"
 #include "levels/heart/ConnectionPanel.h"
 #include "levels/heart/DianjiBounce.h"
 #include "levels/heart/HeartModule.h"
@@ -10,6 +9,7 @@
 #include "modules/cure/CureModule.h"
 #include "modules/cure/ToolItem.h"
 #include "modules/cure/ToolItemStatus.h"
+#include "reel/display/MovieClip.h"
 
 #include <gmock/gmock.h>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "display/DisplayObjectContainer.h"
-#include "display/MovieClip.h"
-#include "display/Sprite.h"
 #include "game/GameEvent.h"
 #include "levels/heart/HeartClassState.h"
 #include "levels/heart/HeartLevel.h"
 #include "levels/heart/Musics.h"
+#include "reel/display/DisplayObjectContainer.h"
+#include "reel/display/MovieClip.h"
+#include "reel/display/Sprite.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The four heart movies as the game opens them: the manifest, the level program module
 // and the level's art, through the movie loader, in a binary that carries the engine and
 // the game whole (as kittyheart does) and nothing of the level.
-#include "art/MovieLoader.h"
-#include "display/Sprite.h"
 #include "game/LevelBase.h"
+#include "reel/art/MovieLoader.h"
+#include "reel/display/Sprite.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "display/DisplayObjectContainer.h"
-#include "display/MovieClip.h"
-#include "display/Sprite.h"
 #include "kit/api/HostCommand.h"
 #include "levels/heart/HeartClassState.h"
 #include "levels/heart/HeartModule.h"
 #include "levels/heart/Musics.h"
 #include "property/inner/PropertyFixture.h"
+#include "reel/display/DisplayObjectContainer.h"
+#include "reel/display/MovieClip.h"
+#include "reel/display/Sprite.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,4 @@
 #include "HeartStageFixture.h"
-#include "display/DisplayEvents.h"
-#include "display/MovieClip.h"
 #include "game/GameEvent.h"
 #include "kit/api/GameError.h"
 #include "kit/api/HostCommand.h"
@@ -11,6 +9,8 @@
 #include "modules/cure/ToolItem.h"
 #include "property/core/PopupProperty.h"
 #include "property/inner/PropertyManager.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/MovieClip.h"
 
 #include <algorithm>
 #include <iostream>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "display/DisplayObjectContainer.h"
-#include "display/MovieClip.h"
-#include "display/Sprite.h"
 #include "kit/api/API.h"
 #include "levels/heart/HeartClassState.h"
+#include "reel/display/DisplayObjectContainer.h"
+#include "reel/display/MovieClip.h"
+#include "reel/display/Sprite.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "PanelsFixture.h"
-#include "display/MovieClip.h"
 #include "kit/api/GameError.h"
 #include "levels/heart/RecordToolOver.h"
 #include "property/core/PopupProperty.h"
 #include "property/inner/PropertyManager.h"
+#include "reel/display/MovieClip.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/Value.h"
 #include "engine/platform/LoopbackServer.h"
 #include "kit/api/API.h"
 #include "kit/api/ConfigData.h"
 #include "kit/api/HostCommand.h"
-#include "platform/ImageCodec.h"
+#include "reel/core/Value.h"
+#include "reel/platform/ImageCodec.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // The more-games button: sizing, the data poll, the icon rotation, debug and clicks.
 #include "AdFixture.h"
-#include "display/Bitmap.h"
-#include "display/DisplayEvents.h"
-#include "display/Shape.h"
 #include "kit/api/HostCommand.h"
 #include "modules/ad/AppStoreButton.h"
 #include "modules/ad/PictureLoader.h"
 #include "property/inner/PropertyManager.h"
+#include "reel/display/Bitmap.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/Shape.h"
 
 namespace kh::test {
 namespace {

@@ -1,13 +1,13 @@
 // The mini-game button: shown only with a configured link, its built-in icon and the
 // remote logo, and the click that opens the link.
 #include "AdFixture.h"
-#include "display/Bitmap.h"
-#include "display/DisplayEvents.h"
-#include "display/Shape.h"
 #include "modules/ad/MiniGame.h"
 #include "property/core/ClickSoundProperty.h"
 #include "property/effect/BreatheProperty.h"
 #include "property/inner/PropertyManager.h"
+#include "reel/display/Bitmap.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/Shape.h"
 
 namespace kh::test {
 namespace {

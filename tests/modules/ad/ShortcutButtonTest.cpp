@@ -1,16 +1,16 @@
 // The shortcut button and its confirmation popup: who sees it, the popup's ok and close,
 // and the shortcut the host is asked to make.
 #include "AdFixture.h"
-#include "display/Bitmap.h"
-#include "display/DisplayEvents.h"
-#include "display/DisplayObjectContainer.h"
-#include "display/Shape.h"
 #include "kit/api/AdAPI.h"
 #include "kit/api/ConfigData.h"
 #include "kit/api/HostCommand.h"
 #include "modules/ad/ShortcutAlert.h"
 #include "modules/ad/ShortcutButton.h"
 #include "property/inner/PropertyManager.h"
+#include "reel/display/Bitmap.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/display/DisplayObjectContainer.h"
+#include "reel/display/Shape.h"
 
 namespace kh::test {
 namespace {

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "display/MovieClip.h"
-#include "display/Sprite.h"
 #include "kit/layout/GameInfo.h"
 #include "modules/cure/CureEvent.h"
 #include "modules/cure/CureItem.h"
 #include "modules/cure/CureModule.h"
 #include "modules/cure/ToolItem.h"
 #include "property/inner/PropertyFixture.h"
+#include "reel/display/MovieClip.h"
+#include "reel/display/Sprite.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,11 +1,11 @@
 #include "CureFixture.h"
-#include "display/Shape.h"
 #include "kit/api/GameError.h"
 #include "modules/cure/CureItemProperty.h"
 #include "modules/cure/CureItemStatus.h"
 #include "modules/cure/MCToolItem.h"
 #include "modules/cure/ToolItemProperty.h"
 #include "modules/cure/ToolItemStatus.h"
+#include "reel/display/Shape.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

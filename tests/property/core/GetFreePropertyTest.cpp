@@ -1,12 +1,12 @@
-#include "display/DisplayEvents.h"
 #include "kit/api/API.h"
 #include "kit/api/HostCommand.h"
-#include "platform/ServiceSlot.h"
 #include "property/core/DragableProperty.h"
 #include "property/core/GetFreeProperty.h"
 #include "property/inner/PropertyEvent.h"
 #include "property/inner/PropertyManager.h"
 #include "property/utils/StagedPropertyFixture.h"
+#include "reel/display/DisplayEvents.h"
+#include "reel/platform/ServiceSlot.h"
 
 #include <gmock/gmock.h>
 

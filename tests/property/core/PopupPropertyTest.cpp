@@ -1,8 +1,8 @@
-#include "display/DisplayEvents.h"
 #include "kit/api/AdAPI.h"
 #include "property/core/PopupProperty.h"
 #include "property/inner/PropertyManager.h"
 #include "property/utils/StagedPropertyFixture.h"
+#include "reel/display/DisplayEvents.h"
 
 #include <gmock/gmock.h>
 

@@ -1,7 +1,7 @@
 #include "assets/SoundAssets.h"
 #include "property/inner/PropertyFixture.h"
+#include "reel/sound/Sound.h"
 #include "runtime/Runtime.h"
-#include "sound/Sound.h"
 
 #include <gtest/gtest.h>
 

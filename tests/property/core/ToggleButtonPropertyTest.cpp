@@ -4,7 +4,7 @@
 #include "property/core/SoundControllerButtonProperty.h"
 #include "property/core/ToggleButtonProperty.h"
 #include "property/inner/PropertyManager.h"
-#include "sound/SoundChannel.h"
+#include "reel/sound/SoundChannel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "display/MovieClip.h"
 #include "property/effect/BreatheProperty.h"
 #include "property/effect/FlashEffectProperty.h"
 #include "property/inner/PropertyManager.h"
 #include "property/utils/StagedPropertyFixture.h"
+#include "reel/display/MovieClip.h"
 
 #include <limits>
 #include <stdexcept>

@@ -1,9 +1,9 @@
-#include "display/DisplayEvents.h"
 #include "property/inner/PropertyBase.h"
 #include "property/inner/PropertyEvent.h"
 #include "property/inner/PropertyFixture.h"
 #include "property/inner/PropertyManager.h"
 #include "property/inner/RecordingProperty.h"
+#include "reel/display/DisplayEvents.h"
 
 #include <gtest/gtest.h>
 

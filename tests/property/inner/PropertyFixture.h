@@ -1,8 +1,8 @@
 #pragma once
 
 #include "assets/SoundAssets.h"
-#include "display/MovieClip.h"
-#include "display/Sprite.h"
+#include "reel/display/MovieClip.h"
+#include "reel/display/Sprite.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "core/Value.h"
-#include "display/DisplayEvents.h"
 #include "kit/api/GameError.h"
 #include "property/inner/PropertyBase.h"
 #include "property/inner/PropertyFixture.h"
 #include "property/inner/PropertyManager.h"
 #include "property/inner/RecordingProperty.h"
+#include "reel/core/Value.h"
+#include "reel/display/DisplayEvents.h"
 
 #include <gtest/gtest.h>
 

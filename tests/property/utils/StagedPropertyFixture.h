@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/Value.h"
-#include "display/Sprite.h"
 #include "kit/api/HostCommand.h"
 #include "kit/layout/GameInfo.h"
-#include "sound/Sound.h"
+#include "reel/core/Value.h"
+#include "reel/display/Sprite.h"
+#include "reel/sound/Sound.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // sound keeps to its length and size budget.
 #include "reel-synth/ScoreParser.h"
 #include "reel-synth/Synth.h"
-#include "sound/Sound.h"
+#include "reel/sound/Sound.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "reel-synth/ScoreError.h"
 #include "reel-synth/ScoreParser.h"
 #include "reel-synth/Synth.h"
-#include "sound/Sound.h"
+#include "reel/sound/Sound.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "art/ArtLibrary.h"
-#include "art/ModuleEntry.h"
-#include "art/MovieScope.h"
-#include "display/Sprite.h"
-#include "sound/SoundSystem.h"
+#include "reel/art/ArtLibrary.h"
+#include "reel/art/ModuleEntry.h"
+#include "reel/art/MovieScope.h"
+#include "reel/display/Sprite.h"
+#include "reel/sound/SoundSystem.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,0 @@
-#include "app/Runner.h"
-
-namespace reel {
-
-Runner::~Runner() = default;
-
-}  // namespace reel

@@ -1,0 +1,7 @@
+#include "reel/app/Runner.h"
+
+namespace reel {
+
+Runner::~Runner() = default;
+
+}  // namespace reel

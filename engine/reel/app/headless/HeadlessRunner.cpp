@@ -1,0 +1,94 @@
+#include "reel/app/headless/HeadlessRunner.h"
+
+#include "reel/app/Engine.h"
+#include "reel/display/Stage.h"
+#include "reel/render/Renderer.h"
+
+#include <cstdio>
+
+namespace reel {
+
+HeadlessRunner::HeadlessRunner(Engine& engine, std::unique_ptr<Renderer> renderer,
+                               HeadlessSettings settings)
+    : engine_(engine), renderer_(std::move(renderer)), settings_(settings) {
+    // Layout must measure text the way it will be drawn.
+    if (renderer_) engine_.stage().setTextMeasurer(renderer_->textMeasurer());
+}
+
+HeadlessRunner::~HeadlessRunner() = default;
+
+void HeadlessRunner::step(std::int64_t ticks) {
+    for (std::int64_t i = 0; i < ticks && !quit_; ++i) {
+        engine_.step();
+        if (settings_.renderEveryTick && renderer_) renderer_->render(engine_.stage());
+    }
+}
+
+void HeadlessRunner::pointerDown(double x, double y) {
+    engine_.pointerDown(x, y);
+}
+void HeadlessRunner::pointerMove(double x, double y) {
+    engine_.pointerMove(x, y);
+}
+void HeadlessRunner::pointerUp(double x, double y) {
+    engine_.pointerUp(x, y);
+}
+
+std::optional<Image> HeadlessRunner::capture() {
+    if (!renderer_) return std::nullopt;
+    renderer_->render(engine_.stage());
+    return renderer_->frameImage();
+}
+
+bool HeadlessRunner::screenshot(const std::string& path, std::string* error) {
+    if (!renderer_) {
+        if (error) *error = "no renderer: screenshots need one";
+        return false;
+    }
+    renderer_->render(engine_.stage());
+    return renderer_->writeFramePng(path, error);
+}
+
+bool HeadlessRunner::runScript(const PointerScript& script, std::string* error) {
+    for (const ScriptCommand& c : script.commands) {
+        if (quit_) break;
+        switch (c.kind) {
+            case ScriptCommand::Kind::Press:
+                pointerDown(c.x, c.y);
+                break;
+            case ScriptCommand::Kind::Move:
+                pointerMove(c.x, c.y);
+                break;
+            case ScriptCommand::Kind::Release:
+                pointerUp(c.x, c.y);
+                break;
+            case ScriptCommand::Kind::Wait:
+                step(c.ticks);
+                break;
+            case ScriptCommand::Kind::Screenshot: {
+                std::string why;
+                if (!screenshot(c.file, &why)) {
+                    if (error) *error = "line " + std::to_string(c.line) + ": " + why;
+                    return false;
+                }
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+int HeadlessRunner::run() {
+    if (!script_) {
+        step(settings_.ticks);
+        return 0;
+    }
+    std::string error;
+    if (!runScript(*script_, &error)) {
+        std::fprintf(stderr, "headless: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace reel

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "reel/app/Runner.h"
+#include "reel/app/headless/PointerScript.h"
+#include "reel/core/Image.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace reel {
+
+class Engine;
+class Renderer;
+
+struct HeadlessSettings {
+    // Draw every tick (for measuring); otherwise only when a picture is asked for.
+    bool renderEveryTick = false;
+    // run() without a script steps this many ticks.
+    std::int64_t ticks = 0;
+};
+
+// Runs the engine with no display and no audio device, as fast as the machine allows:
+// each step advances the game clock by exactly one tick. Input comes from code or from
+// a pointer script; screenshots are drawn on demand.
+class HeadlessRunner final : public Runner {
+  public:
+    // Without a renderer screenshots fail (and say why).
+    HeadlessRunner(Engine& engine, std::unique_ptr<Renderer> renderer = nullptr,
+                   HeadlessSettings settings = {});
+    ~HeadlessRunner() override;
+
+    Engine& engine() { return engine_; }
+    Renderer* renderer() const { return renderer_.get(); }
+
+    void step(std::int64_t ticks = 1);
+    void pointerDown(double x, double y);
+    void pointerMove(double x, double y);
+    void pointerUp(double x, double y);
+
+    // The current frame, drawn now.
+    std::optional<Image> capture();
+    bool screenshot(const std::string& path, std::string* error = nullptr);
+
+    // Runs the script's commands in order; stops at the first screenshot that cannot be
+    // written (false, with the line in `error`).
+    bool runScript(const PointerScript& script, std::string* error = nullptr);
+    void setScript(PointerScript script) { script_ = std::move(script); }
+
+    // The script if one is set, else `ticks` steps; 0 on success.
+    int run() override;
+    void requestQuit() override { quit_ = true; }
+
+  private:
+    Engine& engine_;
+    std::unique_ptr<Renderer> renderer_;
+    HeadlessSettings settings_;
+    std::optional<PointerScript> script_;
+    bool quit_ = false;
+};
+
+}  // namespace reel

@@ -1,0 +1,17 @@
+#include "reel/platform/Environment.h"
+
+#include <cstdlib>
+
+namespace reel {
+
+EnvLookup processEnvironment() {
+    return [](std::string_view name) -> std::optional<std::string> {
+        const char* value = std::getenv(std::string(name).c_str());
+        if (value == nullptr || *value == '\0') {
+            return std::nullopt;
+        }
+        return std::string(value);
+    };
+}
+
+}  // namespace reel

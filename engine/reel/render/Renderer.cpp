@@ -1,0 +1,7 @@
+#include "reel/render/Renderer.h"
+
+namespace reel {
+
+Renderer::~Renderer() = default;
+
+}  // namespace reel

@@ -1,0 +1,142 @@
+#include "reel/render/cairo/CairoRenderer.h"
+
+#include "reel/display/Stage.h"
+#include "reel/render/cairo/TextLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace reel {
+
+std::unique_ptr<Renderer> createRenderer(const RendererOptions& options) {
+    return std::make_unique<cairo::CairoRenderer>(options);
+}
+
+namespace cairo {
+
+namespace {
+
+Matrix stretchOf(const Stage& stage, int width, int height) {
+    const double sw = stage.stageWidth() > 0 ? stage.stageWidth() : 1;
+    const double sh = stage.stageHeight() > 0 ? stage.stageHeight() : 1;
+    return Matrix::scaling(width / sw, height / sh);
+}
+
+}  // namespace
+
+CairoRenderer::CairoRenderer(const RendererOptions& options)
+    : options_(options),
+      fonts_(options.regularFont, options.boldFont, options.fallbackFont),
+      measurer_(std::make_shared<CairoTextMeasurer>(fonts_)),
+      compositor_(CompositorSettings{std::max(0.0, options.rescaleTolerance)}) {
+    setOutputSize(options.width, options.height);
+}
+
+CairoRenderer::~CairoRenderer() = default;
+
+void CairoRenderer::setOutputSize(int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (frame_ && width == width_ && height == height_) return;
+    width_ = width;
+    height_ = height;
+    frame_ = makeSurface(width_, height_);
+    damage_.reset(width_, height_);
+    everything_ = true;
+}
+
+PaintContext CairoRenderer::contextFor(const Matrix& stageToDevice) const {
+    PaintContext ctx;
+    ctx.fonts = &fonts_;
+    ctx.stageToDevice = stageToDevice;
+    ctx.stageScale = std::sqrt(std::abs(stageToDevice.determinant()));
+    return ctx;
+}
+
+bool CairoRenderer::render(Stage& stage) {
+    stats_ = {};
+    damage_.reset(width_, height_);
+    if (!frame_) return false;
+    if (stage_ != &stage) {
+        stage_ = &stage;
+        everything_ = true;
+    }
+    const bool changed = everything_ || stage.changedSince(drawnSerial_);
+    const Matrix stretch = stretchOf(stage, width_, height_);
+    const PaintContext ctx = contextFor(stretch);
+    if (options_.caching) {
+        // A still frame stops here: the tree says nothing changed (masks included: a
+        // mask's change stamps what it masks).
+        compositor_.sync(stage, stretch, drawnSerial_, everything_, damage_);
+    } else if (changed) {
+        damage_.addAll();
+    }
+    damage_.finish();
+    everything_ = false;
+    drawnSerial_ = stage.closeSerial();
+    if (damage_.empty()) return false;
+
+    ContextPtr cr(cairo_create(frame_.get()));
+    for (const PixelRect& r : damage_.rects())
+        cairo_rectangle(cr.get(), r.x, r.y, r.width, r.height);
+    cairo_clip(cr.get());
+    const std::uint32_t bg = options_.background;
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgb(cr.get(), ((bg >> 16) & 0xFF) / 255.0, ((bg >> 8) & 0xFF) / 255.0,
+                         (bg & 0xFF) / 255.0);
+    cairo_paint(cr.get());
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
+    if (options_.caching) {
+        compositor_.draw(cr.get(), damage_, ctx, stats_);
+    } else {
+        paintSubtree(cr.get(), stage, stretch, 1, ctx,
+                     {0, 0, static_cast<double>(width_), static_cast<double>(height_)}, true);
+    }
+    cr.reset();
+    cairo_surface_flush(frame_.get());
+    stats_.drawn = true;
+    stats_.damagedPixels = damage_.area();
+    return true;
+}
+
+FrameView CairoRenderer::frame() const {
+    if (!frame_) return {};
+    return {reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(frame_.get())),
+            width_, height_, cairo_image_surface_get_stride(frame_.get())};
+}
+
+Image CairoRenderer::frameImage() const {
+    return imageFromSurface(frame_.get());
+}
+
+Image CairoRenderer::snapshot(const DisplayObject& object, int width, int height,
+                              const Matrix& transform) {
+    SurfacePtr surface = makeSurface(width, height);
+    if (!surface) return {};
+    // Masks sit at their place on the stage: map the stage into the picture through the
+    // object's own place.
+    const Matrix stageToPicture = object.concatenatedMatrix().inverted().then(transform);
+    PaintContext ctx = contextFor(stageToPicture);
+    ctx.stageScale = std::sqrt(std::abs(transform.determinant()));
+    ContextPtr cr(cairo_create(surface.get()));
+    paintSubtree(cr.get(), object, transform, 1, ctx,
+                 {0, 0, static_cast<double>(width), static_cast<double>(height)}, true);
+    cr.reset();
+    return imageFromSurface(surface.get());
+}
+
+Image CairoRenderer::snapshotStage(const Stage& stage, int width, int height) {
+    return snapshot(stage, width, height, stretchOf(stage, width, height));
+}
+
+bool CairoRenderer::writePng(const Image& image, const std::string& path,
+                             std::string* error) const {
+    return writeImagePng(image, path, error);
+}
+
+std::shared_ptr<const TextMeasurer> CairoRenderer::textMeasurer() const {
+    return measurer_;
+}
+
+}  // namespace cairo
+}  // namespace reel

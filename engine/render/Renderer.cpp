@@ -1,7 +1,0 @@
-#include "render/Renderer.h"
-
-namespace reel {
-
-Renderer::~Renderer() = default;
-
-}  // namespace reel
