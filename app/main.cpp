@@ -18,6 +18,7 @@
 #include "host/DesktopHost.h"
 #include "host/PlatformEnvironment.h"
 #include "kit/layout/GameInfo.h"
+#include "levels/LinkedLevels.h"
 #include "manager/TipManager.h"
 #include "platform/Platform.h"
 #include "property/inner/PropertyManager.h"
@@ -129,6 +130,7 @@ int run(const kh::app::AppOptions& options) {
     // A movie's own library extends its level's library, found in art/levels.
     movieSettings.artFolders = {appDir / "art", appDir / "art" / "levels"};
     reel::MovieLoader movies(engine.loop(), art, movieSettings, sound.get());
+    kh::registerLinkedLevels(movies);
 
     kh::Runtime runtime;
     runtime.loop = &engine.loop();

@@ -1,6 +1,7 @@
 // The four heart movies as the game opens them: the manifest, the level program module
 // and the level's art, through the movie loader, in a binary that carries the engine and
-// the game whole (as kittyheart does) and nothing of the level.
+// the game whole (as kittyheart does) and nothing of the level; with static levels the
+// binary carries the level program too, registered as the game registers it.
 #include "art/ArtRegistry.h"
 #include "art/MovieLoader.h"
 #include "assets/SoundAssets.h"
@@ -16,6 +17,7 @@
 #include "kit/api/HostCommand.h"
 #include "kit/layout/GameInfo.h"
 #include "kit/layout/LayoutUtils.h"
+#include "levels/LinkedLevels.h"
 #include "platform/ServiceSlot.h"
 #include "property/inner/PropertyManager.h"
 #include "runtime/Runtime.h"
@@ -58,6 +60,7 @@ class HeartMovieFixture : public ::testing::Test {
         settings.moduleFolders = {bin};
         settings.artFolders = {bin / "art", bin / "art" / "levels"};
         loader = std::make_unique<reel::MovieLoader>(loop, art, settings, &sound);
+        registerLinkedLevels(*loader);
 
         Runtime services;
         services.loop = &loop;
@@ -182,6 +185,7 @@ TEST_P(HeartBrokenMovieTest, IsRefusedWithItsReason) {
     reel::MovieLoaderSettings settings = loader->settings();
     settings.moviesFolder = movies;
     reel::MovieLoader brokenLoader(loop, art, settings, &sound);
+    registerLinkedLevels(brokenLoader);
     try {
         brokenLoader.loadNow("broken");
         ADD_FAILURE() << "the movie loaded";
