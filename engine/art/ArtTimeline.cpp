@@ -123,7 +123,8 @@ std::shared_ptr<const Timeline> buildTimeline(const ArtSymbol& clip,
                 Keyframe base;
                 base.name = child->name;
                 base.symbol = key;
-                base.factory = [scope, child] { return buildChild(*child, scope); };
+                // A copy: a structured binding cannot be captured by clang before 16.
+                base.factory = [scope, art = child] { return buildChild(*art, scope); };
                 base.placement = placementOf(*child);
                 base.visible = child->visible;
                 base.frame = start;

@@ -1,0 +1,318 @@
+// kittyheart in a web page: the game on the page's canvas, its package (art, movies,
+// sounds, fonts) under /app, its private folder under /data (kept in the browser's
+// IndexedDB by the page, see pre.js), the web host answering its host commands.
+#include "app/ArtSoundPlayer.h"
+#include "app/Engine.h"
+#include "app/RenderRasterizer.h"
+#include "app/SoundControl.h"
+#include "app/web/BrowserRunner.h"
+#include "art/ArtRegistry.h"
+#include "art/MovieLoader.h"
+#include "data/IO.h"
+#include "display/MovieClip.h"
+#include "display/Stage.h"
+#include "host/JsonValue.h"
+#include "host/PlatformEnvironment.h"
+#include "host/web/WebHost.h"
+#include "kit/layout/GameInfo.h"
+#include "levels/LinkedLevels.h"
+#include "platform/Platform.h"
+#include "platform/web/BrowserFacts.h"
+#include "render/Renderer.h"
+#include "runtime/Runtime.h"
+#include "shell/GameShell.h"
+#include "sound/SoundFactory.h"
+#include "sound/SoundSystem.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace fs = std::filesystem;
+
+// In library_kh.js: the page's side of the game.
+extern "C" {
+void kh_page_log(const char* line);
+void kh_page_analytics(double gameMs, const char* key, const char* dataJson, int toRigKit);
+int kh_page_install_prompt();
+// A number the page set on Module (khDebug, khDpi ...), 0 when unset.
+double kh_page_setting(const char* name);
+int kh_page_touch();
+}
+
+namespace {
+
+constexpr int kDesignWidth = 375;
+constexpr int kDesignHeight = 512;
+const fs::path kAppDir = "/app";
+const fs::path kDataDir = "/data";
+
+class SoundPause final : public reel::SoundControl {
+  public:
+    explicit SoundPause(reel::SoundSystem& sound) : sound_(sound) {}
+    void pauseAll() override { sound_.pause(); }
+    void resumeAll() override { sound_.resume(); }
+
+  private:
+    reel::SoundSystem& sound_;
+};
+
+// Log lines go to the page's console and to a ring the page's tests can read.
+void logLine(const std::string& line) {
+    std::cout << "kittyheart: " << line << std::endl;
+    kh_page_log(line.c_str());
+}
+
+// The package holds every file once; files the movie folders share with the art folder
+// (a level's library and sounds) are listed in package-copies.txt as "<copy>\t<original>"
+// and copied into place before the game looks for them.
+void completePackage() {
+    std::ifstream list(kAppDir / "package-copies.txt");
+    std::string line;
+    int copied = 0;
+    while (std::getline(list, line)) {
+        const auto tab = line.find('\t');
+        if (tab == std::string::npos) continue;
+        const fs::path copy = kAppDir / line.substr(0, tab);
+        const fs::path original = kAppDir / line.substr(tab + 1);
+        std::error_code ec;
+        fs::create_directories(copy.parent_path(), ec);
+        if (!fs::copy_file(original, copy, fs::copy_options::skip_existing, ec) && ec) {
+            logLine("package: cannot place " + copy.string() + ": " + ec.message());
+        } else {
+            ++copied;
+        }
+    }
+    if (copied > 0) logLine("package: " + std::to_string(copied) + " shared files placed");
+}
+
+// The canvas's drawable size in device pixels, before the runner takes it over.
+void canvasPixels(int& width, int& height) {
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+    const double ratio = std::max(0.5, emscripten_get_device_pixel_ratio());
+    width = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
+    height = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
+}
+
+// Everything the game runs on; it lives as long as the page.
+struct Game {
+    std::unique_ptr<reel::Engine> engine;
+    std::unique_ptr<reel::Platform> platform;
+    std::unique_ptr<reel::SoundSystem> sound;
+    std::unique_ptr<SoundPause> soundPause;
+    std::unique_ptr<reel::Renderer> snapshotRenderer;
+    std::unique_ptr<reel::ArtRegistry> art;
+    std::unique_ptr<reel::MovieLoader> movies;
+    std::unique_ptr<kh::host::WebHost> host;
+    std::shared_ptr<kh::GameShell> shell;
+    std::unique_ptr<reel::BrowserRunner> runner;
+};
+
+Game& game() {
+    static Game* g = new Game();  // never destroyed: the page ends without an exit
+    return *g;
+}
+
+int start() {
+    Game& g = game();
+    completePackage();
+
+    reel::EngineSettings engineSettings;
+    engineSettings.stageWidth = kDesignWidth;
+    engineSettings.stageHeight = kDesignHeight;
+    engineSettings.ticksPerSecond = 60;
+    g.engine = std::make_unique<reel::Engine>(engineSettings);
+    reel::Engine& engine = *g.engine;
+
+    reel::PlatformSettings platformSettings;
+    platformSettings.dataDir = kDataDir;
+    platformSettings.appDir = kAppDir;
+    platformSettings.deviceProfile = "desktop";  // follows the canvas
+    // The page's language stands for the locale the desktop reads from LANG.
+    const std::string language = reel::browserLanguage();
+    platformSettings.env = [language](std::string_view name) -> std::optional<std::string> {
+        if (name == "LANG") return language;
+        if (name == "HOME") return std::string("/home/web_user");
+        return std::nullopt;
+    };
+    g.platform = std::make_unique<reel::Platform>(platformSettings, engine.loop());
+    std::error_code ec;
+    fs::create_directories(g.platform->dataDir(), ec);
+    int width = 0, height = 0;
+    canvasPixels(width, height);
+    const double ratio = std::max(0.5, emscripten_get_device_pixel_ratio());
+    const bool touch = kh_page_touch() != 0;
+    // The page may fix the density (?dpi=N), as a device profile does on a desktop.
+    const double pageDpi = kh_page_setting("khDpi");
+    g.platform->device().setWindowMetrics(width, height,
+                                          pageDpi > 0 ? pageDpi : (touch ? 160.0 : 96.0) * ratio);
+
+    std::string soundReason;
+    g.sound = reel::makeSoundSystem(engine.loop(), reel::SoundBackend::Auto, &soundReason);
+    if (!soundReason.empty()) logLine("sound is off: " + soundReason);
+    g.soundPause = std::make_unique<SoundPause>(*g.sound);
+    engine.setSound(g.soundPause.get());
+
+    reel::RendererOptions renderOptions;
+    renderOptions.width = width;
+    renderOptions.height = height;
+    auto screenRenderer = reel::createRenderer(renderOptions);
+    g.snapshotRenderer = reel::createRenderer(renderOptions);
+    engine.stage().setTextMeasurer(screenRenderer->textMeasurer());
+
+    g.art = std::make_unique<reel::ArtRegistry>();
+    reel::ArtRegistry& art = *g.art;
+    art.addSearchFolder(kAppDir / "art");
+    art.setRasterizer(std::make_shared<reel::RenderRasterizer>(*g.snapshotRenderer));
+    art.setSoundSink(std::make_shared<reel::ArtSoundPlayer>(*g.sound, logLine));
+    reel::MovieLoaderSettings movieSettings;
+    movieSettings.moviesFolder = kAppDir / "movies";
+    movieSettings.moduleFolders = {kAppDir};
+    movieSettings.artFolders = {kAppDir / "art", kAppDir / "art" / "levels"};
+    g.movies =
+        std::make_unique<reel::MovieLoader>(engine.loop(), art, movieSettings, g.sound.get());
+    const auto linked = kh::registerLinkedLevels(*g.movies);
+    logLine("level programs linked in: " + std::to_string(linked.size()));
+
+    kh::Runtime runtime;
+    runtime.loop = &engine.loop();
+    runtime.stage = &engine.stage();
+    runtime.tweens = &engine.tweens();
+    runtime.platform = g.platform.get();
+    runtime.sound = g.sound.get();
+    runtime.renderer = g.snapshotRenderer.get();
+    runtime.art = &art;
+    runtime.movies = g.movies.get();
+    kh::Runtime::install(runtime);
+
+    kh::host::HostSettings hostSettings;
+    hostSettings.stageWidth = kDesignWidth;
+    hostSettings.stageHeight = kDesignHeight;
+    hostSettings.dataDir = g.platform->dataDir().string();
+    // Written by the page from host-config.json beside it, when there is one.
+    if (fs::is_regular_file("/config/host-config.json", ec))
+        hostSettings.configFile = "/config/host-config.json";
+    // The desktop host's analytics file is not wanted here: events go to the console.
+    hostSettings.analyticsLog = "/tmp/analytics.jsonl";
+    const bool debug = kh_page_setting("khDebug") != 0;
+    if (kh_page_setting("khAdsPlaceholder") != 0) {
+        hostSettings.ads = kh::host::AdMode::Placeholder;
+    }
+    g.host = std::make_unique<kh::host::WebHost>(
+        hostSettings, kh::host::platformEnvironment(*g.platform, engine.loop(), logLine),
+        [](const kh::host::WebHost::AnalyticsEvent& e) {
+            kh_page_analytics(e.gameMs, e.key.c_str(), e.dataJson.c_str(), e.toRigKit ? 1 : 0);
+        },
+        [] { return kh_page_install_prompt() != 0; });
+    g.host->start();
+
+    kh::GameInfo::init(&engine.stage(), kDesignWidth, kDesignHeight, debug);
+    try {
+        art.load(kAppDir / "art" / "ui_sounds.art.json");
+    } catch (const std::exception& e) {
+        logLine(std::string("interface sounds are off: ") + e.what());
+    }
+    try {
+        art.load(kAppDir / "art" / "shell" / "shell.art.json");
+        g.shell = kh::GameShell::create(engine.stage(), debug);
+    } catch (const std::exception& e) {
+        logLine(std::string("the shell art did not load: ") + e.what());
+        std::cerr << "kittyheart: the game cannot start without its art\n";
+        return 1;
+    }
+    engine.stage().addChild(g.shell);
+    engine.stage().addChild(g.host->layer().root());
+
+    reel::BrowserSettings browser;
+    // ?ticks=N holds the game still after N ticks, to compare its picture with another
+    // renderer's picture of the same tick.
+    browser.freezeAfterTicks = static_cast<std::int64_t>(kh_page_setting("khFreezeTicks"));
+    browser.onResize = [](int w, int h, double dpi) {
+        logLine("canvas " + std::to_string(w) + " x " + std::to_string(h) + " at " +
+                std::to_string(static_cast<int>(dpi)) + " dpi");
+    };
+    g.runner = std::make_unique<reel::BrowserRunner>(engine, std::move(screenRenderer), browser);
+    return g.runner->run();
+}
+
+}  // namespace
+
+// For the page's tests: a stored value as JSON ("null" when absent). The text stays
+// valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kh_web_read_data(const char* key) {
+    static std::string text;
+    text = kh::host::dumpLine(kh::host::toJson(kh::IO::readData(key ? key : "")));
+    return text.c_str();
+}
+
+namespace {
+
+// The first object under `root` whose name is `name` (or starts with it, when `name`
+// ends in '*'), depth first in stacking order.
+const reel::DisplayObject* findNamed(const reel::DisplayObject& root, const std::string& name) {
+    const bool prefix = !name.empty() && name.back() == '*';
+    const std::string stem = prefix ? name.substr(0, name.size() - 1) : name;
+    if (prefix ? root.name().rfind(stem, 0) == 0 : root.name() == stem) return &root;
+    if (const auto* c = root.asContainer()) {
+        for (const auto& child : c->children()) {
+            if (const auto* found = findNamed(*child, name)) return found;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// For the page's tests, which play by touch as a child would and need to know where
+// things are: the stage bounds of a named object, whether it shows (it and every parent
+// visible) and, for a clip, its frame. {"found": false} when there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kh_web_find(const char* name) {
+    static std::string text;
+    nlohmann::json out{{"found", false}};
+    Game& g = game();
+    if (g.engine && name) {
+        const reel::Stage& stage = g.engine->stage();
+        if (const reel::DisplayObject* o = findNamed(stage, name)) {
+            const reel::Rectangle r = o->getBounds(&stage);
+            bool shows = true;
+            for (const reel::DisplayObject* p = o; p; p = p->parent())
+                shows = shows && p->visible();
+            out = {{"found", true},    {"name", o->name()},  {"x", r.x},        {"y", r.y},
+                   {"width", r.width}, {"height", r.height}, {"visible", shows}};
+            if (const auto* clip = dynamic_cast<const reel::MovieClip*>(o)) {
+                out["frame"] = clip->currentFrame();
+                out["totalFrames"] = clip->totalFrames();
+            }
+        }
+    }
+    text = out.dump();
+    return text.c_str();
+}
+
+// For the page's tests: stores a value given as JSON through the game's own store;
+// false when the text is not JSON.
+extern "C" EMSCRIPTEN_KEEPALIVE int kh_web_write_data(const char* key, const char* json) {
+    if (!key || !json) return 0;
+    const auto parsed = nlohmann::json::parse(json, nullptr, false);
+    if (parsed.is_discarded()) return 0;
+    kh::IO::writeData(key, kh::host::fromJson(parsed));
+    return 1;
+}
+
+// Ticks run and frames shown so far, for the page's figures.
+extern "C" EMSCRIPTEN_KEEPALIVE double kh_web_ticks() {
+    return game().runner ? static_cast<double>(game().runner->ticksRun()) : 0.0;
+}
+
+int main() {
+    return start();
+}
