@@ -286,8 +286,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kh_web_find(const char* name) {
             bool shows = true;
             for (const reel::DisplayObject* p = o; p; p = p->parent())
                 shows = shows && p->visible();
-            out = {{"found", true},    {"name", o->name()},  {"x", r.x},        {"y", r.y},
-                   {"width", r.width}, {"height", r.height}, {"visible", shows}};
+            const reel::Point origin = o->localToGlobal({0, 0});
+            out = {{"found", true},
+                   {"name", o->name()},
+                   {"x", r.x},
+                   {"y", r.y},
+                   {"width", r.width},
+                   {"height", r.height},
+                   {"originX", origin.x},
+                   {"originY", origin.y},
+                   {"visible", shows}};
             if (const auto* clip = dynamic_cast<const reel::MovieClip*>(o)) {
                 out["frame"] = clip->currentFrame();
                 out["totalFrames"] = clip->totalFrames();
