@@ -306,6 +306,35 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kh_web_find(const char* name) {
     return text.c_str();
 }
 
+namespace {
+
+void listNames(const reel::DisplayObject& o, const reel::Stage& stage, nlohmann::json& out,
+               int depth) {
+    const reel::Rectangle r = o.getBounds(&stage);
+    out.push_back({{"name", o.name()},
+                   {"depth", depth},
+                   {"visible", o.visible()},
+                   {"x", r.x},
+                   {"y", r.y},
+                   {"width", r.width},
+                   {"height", r.height}});
+    if (const auto* c = o.asContainer()) {
+        for (const auto& child : c->children()) listNames(*child, stage, out, depth + 1);
+    }
+}
+
+}  // namespace
+
+// For writing the page's tests: every object on the stage with its name, depth and
+// stage bounds, in stacking order.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kh_web_objects() {
+    static std::string text;
+    nlohmann::json out = nlohmann::json::array();
+    if (game().engine) listNames(game().engine->stage(), game().engine->stage(), out, 0);
+    text = out.dump();
+    return text.c_str();
+}
+
 // For the page's tests: stores a value given as JSON through the game's own store;
 // false when the text is not JSON.
 extern "C" EMSCRIPTEN_KEEPALIVE int kh_web_write_data(const char* key, const char* json) {

@@ -25,6 +25,12 @@ FONTS = [
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
 ]
 PACKAGER = "/usr/share/emscripten/tools/file_packager.py"
+# The characters the fonts keep in the page's package: Latin with its accents,
+# punctuation, currency, arrows, shapes and the symbols of the game's texts (hearts,
+# stars). Characters outside fall back as on a desktop without the font; the whole fonts
+# are five times the size.
+FONT_CHARACTERS = ("U+0020-007E,U+00A0-017F,U+2000-206F,U+20AC,U+2122,U+2190-21FF,"
+                   "U+25A0-25FF,U+2600-27BF")
 
 
 def digest(path):
@@ -67,6 +73,21 @@ def stage_app(runtime, stage, descriptor):
             f.write(copy + "\t" + original + "\n")
     shutil.copy2(descriptor, os.path.join(stage, "application.xml"))
     return len(copies)
+
+
+def subset_font(font, target):
+    """The font cut down to FONT_CHARACTERS (Debian's fontTools), else the whole font."""
+    if os.path.exists(target) and os.path.getmtime(target) >= os.path.getmtime(font):
+        return target
+    for python in ["/usr/bin/python3", sys.executable]:
+        result = subprocess.run([python, "-m", "fontTools.subset", font,
+                                 "--unicodes=" + FONT_CHARACTERS, "--layout-features=*",
+                                 "--output-file=" + target],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if result.returncode == 0:
+            return target
+    print("package.py: fontTools missing, packing the whole " + font, file=sys.stderr)
+    return font
 
 
 def png(width, height, rows):
@@ -133,11 +154,15 @@ def main():
     stage = os.path.join(out, "package-stage")
     copies = stage_app(args.runtime, stage, args.descriptor)
     preload = ["--preload", stage + "@/app"]
+    fonts = os.path.join(out, "package-fonts")
+    os.makedirs(fonts, exist_ok=True)
     for font in FONTS:
-        if os.path.exists(font):
-            preload += [font + "@" + font]
-        else:
+        if not os.path.exists(font):
             print("package.py: missing font " + font + " (text falls back)", file=sys.stderr)
+            continue
+        packed = subset_font(font, os.path.join(fonts, os.path.basename(font)))
+        # Packed at the path the renderer looks for it.
+        preload += [packed + "@" + font]
     subprocess.run([sys.executable, PACKAGER, os.path.join(out, "kittyheart.data")] + preload
                    + ["--js-output=" + os.path.join(out, "kittyheart-data.js"), "--no-node"],
                    check=True, stdout=subprocess.DEVNULL)
