@@ -1,6 +1,11 @@
 // Runs before the game's main: the private folder /data comes back from IndexedDB (and
 // from the journal of writes IndexedDB had not yet taken when the page went away), and
 // the host's settings file beside the page is read into /config.
+//
+// Durability: a write has returned when its fsync (or the removal or renaming that
+// commits it) has; at that moment the whole folder goes into a synchronous journal in
+// localStorage, and to IndexedDB, which takes it asynchronously. The journal is dropped
+// once IndexedDB holds a state at least as new.
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function() {
   var JOURNAL = 'kittyheart-journal';
@@ -36,6 +41,8 @@ Module['preRun'].push(function() {
     })(root);
     return files;
   }
+  // The file system's own operations, for the page's use: the game's are watched below.
+  var unlinkFile = FS.unlink;
   function restore(files) {
     (function clear(dir) {
       FS.readdir(dir).forEach(function(name) {
@@ -44,7 +51,7 @@ Module['preRun'].push(function() {
         if (FS.isDir(FS.stat(path).mode)) {
           clear(path);
         } else if (!(path.substring(root.length + 1) in files)) {
-          FS.unlink(path);
+          unlinkFile(path);
         }
       });
     })(root);
@@ -96,6 +103,20 @@ Module['preRun'].push(function() {
     pending: function() { return syncing || again; },
   };
 
+  // A file's removal or renaming is a commit too: SQLite commits by deleting its journal,
+  // the private folder by renaming a synced temporary file over the old one.
+  var quiet = true;  // while the folder is read back
+  ['unlink', 'rename'].forEach(function(op) {
+    var original = FS[op];
+    FS[op] = function(path) {
+      var result = original.apply(FS, arguments);
+      if (!quiet && typeof path == 'string' && path.indexOf(root + '/') === 0) {
+        Module['khStore'].synced(path);
+      }
+      return result;
+    };
+  });
+
   FS.mkdir(root);
   FS.mount(IDBFS, {}, root);
   addRunDependency('kittyheart-data');
@@ -111,6 +132,7 @@ Module['preRun'].push(function() {
         console.warn('kittyheart: the journal of the private folder is unreadable; IndexedDB kept', e);
       }
     }
+    quiet = false;
     removeRunDependency('kittyheart-data');
   });
 

@@ -80,7 +80,7 @@ class Browser:
         self.profile_dir = tempfile.mkdtemp(prefix="kh-chromium-")
         for arg in ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
                     "--window-size=%d,%d" % (self.width, self.height),
-                    "--user-data-dir=" + self.profile_dir, "--autoplay-policy=no-user-gesture-required",
+                    "--user-data-dir=" + self.profile_dir,
                     "--disable-background-timer-throttling", "--disable-renderer-backgrounding"]:
             opts.add_argument(arg)
         opts.set_capability("goog:loggingPrefs", {"browser": "ALL"})
@@ -308,6 +308,61 @@ class GameByTouch:
         b.reload()
         got = b.js("return Module.ccall('kh_web_read_data', 'string', ['string'], [arguments[0]])", key)
         self.assertEqual(json.loads(got), {"saved": True, "level": 3})
+        # A page that goes away before IndexedDB has taken a write: the journal has it.
+        b.js("Module.FS.syncfs = function() {};")
+        b.js("Module.ccall('kh_web_write_data', 'number', ['string', 'string'], [arguments[0], arguments[1]])",
+             key, json.dumps({"saved": True, "level": 4}))
+        self.assertIsNotNone(b.js("return localStorage.getItem('kittyheart-journal')"))
+        b.reload()
+        got = b.js("return Module.ccall('kh_web_read_data', 'string', ['string'], [arguments[0]])", key)
+        self.assertEqual(json.loads(got), {"saved": True, "level": 4})
+
+    def test_the_canvas_follows_a_turn_of_the_device(self):
+        b = self.browser
+        b.open()
+        b.wait_ticks(10)
+        self.assertEqual(b.js("return [Module.canvas.width, Module.canvas.height]"),
+                         [b.width * b.ratio, b.height * b.ratio])
+        # Landscape, at a smaller density: the canvas takes the new size at once.
+        b.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": b.height, "height": b.width, "deviceScaleFactor": 2, "mobile": True})
+        b.wait_for(lambda: b.js("return Module.canvas.width") == b.height * 2, 120, "the new size")
+        self.assertEqual(b.js("return Module.canvas.height"), b.width * 2)
+        frames = b.js("return Module.khFrames")
+        b.wait_ticks(5)
+        self.assertGreater(b.js("return Module.khFrames"), frames - 1)
+
+    def test_sound_starts_at_the_first_touch(self):
+        b = self.browser
+        b.open()
+        b.wait_ticks(10)
+        state = "return Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'"
+        self.assertNotEqual(b.js(state), "none", "the game opened no audio")
+        b.tap(10, 10)
+        b.wait_for(lambda: b.js(state) == "running", 120, "the sound to run")
+
+    def test_once_loaded_it_plays_offline(self):
+        b = self.browser
+        b.open()
+        b.until(lambda: b.js("return !!(navigator.serviceWorker && navigator.serviceWorker.controller)") or
+                b.js("return navigator.serviceWorker.ready.then(function() { return true; })"), 30,
+                "the service worker")
+        # The worker has cached every file once it is active.
+        b.until(lambda: b.js("return caches.keys().then(function(k) { return k.length; })") > 0, 30,
+                "the offline cache")
+        b.driver.execute_cdp_cmd("Network.enable", {})
+        b.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        try:
+            b.reload()
+            b.wait_ticks(30)
+            b.wait_for(lambda: b.find(START_BUTTON).get("visible"), 300, "the start screen offline")
+        finally:
+            b.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+                "offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        # Offline, the host's settings file cannot be fetched: that is no error of the game.
+        b.console = [e for e in b.collect_console() if "host-config.json" not in e["message"] and
+                     "ERR_INTERNET_DISCONNECTED" not in e["message"]]
 
     # NOTE: the game routes links through the grown-up gate once that gate is merged;
     # until then the store page opens at the first tap and this case fails as expected.
