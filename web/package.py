@@ -163,9 +163,11 @@ def main():
         packed = subset_font(font, os.path.join(fonts, os.path.basename(font)))
         # Packed at the path the renderer looks for it.
         preload += [packed + "@" + font]
-    subprocess.run([sys.executable, PACKAGER, os.path.join(out, "kittyheart.data")] + preload
-                   + ["--js-output=" + os.path.join(out, "kittyheart-data.js"), "--no-node"],
-                   check=True, stdout=subprocess.DEVNULL)
+    packed = subprocess.run([sys.executable, PACKAGER, os.path.join(out, "kittyheart.data")] + preload
+                            + ["--js-output=" + os.path.join(out, "kittyheart-data.js"), "--no-node"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    if packed.returncode != 0:
+        sys.exit("package.py: the file packager failed:\n" + packed.stderr)
 
     icons = os.path.join(out, "icons")
     os.makedirs(icons, exist_ok=True)

@@ -380,9 +380,26 @@ class GameByTouch:
                    120, "the tap to be answered")
         self.assertEqual(b.js("return Module.khLinks || []"), [])
 
-    def test_level_1_by_touch_the_first_tool_done_the_tray_moves_on(self):
-        # As far as the browser tests play level 1 by touch today: the first tool carried
-        # and held over its spot until it is clean, then the tray brings the second tool.
+    def clean_spots_with(self, tool, prefix):
+        """Carries `tool` onto every spot whose name starts with `prefix`, holding it
+        there until the spot has played to its clean last frame."""
+        b = self.browser
+        for k in range(1, 10):
+            name = "%s%d" % (prefix, k)
+            spot = b.find(name)
+            if not spot["found"]:
+                self.assertGreater(k, 1, "no spot " + name)
+                return
+            b.wait_for(lambda: 0 <= b.find(tool).get("x", -1) < STAGE_W, 600, tool + " on the tray")
+            b.carry(tool, spot["originX"], spot["originY"])
+            b.wait_for(lambda: b.find(name).get("frame") == spot["totalFrames"], 600, name + " clean")
+            b.touch("touchEnd")
+            b.wait_ticks(30)
+
+    def test_level_1_by_touch_two_tools_then_the_connection_game(self):
+        # As far as the browser tests play level 1 by touch today: the first tool held
+        # over its spot until it is clean, the second tool's three spots, and the tray
+        # then brings the connection game.
         b = self.browser
         b.open()
         self.enter_level_1()
@@ -393,6 +410,10 @@ class GameByTouch:
                    not b.find("tool1_1").get("visible"), 900, "the first spot clean")
         b.touch("touchEnd")
         b.wait_for(lambda: b.find("tool2").get("visible"), 600, "the second tool")
+        b.wait_ticks(60)
+        self.clean_spots_with("tool2", "dirty2_")
+        b.wait_for(lambda: 0 <= b.find("tool3Game").get("x", -1) < STAGE_W, 600,
+                   "the connection game on the tray")
         self.assertIn("QB207_heart_1/Init", b.analytics())
         self.assertNotIn("QB207_heart_1/LEVEL_QUIT", b.analytics())
 
