@@ -270,18 +270,33 @@ const reel::DisplayObject* findNamed(const reel::DisplayObject& root, const std:
     return nullptr;
 }
 
+// A path of names, "panel/piece": each step is looked for under the one before.
+const reel::DisplayObject* findPath(const reel::DisplayObject& root, const std::string& path) {
+    const reel::DisplayObject* at = &root;
+    std::size_t from = 0;
+    while (at) {
+        const std::size_t slash = path.find('/', from);
+        at = findNamed(
+            *at, path.substr(from, slash == std::string::npos ? std::string::npos : slash - from));
+        if (slash == std::string::npos) break;
+        from = slash + 1;
+    }
+    return at;
+}
+
 }  // namespace
 
 // For the page's tests, which play by touch as a child would and need to know where
-// things are: the stage bounds of a named object, whether it shows (it and every parent
-// visible) and, for a clip, its frame. {"found": false} when there is none.
+// things are: the stage bounds of a named object (or of a path of names, "a/b"), whether
+// it shows (it and every parent visible) and, for a clip, its frame. {"found": false}
+// when there is none.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* kh_web_find(const char* name) {
     static std::string text;
     nlohmann::json out{{"found", false}};
     Game& g = game();
     if (g.engine && name) {
         const reel::Stage& stage = g.engine->stage();
-        if (const reel::DisplayObject* o = findNamed(stage, name)) {
+        if (const reel::DisplayObject* o = findPath(stage, name)) {
             const reel::Rectangle r = o->getBounds(&stage);
             bool shows = true;
             for (const reel::DisplayObject* p = o; p; p = p->parent())
