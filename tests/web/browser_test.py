@@ -380,6 +380,22 @@ class GameByTouch:
                    120, "the tap to be answered")
         self.assertEqual(b.js("return Module.khLinks || []"), [])
 
+    def settle(self, name):
+        """Waits until `name` has kept its place for ten ticks (the tray has stopped)."""
+        b = self.browser
+        last = [None]
+
+        def still():
+            o = b.find(name)
+            place = (round(o.get("x", 0), 1), round(o.get("y", 0), 1), o.get("visible"))
+            if place == last[0] and o.get("visible"):
+                return True
+            last[0] = place
+            b.wait_ticks(10)
+            return False
+
+        b.wait_for(still, 600, name + " at rest")
+
     def clean_spots_with(self, tool, prefix):
         """Carries `tool` onto every spot whose name starts with `prefix`, holding it
         there until the spot has played to its clean last frame."""
@@ -391,30 +407,47 @@ class GameByTouch:
                 self.assertGreater(k, 1, "no spot " + name)
                 return
             b.wait_for(lambda: 0 <= b.find(tool).get("x", -1) < STAGE_W, 600, tool + " on the tray")
+            self.settle(tool)
             b.carry(tool, spot["originX"], spot["originY"])
             b.wait_for(lambda: b.find(name).get("frame") == spot["totalFrames"], 600, name + " clean")
             b.touch("touchEnd")
             b.wait_ticks(30)
 
-    def test_level_1_by_touch_two_tools_then_the_connection_game(self):
-        # As far as the browser tests play level 1 by touch today: the first tool held
-        # over its spot until it is clean, the second tool's three spots, and the tray
-        # then brings the connection game.
+    def play_body_stage(self):
+        """Level 1's body-cleaning stage by touch: the first tool held over its spot, the
+        second tool's spots, the connection game won piece by piece, tools 3 to 6."""
         b = self.browser
-        b.open()
-        self.enter_level_1()
-        self.pass_intro()
         spot = b.find("dirty1*")
         b.carry("tool1_1", spot["originX"], spot["originY"])
         b.wait_for(lambda: b.find("dirty1*").get("frame") == spot.get("totalFrames") or
                    not b.find("tool1_1").get("visible"), 900, "the first spot clean")
         b.touch("touchEnd")
         b.wait_for(lambda: b.find("tool2").get("visible"), 600, "the second tool")
-        b.wait_ticks(60)
         self.clean_spots_with("tool2", "dirty2_")
         b.wait_for(lambda: 0 <= b.find("tool3Game").get("x", -1) < STAGE_W, 600,
                    "the connection game on the tray")
-        self.assertIn("QB207_heart_1/Init", b.analytics())
+        self.settle("tool3Game")
+        b.tap_on("tool3Game")
+        b.wait_for(lambda: b.find("dirtyTool/tool1").get("visible"), 300, "the connection popup")
+        b.wait_ticks(60)  # it grows in
+        for k in (1, 2, 3):
+            place = b.find("dirtyTool/dirty%d_1" % k)
+            b.carry("dirtyTool/tool%d" % k, place["originX"], place["originY"])
+            b.touch("touchEnd")
+            b.wait_ticks(50)
+        for n in (3, 4, 5, 6):
+            self.clean_spots_with("tool%d" % n, "dirty%d_" % n)
+
+    def test_level_1_by_touch_through_the_body_stage_to_the_heart(self):
+        # As far as the browser tests play level 1 by touch today: the whole body stage,
+        # then the heart stage comes with its first tool.
+        b = self.browser
+        b.open()
+        self.enter_level_1()
+        self.pass_intro()
+        self.play_body_stage()
+        b.wait_for(lambda: b.find("tool7").get("visible") and b.find("dirty7_1").get("visible"),
+                   900, "the heart stage")
         self.assertNotIn("QB207_heart_1/LEVEL_QUIT", b.analytics())
 
 
