@@ -145,6 +145,8 @@ class Browser:
         return {"x": x / STAGE_W * self.width, "y": y / STAGE_H * self.height}
 
     def touch(self, kind, x=None, y=None):
+        if kind != "touchEnd":
+            self.finger = (x, y)
         points = [] if kind == "touchEnd" else [self.css(x, y)]
         self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
 
@@ -170,6 +172,15 @@ class Browser:
         self.wait_ticks(2)
         for i in range(1, steps + 1):
             self.touch("touchMove", gx + (ex - gx) * i / steps, gy + (ey - gy) * i / steps)
+            self.wait_ticks(1)
+
+    def move_onto(self, name, steps=6):
+        """Moves the finger that is down onto the middle of `name`."""
+        o = self.find(name)
+        assert o["found"], "nothing named " + name
+        (fx, fy), tx, ty = self.finger, o["x"] + o["width"] / 2, o["y"] + o["height"] / 2
+        for i in range(1, steps + 1):
+            self.touch("touchMove", fx + (tx - fx) * i / steps, fy + (ty - fy) * i / steps)
             self.wait_ticks(1)
 
     def analytics(self):
@@ -438,9 +449,40 @@ class GameByTouch:
         for n in (3, 4, 5, 6):
             self.clean_spots_with("tool%d" % n, "dirty%d_" % n)
 
-    def test_level_1_by_touch_through_the_body_stage_to_the_heart(self):
-        # As far as the browser tests play level 1 by touch today: the whole body stage,
-        # then the heart stage comes with its first tool.
+    def play_heart_stage(self):
+        """The heart stage by touch: tools 7 to 10 carried onto their spots, tool 11
+        opening the spraying popup, whose two sprays are swept over every insect."""
+        b = self.browser
+        for tool, spots in [("tool7", ["dirty7_1", "dirty7_2"]), ("tool8", ["dirty8_1", "dirty8_2"]),
+                            ("tool9_1", ["dirty9_1"]), ("tool10", ["dirty10_1"]),
+                            ("tool11", ["dirty11_1"])]:
+            for name in spots:
+                b.wait_for(lambda: b.find(tool).get("visible") and
+                           0 <= b.find(tool).get("x", -1) < STAGE_W, 600, tool + " on the tray")
+                self.settle(tool)
+                spot = b.find(name)
+                b.carry(tool, spot["originX"], spot["originY"])
+                b.touch("touchEnd")
+                b.wait_ticks(160)
+        b.wait_for(lambda: b.find("tools/tool1").get("visible"), 600, "the spraying popup")
+        b.wait_ticks(60)
+        for k in (1, 2):
+            spray = "tools/tool%d" % k
+            if k == 2:
+                b.tap_on(spray)  # the second spray's gate
+                b.wait_ticks(20)
+            o = b.find(spray)
+            b.touch("touchStart", o["x"] + o["width"] / 2, o["y"] + o["height"] / 2)
+            b.wait_ticks(3)
+            for n in range(1, 10):
+                if not b.find("dirtys/dirty%d_%d" % (k, n)).get("found"):
+                    break
+                b.move_onto("dirtys/dirty%d_%d" % (k, n))
+                b.wait_ticks(3)
+            b.touch("touchEnd")
+            b.wait_ticks(40)
+
+    def test_level_1_played_by_touch_to_its_end(self):
         b = self.browser
         b.open()
         self.enter_level_1()
@@ -448,6 +490,9 @@ class GameByTouch:
         self.play_body_stage()
         b.wait_for(lambda: b.find("tool7").get("visible") and b.find("dirty7_1").get("visible"),
                    900, "the heart stage")
+        self.play_heart_stage()
+        b.wait_for(lambda: "QB207_heart_1/LEVEL_PRE_COMPLETE" in b.analytics(), 1200,
+                   "the level's end")
         self.assertNotIn("QB207_heart_1/LEVEL_QUIT", b.analytics())
 
 
