@@ -187,11 +187,6 @@ std::string scriptHelp(std::size_t width, std::size_t indent) {
 
 }  // namespace
 
-std::string gameLanguage(const AppOptions& options, bool chineseLocale) {
-    if (!options.language.empty()) return options.language;
-    return chineseLocale ? "zh" : "en";
-}
-
 std::string usageText() {
     // The script's forms come from the parser, so help never lists one it refuses.
     const std::string script = scriptHelp(56, 24);

@@ -45,8 +45,5 @@ struct AppOptions {
 std::optional<std::string> parseArguments(const std::vector<std::string>& args,
                                           AppOptions& options);
 std::string usageText();
-// The language the art is built in: --lang, else Chinese for a Chinese locale, else
-// English.
-std::string gameLanguage(const AppOptions& options, bool chineseLocale);
 
 }  // namespace kh::app

@@ -2,27 +2,10 @@
 
 #include "Autoplay.h"
 #include "GameFolders.h"
-#include "TitleCard.h"
-#include "game/PlayAids.h"
-#include "host/DesktopHost.h"
-#include "host/PlatformEnvironment.h"
-#include "kit/api/UtilsAPI.h"
-#include "kit/layout/GameInfo.h"
-#include "reel/app/ArtSoundPlayer.h"
-#include "reel/app/RenderRasterizer.h"
-#include "reel/app/SoundControl.h"
 #include "reel/app/headless/HeadlessRunner.h"
 #include "reel/app/headless/PointerScript.h"
 #include "reel/app/sdl/WindowRunner.h"
-#include "reel/art/MovieLoader.h"
-#include "reel/display/Sprite.h"
-#include "reel/display/Stage.h"
-#include "reel/platform/Platform.h"
 #include "reel/render/Renderer.h"
-#include "reel/sound/SoundFactory.h"
-#include "reel/sound/SoundSystem.h"
-#include "runtime/Runtime.h"
-#include "shell/GameShell.h"
 
 #include <iostream>
 
@@ -30,175 +13,54 @@ namespace kh::app {
 
 namespace {
 
-// The design stage every scene is drawn for, stage units.
-constexpr int kDesignWidth = 375;
-constexpr int kDesignHeight = 512;
-
-reel::EngineSettings engineSettings(const AppOptions& options) {
-    reel::EngineSettings s;
-    s.stageWidth = kDesignWidth;
-    s.stageHeight = kDesignHeight;
+SessionSettings sessionSettings(const AppOptions& options) {
+    SessionSettings s;
+    // The game's data and its level programs, beside the binary or in an installed prefix.
+    const GameFolders folders = findGameFolders(executableDir());
+    s.platform.dataDir = options.dataDir;
+    s.platform.appDir = folders.data;
+    s.platform.deviceProfile = options.device;
+    s.programs = folders.programs;
     s.ticksPerSecond = options.ticksPerSecond;
+    s.windowWidth = options.windowWidth;
+    s.windowHeight = options.windowHeight;
+    s.silent = options.headless || options.silent;
+    s.debug = options.debug;
+    s.classic = options.classic;
+    s.language = options.language;
+    // Headless runs print the log too: nobody sees the window's toasts.
+    if (options.headless) {
+        s.logEcho = [](const std::string& line) { std::cerr << "kittyheart: " << line << '\n'; };
+    }
+    s.host = options.host;
     return s;
 }
 
 }  // namespace
 
-// Lets the runtime pause the sound system with the game (window minimised).
-class SoundPause final : public reel::SoundControl {
-  public:
-    explicit SoundPause(reel::SoundSystem& sound) : sound_(sound) {}
-    void pauseAll() override { sound_.pause(); }
-    void resumeAll() override { sound_.resume(); }
-
-  private:
-    reel::SoundSystem& sound_;
-};
-
-AppLog::AppLog(const std::filesystem::path& file, bool echo) : file_(file), echo_(echo) {}
-
-void AppLog::line(const std::string& text, reel::LogLevel level) {
-    file_.write(level, text);
-    if (echo_) std::cerr << "kittyheart: " << reel::LogFile::escape(text) << '\n';
-}
-
-Application::SoundStop::~SoundStop() {
-    if (sound) sound->stopAll();
-}
-
-Application::Screens::~Screens() {
-    if (engine) engine->stage().removeChildren();
-    shell.reset();
-}
-
 Application::Application(const AppOptions& options)
-    : options_(options), engine_(engineSettings(options)) {
-    reel::PlatformSettings platformSettings;
-    // Stores open at their first use, once the log stands: a repair (a damaged file or
-    // key kept aside) or a store that is off is logged, and shown in debug mode.
-    platformSettings.storeReport = [this](std::string_view store, const reel::StoreOpenReport& r) {
-        const std::string line = reel::describeStoreReport(store, r);
-        if (log_) log_->line(line, reel::LogLevel::Warn);
-        if (options_.debug) UtilsAPI::showInfo(line);
-    };
-    platformSettings.dataDir = options_.dataDir;
-    // The game's data and its level programs, beside the binary or in an installed prefix.
-    folders_ = findGameFolders(executableDir());
-    platformSettings.appDir = folders_.data;
-    platformSettings.deviceProfile = options_.device;
-    try {
-        platform_ = std::make_unique<reel::Platform>(platformSettings, engine_.loop());
-    } catch (const std::exception& e) {
-        std::cerr << "kittyheart: " << e.what() << '\n';
-        status_ = 2;
-        return;
+    : options_(options), session_(sessionSettings(options)) {
+    if (!session_.ready()) {
+        std::cerr << "kittyheart: " << session_.error() << '\n';
+    } else if (!options.headless && !session_.soundOffReason().empty()) {
+        // Once, on the terminal; the reason is in the log.
+        std::cerr << "kittyheart: no audio device: playing silently\n";
     }
-    build();
-}
-
-Application::~Application() = default;
-
-void Application::build() {
-    std::filesystem::create_directories(platform_->dataDir());
-    log_ = std::make_unique<AppLog>(platform_->dataDir() / "kittyheart.log", options_.headless);
-    platform_->device().setWindowMetrics(options_.windowWidth, options_.windowHeight);
-    auto logLine = [this](const std::string& line) { log_->line(line); };
-
-    std::string soundReason;
-    const bool silent = options_.headless || options_.silent;
-    sound_ = reel::makeSoundSystem(engine_.loop(),
-                                   silent ? reel::SoundBackend::Silent : reel::SoundBackend::Auto,
-                                   &soundReason);
-    if (!soundReason.empty()) {
-        log_->line("sound is off: " + soundReason, reel::LogLevel::Warn);
-        if (!options_.headless) std::cerr << "kittyheart: no audio device: playing silently\n";
-    }
-    soundPause_ = std::make_unique<SoundPause>(*sound_);
-    engine_.setSound(soundPause_.get());
-    soundStop_.sound = sound_.get();
-
-    reel::RendererOptions renderOptions;
-    renderOptions.width = options_.windowWidth;
-    renderOptions.height = options_.windowHeight;
-    screenRenderer_ = reel::createRenderer(renderOptions);
-    snapshotRenderer_ = reel::createRenderer(renderOptions);
-    engine_.stage().setTextMeasurer(screenRenderer_->textMeasurer());
-
-    // Art libraries ship in art/ beside the binary; level movies in movies/.
-    const std::filesystem::path appDir = platform_->appDir();
-    art_.addSearchFolder(appDir / "art");
-    art_.setRasterizer(std::make_shared<reel::RenderRasterizer>(*snapshotRenderer_));
-    art_.setSoundSink(std::make_shared<reel::ArtSoundPlayer>(*sound_, logLine));
-    reel::MovieLoaderSettings movieSettings;
-    movieSettings.moviesFolder = folders_.programs / "movies";
-    movieSettings.moduleFolders = {folders_.programs};
-    // A movie's own library extends its level's library, found in art/levels.
-    movieSettings.artFolders = {appDir / "art", appDir / "art" / "levels"};
-    movies_ =
-        std::make_unique<reel::MovieLoader>(engine_.loop(), art_, movieSettings, sound_.get());
-
-    Runtime runtime;
-    runtime.loop = &engine_.loop();
-    runtime.stage = &engine_.stage();
-    runtime.tweens = &engine_.tweens();
-    runtime.platform = platform_.get();
-    runtime.sound = sound_.get();
-    runtime.renderer = snapshotRenderer_.get();
-    runtime.art = &art_;
-    runtime.movies = movies_.get();
-    runtime.log = logLine;
-    Runtime::install(runtime);
-
-    host::HostSettings hostSettings = options_.host;
-    hostSettings.stageWidth = kDesignWidth;
-    hostSettings.stageHeight = kDesignHeight;
-    if (hostSettings.dataDir.empty()) hostSettings.dataDir = platform_->dataDir().string();
-    host_ = std::make_unique<host::DesktopHost>(
-        hostSettings, host::platformEnvironment(*platform_, engine_.loop(), logLine));
-    host_->start();
-
-    GameInfo::init(&engine_.stage(), kDesignWidth, kDesignHeight, options_.debug);
-    // Texts and the doctor's voice in the player's language, level movies included.
-    art_.setLanguage(gameLanguage(options_, GameInfo::isCN()));
-    PlayAids::set(options_.classic ? PlayAidSettings::classic() : PlayAidSettings{});
-
-    // The shell's screens; without their art the title card stands in, and the log says why.
-    screens_.engine = &engine_;
-    try {
-        art_.load(appDir / "art" / "ui_sounds.art.json");
-    } catch (const std::exception& e) {
-        log_->line(std::string("interface sounds are off: ") + e.what(), reel::LogLevel::Error);
-    }
-    try {
-        art_.load(appDir / "art" / "shell" / "shell.art.json");
-        // The parental gate, the finished-level marks and the failed-load picture.
-        art_.load(appDir / "art" / "shell" / "care.art.json");
-        screens_.shell = GameShell::create(engine_.stage(), options_.debug);
-    } catch (const std::exception& e) {
-        log_->line(std::string("the shell art did not load, showing the title card: ") + e.what(),
-                   reel::LogLevel::Error);
-    }
-    if (screens_.shell) {
-        engine_.stage().addChild(screens_.shell);
-    } else {
-        engine_.stage().addChild(makeTitleCard());
-    }
-    // The host's toasts and alerts stay above everything the game shows.
-    engine_.stage().addChild(host_->layer().root());
 }
 
 int Application::run() {
-    if (status_ != 0) return status_;
+    if (!session_.ready()) return 2;
     return options_.headless ? runHeadless() : runWindow();
 }
 
 int Application::runHeadless() {
     reel::HeadlessSettings headless;
     headless.ticks = options_.ticks;
-    reel::HeadlessRunner runner(engine_, std::move(screenRenderer_), headless);
+    reel::Engine& engine = session_.engine();
+    reel::HeadlessRunner runner(engine, session_.takeScreenRenderer(), headless);
     if (!options_.script.empty()) {
         std::string error;
-        auto script = reel::PointerScript::load(options_.script, engine_.tickMs(), &error);
+        auto script = reel::PointerScript::load(options_.script, engine.tickMs(), &error);
         if (!script) {
             std::cerr << "kittyheart: " << error << '\n';
             return 2;
@@ -223,7 +85,7 @@ int Application::runWindow() {
     window.width = options_.windowWidth;
     window.height = options_.windowHeight;
     window.fullscreen = options_.fullscreen;
-    reel::WindowRunner runner(engine_, std::move(screenRenderer_), window);
+    reel::WindowRunner runner(session_.engine(), session_.takeScreenRenderer(), window);
     return runner.run();
 }
 

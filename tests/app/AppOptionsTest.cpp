@@ -1,4 +1,5 @@
 #include "AppOptions.h"
+#include "GameSession.h"
 #include "support/CaseName.h"
 
 #include <gtest/gtest.h>
@@ -160,7 +161,7 @@ TEST(AppOptionsTest, LanguageIsTheFlagsElseTheLocales) {
     for (const Case& c : cases) {
         AppOptions o;
         ASSERT_FALSE(parseArguments(c.args, o));
-        EXPECT_EQ(gameLanguage(o, c.chineseLocale), c.language)
+        EXPECT_EQ(gameLanguage(o.language, c.chineseLocale), c.language)
             << (c.args.empty() ? std::string("no flag") : c.args[0]) << ", Chinese locale "
             << c.chineseLocale;
     }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 #include <stdexcept>
@@ -72,8 +73,18 @@ class PathScanner {
         // from_chars does not take a leading '+'.
         std::size_t parseFrom = text_[start] == '+' ? start + 1 : start;
         double value = 0;
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
+        // libc++ before 17 (the browser build's) has no floating-point from_chars; the
+        // token is already checked and that build runs in the "C" locale.
+        const std::string token(text_.data() + parseFrom, text_.data() + i);
+        char* stop = nullptr;
+        value = std::strtod(token.c_str(), &stop);
+        const bool parsed = stop == token.c_str() + token.size();
+#else
         auto res = std::from_chars(text_.data() + parseFrom, text_.data() + i, value);
-        if (res.ec != std::errc() || !std::isfinite(value)) fail(start, "bad number");
+        const bool parsed = res.ec == std::errc();
+#endif
+        if (!parsed || !std::isfinite(value)) fail(start, "bad number");
         if (std::fabs(value) > kMaxPathNumber) fail(start, "number out of range");
         pos_ = i;
         return value;
@@ -89,7 +100,9 @@ class PathScanner {
         throw std::invalid_argument("bad path data at character " + std::to_string(at + 1) + ": " +
                                     what);
     }
-    std::size_t pos() const { return pos_; }
+    std::size_t pos() const {
+        return pos_;
+    }
 
   private:
     std::string_view text_;

@@ -4,6 +4,10 @@
 #include <cctype>
 #include <sys/utsname.h>
 
+#ifdef __EMSCRIPTEN__
+#include "reel/platform/web/BrowserFacts.h"
+#endif
+
 namespace reel {
 
 DeviceInfo::DeviceInfo(DeviceProfile profile, std::string localeCode, std::string descriptorText)
@@ -54,6 +58,10 @@ std::string localeCodeFromEnvironment(const EnvLookup& env) {
 }
 
 std::string desktopOsDescription() {
+#ifdef __EMSCRIPTEN__
+    // In a browser the machine is the one the page reports, not the virtual one.
+    return browserOsDescription();
+#endif
     utsname info{};
     if (uname(&info) != 0) {
         return "Linux";

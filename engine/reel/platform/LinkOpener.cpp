@@ -8,6 +8,10 @@
 #include <thread>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 extern char** environ;
 
 namespace reel {
@@ -68,7 +72,28 @@ bool spawnDetached(const std::vector<std::string>& argv) {
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// In a browser a link opens in a new tab, cut off from the game's page.
+LinkOpener::LinkOpener()
+    : launcher_([](const std::vector<std::string>& argv) {
+          if (argv.size() < 2) return false;
+          return EM_ASM_INT(
+                     {
+                         var link = UTF8ToString($0);
+                         (Module['khLinks'] = Module['khLinks'] || []).push(link);
+                         // "noopener" makes window.open answer null even when it opened.
+                         try {
+                             window.open(link, '_blank', 'noopener,noreferrer');
+                         } catch (e) {
+                             return 0;
+                         }
+                         return 1;
+                     },
+                     argv[1].c_str()) != 0;
+      }) {}
+#else
 LinkOpener::LinkOpener() : launcher_(spawnLauncher()) {}
+#endif
 
 LinkOpener::LinkOpener(Launcher launcher) : launcher_(std::move(launcher)) {}
 

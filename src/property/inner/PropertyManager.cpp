@@ -8,8 +8,11 @@
 #include "reel/display/DisplayObject.h"
 #include "runtime/Runtime.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
 
@@ -42,9 +45,20 @@ std::string autoKey(const Registry& r, std::mt19937_64& random) {
     do {
         // Plain decimal digits, never an exponent; the shortest text that reads back.
         char text[64];
+        const double unit = randomUnit(random);
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 140000
+        // libc++ before 14 (the browser build's) cannot write doubles with to_chars: the
+        // fewest fixed digits that read back the same.
+        int length = 0;
+        for (int digits = 1; digits <= 40; ++digits) {
+            length = std::snprintf(text, sizeof text, "%.*f", digits, unit);
+            if (std::strtod(text, nullptr) == unit) break;
+        }
+        char* end = text + std::max(length, 0);
+#else
         const auto end =
-            std::to_chars(text, text + sizeof text, randomUnit(random), std::chars_format::fixed)
-                .ptr;
+            std::to_chars(text, text + sizeof text, unit, std::chars_format::fixed).ptr;
+#endif
         key = std::string(PropertyManager::AUTO_KEY_PREFIX) + std::string(text, end);
         // A drawn key that is taken would silently replace another attachment.
     } while (r.propertyMap.count(key) != 0);

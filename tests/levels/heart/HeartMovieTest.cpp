@@ -1,6 +1,7 @@
 // The four heart movies as the game opens them: the manifest, the level program module
 // and the level's art, through the movie loader, in a binary that carries the engine and
-// the game whole (as kittyheart does) and nothing of the level.
+// the game whole (as kittyheart does) and nothing of the level; with static levels the
+// binary carries the level program too, registered as the game registers it.
 #include "game/GameBackgroundSoundManager.h"
 #include "game/LevelBase.h"
 #include "kit/api/API.h"
@@ -8,6 +9,7 @@
 #include "kit/api/HostCommand.h"
 #include "kit/layout/GameInfo.h"
 #include "kit/layout/LayoutUtils.h"
+#include "levels/LinkedLevels.h"
 #include "property/inner/PropertyManager.h"
 #include "reel/art/MovieLoader.h"
 #include "reel/display/Sprite.h"
@@ -50,6 +52,7 @@ class HeartMovieFixture : public ::testing::Test {
         settings.moduleFolders = {bin};
         settings.artFolders = {bin / "art", bin / "art" / "levels"};
         world.movies = std::make_unique<reel::MovieLoader>(loop, art, settings, &sound);
+        registerLinkedLevels(*world.movies);
         world.installServices();
         world.installHost();
         world.measure(TestWorld::phone());
@@ -168,6 +171,7 @@ TEST_P(HeartBrokenMovieTest, IsRefusedWithItsReason) {
     reel::MovieLoaderSettings settings = loader->settings();
     settings.moviesFolder = movies;
     reel::MovieLoader brokenLoader(loop, art, settings, &sound);
+    registerLinkedLevels(brokenLoader);
     try {
         brokenLoader.loadNow("broken");
         ADD_FAILURE() << "the movie loaded";

@@ -2,6 +2,7 @@
 
 #include "reel/app/Engine.h"
 #include "reel/app/GameLoop.h"
+#include "reel/app/sdl/SdlPointer.h"
 #include "reel/display/Stage.h"
 #include "reel/render/Renderer.h"
 
@@ -163,31 +164,12 @@ void WindowRunner::pumpEvents(Window& w) {
                         break;
                 }
                 break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button != SDL_BUTTON_LEFT) break;
-                deliver({e.type == SDL_MOUSEBUTTONDOWN ? Pointer::Phase::Down : Pointer::Phase::Up,
-                         w.toStage(e.button.x, e.button.y, stage), Pointer::Device::Mouse, 0,
-                         e.button.which == SDL_TOUCH_MOUSEID});
-                break;
-            case SDL_MOUSEMOTION:
-                deliver({Pointer::Phase::Move, w.toStage(e.motion.x, e.motion.y, stage),
-                         Pointer::Device::Mouse, 0, e.motion.which == SDL_TOUCH_MOUSEID});
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                const auto phase = e.type == SDL_FINGERDOWN     ? Pointer::Phase::Down
-                                   : e.type == SDL_FINGERMOTION ? Pointer::Phase::Move
-                                                                : Pointer::Phase::Up;
-                // Fingers report 0..1 of the window.
-                const Point at{static_cast<double>(e.tfinger.x) * stage.stageWidth(),
-                               static_cast<double>(e.tfinger.y) * stage.stageHeight()};
-                deliver({phase, at, Pointer::Device::Finger,
-                         static_cast<std::int64_t>(e.tfinger.fingerId)});
-                break;
-            }
             default:
+                if (const auto in = sdlPointer(
+                        e, [&](double x, double y) { return w.toStage(x, y, stage); },
+                        stage.stageWidth(), stage.stageHeight())) {
+                    deliver(*in);
+                }
                 break;
         }
     }

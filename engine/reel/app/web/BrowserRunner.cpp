@@ -1,0 +1,254 @@
+#include "reel/app/web/BrowserRunner.h"
+
+#include "reel/app/Engine.h"
+#include "reel/app/sdl/SdlPointer.h"
+#include "reel/display/Stage.h"
+#include "reel/render/Renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+namespace reel {
+
+namespace {
+
+// Ticks caught up in one go after a stall; past that the game slows down rather than
+// jumping ahead.
+constexpr int kMaxCatchUpTicks = 5;
+
+// Dots per inch of one CSS pixel: phones and tablets count 160 to their density-1
+// pixel, desktops 96.
+double cssPixelDpi() {
+    const int touch = EM_ASM_INT({
+        return (typeof navigator != 'undefined' && navigator.maxTouchPoints > 0) ||
+                       (typeof window != 'undefined' && 'ontouchstart' in window)
+                   ? 1
+                   : 0;
+    });
+    return touch ? 160.0 : 96.0;
+}
+
+// Cairo's ARGB32 word (B, G, R, A bytes in memory) as the canvas's R, G, B, A bytes; the
+// frame is opaque.
+void copyRgba(const FrameView& f, const PixelRect& r, std::uint8_t* out, int outStride) {
+    for (int y = r.y; y < r.y + r.height; ++y) {
+        const auto* src =
+            reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(f.pixels) +
+                                                   static_cast<std::ptrdiff_t>(y) * f.strideBytes) +
+            r.x;
+        auto* dst =
+            reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * outStride) +
+            r.x;
+        for (int x = 0; x < r.width; ++x) {
+            const std::uint32_t p = src[x];
+            dst[x] = 0xFF000000u | (p & 0x0000FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+        }
+    }
+}
+
+}  // namespace
+
+struct BrowserRunner::Sdl {
+    SDL_Window* window = nullptr;
+    ~Sdl() {
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+BrowserRunner::BrowserRunner(Engine& engine, std::unique_ptr<Renderer> renderer,
+                             BrowserSettings settings)
+    : engine_(engine), renderer_(std::move(renderer)), settings_(std::move(settings)) {
+    if (renderer_) engine_.stage().setTextMeasurer(renderer_->textMeasurer());
+}
+
+BrowserRunner::~BrowserRunner() = default;
+
+int BrowserRunner::run() {
+    if (!renderer_) {
+        std::fprintf(stderr, "browser: no renderer\n");
+        return 1;
+    }
+    // One pointer: touches are not turned into mouse events (nor the other way round);
+    // the merger takes whichever presses first.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "browser: cannot start video: %s\n", SDL_GetError());
+        return 1;
+    }
+    sdl_ = std::make_unique<Sdl>();
+    emscripten_get_element_css_size(settings_.canvas, &cssW_, &cssH_);
+    const int w = std::max(1, static_cast<int>(std::lround(cssW_)));
+    const int h = std::max(1, static_cast<int>(std::lround(cssH_)));
+    // The page lays the canvas out; SDL only takes its events.
+    sdl_->window =
+        SDL_CreateWindow("reel", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, 0);
+    if (!sdl_->window) {
+        std::fprintf(stderr, "browser: cannot open the canvas: %s\n", SDL_GetError());
+        return 1;
+    }
+    emscripten_set_visibilitychange_callback(
+        this, true, [](int type, const EmscriptenVisibilityChangeEvent* e, void* self) -> EM_BOOL {
+            return visibilityThunk(type, e, self);
+        });
+    EmscriptenVisibilityChangeEvent state{};
+    if (emscripten_get_visibility_status(&state) == EMSCRIPTEN_RESULT_SUCCESS && state.hidden) {
+        hidden_ = true;
+        engine_.pause();
+    }
+    fitCanvas();
+    lastMs_ = emscripten_get_now();
+    owed_ = engine_.tickMs();  // the first tick runs at once
+    emscripten_set_main_loop_arg(&BrowserRunner::frameThunk, this, 0, 1);
+    return 0;
+}
+
+void BrowserRunner::frameThunk(void* self) {
+    static_cast<BrowserRunner*>(self)->frame();
+}
+
+int BrowserRunner::visibilityThunk(int, const void* event, void* self) {
+    auto* runner = static_cast<BrowserRunner*>(self);
+    const auto* e = static_cast<const EmscriptenVisibilityChangeEvent*>(event);
+    runner->hidden_ = e->hidden != 0;
+    if (runner->hidden_) {
+        // A finger on the glass when the page went away is lifted where it was.
+        runner->deliver({Pointer::Phase::Cancel, {}, Pointer::Device::Any});
+        runner->engine_.pause();
+    } else {
+        runner->engine_.resume();
+        runner->lastMs_ = emscripten_get_now();
+        runner->owed_ = 0;
+        runner->exposed_ = true;
+    }
+    return 0;
+}
+
+void BrowserRunner::fitCanvas() {
+    double cw = 0, ch = 0;
+    emscripten_get_element_css_size(settings_.canvas, &cw, &ch);
+    const double ratio = std::max(0.5, emscripten_get_device_pixel_ratio());
+    const int w = std::max(1, static_cast<int>(std::lround(cw * ratio)));
+    const int h = std::max(1, static_cast<int>(std::lround(ch * ratio)));
+    cssW_ = cw;
+    cssH_ = ch;
+    if (w == outW_ && h == outH_) return;
+    outW_ = w;
+    outH_ = h;
+    emscripten_set_canvas_element_size(settings_.canvas, w, h);
+    renderer_->setOutputSize(w, h);
+    rgba_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
+    exposed_ = true;
+    if (settings_.onResize) settings_.onResize(w, h, cssPixelDpi() * ratio);
+}
+
+void BrowserRunner::deliver(const Pointer& in) {
+    if (settings_.freezeAfterTicks > 0 && ticks_ >= settings_.freezeAfterTicks) return;
+    if (const auto merged = pointer_.feed(in)) engine_.pointer(*merged);
+}
+
+void BrowserRunner::pollEvents() {
+    const Stage& stage = engine_.stage();
+    auto toStage = [&](double wx, double wy) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(sdl_->window, &w, &h);
+        return windowToStage(wx, wy, w, h, stage.stageWidth(), stage.stageHeight());
+    };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            deliver({Pointer::Phase::Cancel, {}, Pointer::Device::Any});
+        } else if (const auto in =
+                       sdlPointer(e, toStage, stage.stageWidth(), stage.stageHeight())) {
+            deliver(*in);
+        }
+    }
+}
+
+void BrowserRunner::present(bool whole) {
+    const FrameView f = renderer_->frame();
+    if (!f.pixels || f.width != outW_ || f.height != outH_) return;
+    const int stride = outW_ * 4;
+    std::vector<PixelRect> rects;
+    if (whole) {
+        rects.push_back({0, 0, outW_, outH_});
+    } else {
+        rects = renderer_->damage();
+    }
+    for (const PixelRect& r : rects) {
+        const int x0 = std::clamp(r.x, 0, outW_), y0 = std::clamp(r.y, 0, outH_);
+        const int x1 = std::clamp(r.x + r.width, 0, outW_),
+                  y1 = std::clamp(r.y + r.height, 0, outH_);
+        if (x1 <= x0 || y1 <= y0) continue;
+        const PixelRect clipped{x0, y0, x1 - x0, y1 - y0};
+        copyRgba(f, clipped, rgba_.data(), stride);
+        // clang-format off
+        EM_ASM({
+            var canvas = Module['canvas'];
+            var ctx = canvas.__khContext || (canvas.__khContext = canvas.getContext('2d', {alpha: false}));
+            var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, $0, $1 * $2 * 4), $1, $2);
+            ctx.putImageData(image, 0, 0, $3, $4, $5, $6);
+        }, rgba_.data(), outW_, outH_, clipped.x, clipped.y, clipped.width, clipped.height);
+        // clang-format on
+    }
+    ++presented_;
+    // Tests and the frame-time figures read these.
+    EM_ASM(
+        {
+            Module['khFrames'] = $0;
+            if ($0 == 1) Module['khFirstFrameMs'] = performance.now();
+        },
+        static_cast<double>(presented_));
+}
+
+void BrowserRunner::frame() {
+    if (quit_) {
+        emscripten_cancel_main_loop();
+        return;
+    }
+    pollEvents();
+    const bool frozen = settings_.freezeAfterTicks > 0 && ticks_ >= settings_.freezeAfterTicks;
+    const double now = emscripten_get_now();
+    const double elapsed = now - lastMs_;
+    lastMs_ = now;
+    if (engine_.paused() || hidden_ || frozen) {
+        if (frozen && exposed_) {
+            fitCanvas();
+            renderer_->render(engine_.stage());
+            present(true);
+            exposed_ = false;
+        }
+        owed_ = 0;
+        return;
+    }
+    const double tickMs = engine_.tickMs();
+    owed_ = std::min(owed_ + elapsed, tickMs * kMaxCatchUpTicks);
+    bool stepped = false;
+    // Animation frames come at the display's rate; half a tick of slack keeps a 60 Hz
+    // display from skipping ticks on jitter.
+    while (owed_ >= tickMs * 0.5 && !quit_ &&
+           (settings_.freezeAfterTicks <= 0 || ticks_ < settings_.freezeAfterTicks)) {
+        owed_ -= tickMs;
+        engine_.step();
+        ++ticks_;
+        stepped = true;
+    }
+    const int oldW = outW_, oldH = outH_;
+    fitCanvas();
+    const bool resized = oldW != outW_ || oldH != outH_;
+    if (stepped || exposed_ || resized) {
+        const bool drew = renderer_->render(engine_.stage());
+        if (drew || exposed_ || resized) present(exposed_ || resized);
+        exposed_ = false;
+    }
+}
+
+}  // namespace reel

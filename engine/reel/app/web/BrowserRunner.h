@@ -1,0 +1,74 @@
+#pragma once
+
+#include "reel/app/Runner.h"
+#include "reel/app/sdl/PointerMerger.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace reel {
+
+class Engine;
+class Renderer;
+
+struct BrowserSettings {
+    // The canvas the game draws into (a CSS selector).
+    const char* canvas = "#canvas";
+    // Called whenever the canvas's drawable size changes (device pixels) and its
+    // density (dots per inch), the first time before the first frame.
+    std::function<void(int width, int height, double dpi)> onResize;
+    // After this many ticks the game stands still (input is dropped, frames are still
+    // shown); 0: never. For comparing a tick's picture with another renderer's.
+    std::int64_t freezeAfterTicks = 0;
+};
+
+// Shows the engine in the page's canvas from the browser's animation frames: a fixed tick
+// rate by the page clock, touch (or the mouse) as one pointer, the canvas kept at the size
+// it is laid out at times the device pixel ratio, and the game paused while the page is
+// hidden. Frames are copied straight into the canvas's 2D context, only the areas the
+// renderer drew again, so no GPU is needed.
+class BrowserRunner final : public Runner {
+  public:
+    BrowserRunner(Engine& engine, std::unique_ptr<Renderer> renderer,
+                  BrowserSettings settings = {});
+    ~BrowserRunner() override;
+
+    // Hands the loop to the browser and does not return while the page lives (the
+    // objects of the caller's frame stay alive); 1 when no window could be opened.
+    int run() override;
+    // Stops the animation loop after the current frame.
+    void requestQuit() override { quit_ = true; }
+
+    std::int64_t ticksRun() const { return ticks_; }
+    std::int64_t framesPresented() const { return presented_; }
+
+  private:
+    struct Sdl;
+    void frame();
+    void pollEvents();
+    void fitCanvas();
+    void present(bool whole);
+    void deliver(const Pointer& in);
+    static void frameThunk(void* self);
+    static int visibilityThunk(int type, const void* event, void* self);
+
+    Engine& engine_;
+    std::unique_ptr<Renderer> renderer_;
+    BrowserSettings settings_;
+    std::unique_ptr<Sdl> sdl_;
+    PointerMerger pointer_;
+    std::vector<std::uint8_t> rgba_;  // the canvas's pixels, RGBA rows
+    int outW_ = 0, outH_ = 0;
+    double cssW_ = 0, cssH_ = 0;
+    double lastMs_ = 0;
+    double owed_ = 0;
+    bool exposed_ = true;
+    bool hidden_ = false;
+    bool quit_ = false;
+    std::int64_t ticks_ = 0;
+    std::int64_t presented_ = 0;
+};
+
+}  // namespace reel

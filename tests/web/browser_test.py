@@ -1,0 +1,554 @@
+#!/usr/bin/python3
+"""The game in headless Chromium, played by touch at phone and tablet sizes.
+
+    tests/web/browser_test.py --site build-web --native build/bin/kittyheart [--measure FILE]
+
+Serves the built page on the loopback interface, opens it with touch emulation
+(DevTools: device metrics, touch emulation, touch events, which reach the game as SDL
+finger events) and checks what a child would see: the start screen as the native
+renderer draws the same tick, taps through level select into level 1, a tool carried
+onto its spot cleaning it, a stored flag kept over a reload, a link held back, no
+console error, and level 1 played to its end panel. Stage coordinates are the game's
+375 x 512; they are turned into the page's CSS pixels for each size. Game time runs by
+the page's clock, so the tests wait for ticks to pass rather than for fixed times.
+
+--measure FILE also writes the figures of docs/performance.md (transfer size, time to
+the first frame from a cold cache, frame times while a tool is carried, memory after
+replays) as JSON.
+"""
+
+import argparse
+import base64
+import io
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+from PIL import Image, ImageChops
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "web"))
+import serve  # noqa: E402  (the project's own server)
+
+STAGE_W, STAGE_H = 375.0, 512.0
+PROFILES = {
+    "phone": (390, 844, 3),
+    "tablet": (820, 1180, 2),
+}
+# A pixel differs when a channel differs by more than this (anti-aliasing, rounding);
+# at most this share of the pixels may differ.
+PIXEL_TOLERANCE = 24
+DIFFERING_SHARE = 0.005
+# Generous bounds on waiting for game time (real seconds per tick waited for).
+SECONDS_PER_TICK = 0.2
+
+ARGS = None
+
+
+class Site:
+    """The built page served on a free loopback port for the whole run."""
+
+    def __init__(self, root):
+        handler = lambda *a, **k: serve.Handler(*a, directory=root, **k)  # noqa: E731
+        os.environ["KH_SERVE_QUIET"] = "1"
+        self.httpd = serve.Server(("127.0.0.1", 0), handler)
+        self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.httpd.shutdown()
+
+
+SITE = None
+
+
+DIGIT_WORDS = ["zero", "one", "two", "three", "four", "five", "six", "seven",
+               "eight", "nine"]
+CHINESE_DIGITS = ["\u96f6", "\u4e00", "\u4e8c", "\u4e09", "\u56db", "\u4e94", "\u516d", "\u4e03",
+                  "\u516b", "\u4e5d"]
+
+
+class Browser:
+    """One headless Chromium with touch emulation at a device size."""
+
+    def __init__(self, profile):
+        self.width, self.height, self.ratio = PROFILES[profile]
+        opts = webdriver.ChromeOptions()
+        opts.binary_location = "/usr/bin/chromium"
+        self.profile_dir = tempfile.mkdtemp(prefix="kh-chromium-")
+        for arg in ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+                    "--window-size=%d,%d" % (self.width, self.height),
+                    "--user-data-dir=" + self.profile_dir,
+                    "--disable-background-timer-throttling", "--disable-renderer-backgrounding"]:
+            opts.add_argument(arg)
+        opts.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=opts)
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": self.width, "height": self.height, "deviceScaleFactor": self.ratio,
+            "mobile": True})
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                    {"enabled": True, "maxTouchPoints": 5})
+        self.console = []
+
+    def close(self):
+        self.driver.quit()
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def open(self, query=""):
+        self.driver.get(SITE.url + ("?" + query if query else ""))
+        self.until(lambda: self.js("return window.Module && Module.khFrames || 0") >= 1, 30,
+                   "the first frame")
+
+    def reload(self):
+        self.collect_console()
+        self.driver.refresh()
+        self.until(lambda: self.js("return window.Module && Module.khFrames || 0") >= 1, 30,
+                   "the first frame after the reload")
+
+    def until(self, condition, seconds, what):
+        end = time.time() + seconds
+        while time.time() < end:
+            if condition():
+                return
+            time.sleep(0.02)
+        raise AssertionError("waited %.0f s for %s" % (seconds, what))
+
+    def ticks(self):
+        return self.js("return Module._kh_web_ticks()")
+
+    def wait_ticks(self, n):
+        start = self.ticks()
+        self.until(lambda: self.ticks() >= start + n, 5 + n * SECONDS_PER_TICK,
+                   "%d ticks" % n)
+
+    def wait_for(self, condition, ticks, what):
+        """Waits up to `ticks` game ticks for the condition."""
+        start = self.ticks()
+        end = time.time() + 5 + ticks * SECONDS_PER_TICK
+        while time.time() < end:
+            if condition():
+                return
+            if self.ticks() > start + ticks:
+                break
+            time.sleep(0.02)
+        raise AssertionError("%s did not happen within %d ticks" % (what, ticks))
+
+    def find(self, name):
+        return json.loads(self.js("return Module.ccall('kh_web_find', 'string', ['string'], [arguments[0]])",
+                                  name))
+
+    def css(self, x, y):
+        return {"x": x / STAGE_W * self.width, "y": y / STAGE_H * self.height}
+
+    def touch(self, kind, x=None, y=None):
+        if kind != "touchEnd":
+            self.finger = (x, y)
+        points = [] if kind == "touchEnd" else [self.css(x, y)]
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+
+    def tap(self, x, y):
+        self.touch("touchStart", x, y)
+        self.wait_ticks(2)
+        self.touch("touchEnd")
+        self.wait_ticks(2)
+
+    def tap_on(self, name):
+        o = self.find(name)
+        assert o["found"], "nothing named " + name
+        self.tap(o["x"] + o["width"] / 2, o["y"] + o["height"] / 2)
+
+    def carry(self, name, to_x, to_y, steps=8):
+        """Presses the middle of `name` and carries it so that its origin lands on the
+        point; the finger stays down."""
+        o = self.find(name)
+        assert o["found"], "nothing named " + name
+        gx, gy = o["x"] + o["width"] / 2, o["y"] + o["height"] / 2
+        ex, ey = gx + to_x - o["originX"], gy + to_y - o["originY"]
+        self.touch("touchStart", gx, gy)
+        self.wait_ticks(2)
+        for i in range(1, steps + 1):
+            self.touch("touchMove", gx + (ex - gx) * i / steps, gy + (ey - gy) * i / steps)
+            self.wait_ticks(1)
+
+    def move_onto(self, name, steps=6):
+        """Moves the finger that is down onto the middle of `name`."""
+        o = self.find(name)
+        assert o["found"], "nothing named " + name
+        (fx, fy), tx, ty = self.finger, o["x"] + o["width"] / 2, o["y"] + o["height"] / 2
+        for i in range(1, steps + 1):
+            self.touch("touchMove", fx + (tx - fx) * i / steps, fy + (ty - fy) * i / steps)
+            self.wait_ticks(1)
+
+    def analytics(self):
+        return self.js("return (Module.khAnalytics || []).map(function(e) { return e.key; })")
+
+    def canvas(self):
+        data = self.js("return Module.canvas.toDataURL('image/png')")
+        return Image.open(io.BytesIO(base64.b64decode(data.split(",", 1)[1]))).convert("RGB")
+
+    def collect_console(self):
+        self.console += self.driver.get_log("browser")
+        return self.console
+
+    def errors(self):
+        return [e for e in self.collect_console() if e["level"] == "SEVERE"]
+
+
+def differing_share(a, b):
+    diff = ImageChops.difference(a, b).convert("L").point(lambda v: 255 if v > PIXEL_TOLERANCE else 0)
+    return diff.histogram()[255] / float(a.width * a.height)
+
+
+def native_picture(width, height, ticks):
+    out = tempfile.mkdtemp(prefix="kh-native-")
+    path = os.path.join(out, "frame.png")
+    subprocess.run([ARGS.native, "--headless", "--silent", "--size", "%dx%d" % (width, height),
+                    "--ticks", str(ticks), "--screenshot", path, "--data-dir", os.path.join(out, "data")],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return Image.open(path).convert("RGB")
+
+
+# The buttons on the road into level 1, by their names in the art (the layout puts them
+# elsewhere on each screen shape).
+START_BUTTON = "startBtn"
+LEVEL_1 = "level_1"
+RATE_BUTTON = "rateBtn"
+
+
+class GameByTouch:
+    """The cases, run once per device size (subclasses set PROFILE)."""
+
+    PROFILE = None
+
+    def setUp(self):
+        self.browser = Browser(self.PROFILE)
+
+    def tearDown(self):
+        try:
+            errors = self.browser.errors()
+            self.assertEqual(errors, [], "console errors: %s" % errors)
+        finally:
+            self.browser.close()
+
+    def enter_level_1(self):
+        b = self.browser
+        b.wait_for(lambda: b.find(START_BUTTON).get("visible"), 300, "the start button")
+        b.wait_ticks(30)
+        b.tap_on(START_BUTTON)
+        b.wait_for(lambda: b.find(LEVEL_1).get("visible"), 300, "the level select screen")
+        b.wait_ticks(30)
+        b.tap_on(LEVEL_1)
+        b.wait_for(lambda: "QB207_heart_1/Init" in b.analytics(), 600, "level 1 starting")
+
+    def pass_intro(self):
+        b = self.browser
+        b.wait_for(lambda: b.find("okBtn").get("visible"), 900, "the doctor's speech")
+        b.wait_ticks(20)
+        b.tap_on("okBtn")
+        b.wait_for(lambda: b.find("tool1_1").get("visible"), 600, "the tool tray")
+        # The guide hand leaves at the first press.
+        b.tap(1, 1)
+        b.wait_ticks(80)
+
+    def test_start_screen_matches_the_native_renderer(self):
+        b = self.browser
+        ticks = 60
+        b.open("ticks=%d&dpi=96" % ticks)
+        b.until(lambda: b.ticks() >= ticks, 30, "the frozen tick")
+        b.wait_ticks(0)
+        web = b.canvas()
+        self.assertEqual(web.size, (b.width * b.ratio, b.height * b.ratio))
+        native = native_picture(web.width, web.height, ticks)
+        share = differing_share(web, native)
+        sys.stderr.write("[%s: %.4f%% of the pixels differ] " % (self.PROFILE, share * 100))
+        if share > DIFFERING_SHARE:
+            web.save(os.path.join(tempfile.gettempdir(), "kh-web-%s.png" % self.PROFILE))
+            native.save(os.path.join(tempfile.gettempdir(), "kh-native-%s.png" % self.PROFILE))
+        self.assertLessEqual(share, DIFFERING_SHARE, "share of differing pixels")
+
+    def test_taps_reach_level_select_and_level_1(self):
+        b = self.browser
+        b.open()
+        b.wait_for(lambda: b.find(START_BUTTON).get("visible"), 300, "the start button")
+        b.wait_ticks(30)
+        start = b.canvas()
+        self.assertFalse(b.find(LEVEL_1).get("visible"))
+        b.tap_on(START_BUTTON)
+        b.wait_for(lambda: b.find(LEVEL_1).get("visible"), 300, "the level select screen")
+        b.wait_ticks(60)
+        # The level select screen replaced the start screen.
+        self.assertGreater(differing_share(start, b.canvas()), 0.3)
+        self.assertNotIn("QB207_heart_1/Init", b.analytics())
+        b.tap_on(LEVEL_1)
+        b.wait_for(lambda: "QB207_heart_1/Init" in b.analytics(), 600, "level 1 starting")
+
+    def test_a_carried_tool_cleans_its_spot(self):
+        b = self.browser
+        b.open()
+        self.enter_level_1()
+        self.pass_intro()
+        spot = b.find("dirty1*")
+        self.assertTrue(spot["found"])
+        before = spot.get("frame")
+        b.carry("tool1_1", spot["originX"], spot["originY"])
+        b.wait_for(lambda: b.find("dirty1*").get("frame") != before, 300, "the spot changing")
+        b.touch("touchEnd")
+        b.wait_ticks(5)
+        self.assertNotEqual(b.find("dirty1*").get("frame"), before)
+
+    def test_a_stored_flag_survives_a_reload(self):
+        b = self.browser
+        b.open()
+        key = "kh_web_test_flag"
+        self.assertEqual(b.js("return Module.ccall('kh_web_read_data', 'string', ['string'], [arguments[0]])", key),
+                         "null")
+        ok = b.js("return Module.ccall('kh_web_write_data', 'number', ['string', 'string'], [arguments[0], arguments[1]])",
+                  key, json.dumps({"saved": True, "level": 3}))
+        self.assertEqual(ok, 1)
+        # At once, before IndexedDB has finished: the write returned, so it must stay.
+        b.reload()
+        got = b.js("return Module.ccall('kh_web_read_data', 'string', ['string'], [arguments[0]])", key)
+        self.assertEqual(json.loads(got), {"saved": True, "level": 3})
+        # And once IndexedDB has it, from IndexedDB alone (the journal is gone then).
+        b.until(lambda: not b.js("return Module.khStore.pending()"), 10, "IndexedDB to take the store")
+        self.assertIsNone(b.js("return localStorage.getItem('kittyheart-journal')"))
+        b.reload()
+        got = b.js("return Module.ccall('kh_web_read_data', 'string', ['string'], [arguments[0]])", key)
+        self.assertEqual(json.loads(got), {"saved": True, "level": 3})
+        # A page that goes away before IndexedDB has taken a write: the journal has it.
+        b.js("Module.FS.syncfs = function() {};")
+        b.js("Module.ccall('kh_web_write_data', 'number', ['string', 'string'], [arguments[0], arguments[1]])",
+             key, json.dumps({"saved": True, "level": 4}))
+        self.assertIsNotNone(b.js("return localStorage.getItem('kittyheart-journal')"))
+        b.reload()
+        got = b.js("return Module.ccall('kh_web_read_data', 'string', ['string'], [arguments[0]])", key)
+        self.assertEqual(json.loads(got), {"saved": True, "level": 4})
+
+    def test_the_canvas_follows_a_turn_of_the_device(self):
+        b = self.browser
+        b.open()
+        b.wait_ticks(10)
+        self.assertEqual(b.js("return [Module.canvas.width, Module.canvas.height]"),
+                         [b.width * b.ratio, b.height * b.ratio])
+        # Landscape, at a smaller density: the canvas takes the new size at once.
+        b.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": b.height, "height": b.width, "deviceScaleFactor": 2, "mobile": True})
+        b.wait_for(lambda: b.js("return Module.canvas.width") == b.height * 2, 120, "the new size")
+        self.assertEqual(b.js("return Module.canvas.height"), b.width * 2)
+        frames = b.js("return Module.khFrames")
+        b.wait_ticks(5)
+        self.assertGreater(b.js("return Module.khFrames"), frames - 1)
+
+    def test_sound_starts_at_the_first_touch(self):
+        b = self.browser
+        b.open()
+        b.wait_ticks(10)
+        state = "return Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'"
+        self.assertNotEqual(b.js(state), "none", "the game opened no audio")
+        b.tap(10, 10)
+        b.wait_for(lambda: b.js(state) == "running", 120, "the sound to run")
+
+    def test_once_loaded_it_plays_offline(self):
+        b = self.browser
+        b.open()
+        b.until(lambda: b.js("return !!(navigator.serviceWorker && navigator.serviceWorker.controller)") or
+                b.js("return navigator.serviceWorker.ready.then(function() { return true; })"), 30,
+                "the service worker")
+        # The worker has cached every file once it is active.
+        b.until(lambda: b.js("return caches.keys().then(function(k) { return k.length; })") > 0, 30,
+                "the offline cache")
+        b.driver.execute_cdp_cmd("Network.enable", {})
+        b.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        try:
+            b.reload()
+            b.wait_ticks(30)
+            b.wait_for(lambda: b.find(START_BUTTON).get("visible"), 300, "the start screen offline")
+        finally:
+            b.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+                "offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        # Offline, the host's settings file cannot be fetched: that is no error of the game.
+        b.console = [e for e in b.collect_console() if "host-config.json" not in e["message"] and
+                     "ERR_INTERNET_DISCONNECTED" not in e["message"]]
+
+    def test_no_link_opens_without_the_grown_up_gate(self):
+        b = self.browser
+        b.open()
+        b.wait_for(lambda: b.find(RATE_BUTTON).get("visible"), 300, "the rating button")
+        b.wait_ticks(30)
+        links = lambda: b.js("return Module.khLinks || []")
+        # Rating opens the store page: a child's tap meets the gate, and no link opens.
+        b.tap_on(RATE_BUTTON)
+        b.wait_for(lambda: b.find("key_ok").get("visible"), 120, "the grown-ups' gate")
+        b.wait_ticks(30)
+        self.assertEqual(links(), [])
+        def asked():
+            """The gate's number, read from its words as a grown-up reads it."""
+            question = b.find("question")["text"]
+            if "numbers " in question:
+                words = question.split("numbers ", 1)[1].split(",")
+                return [DIGIT_WORDS.index(w.strip()) for w in words]
+            return [CHINESE_DIGITS.index(w) for w in question.split("\uff1a", 1)[1].split("\u3001")]
+
+        def type_number(digits):
+            for d in digits:
+                b.tap_on("key_%d" % d)
+                b.wait_ticks(8)
+            b.tap_on("key_ok")
+
+        # A child's guesses (two wrong numbers; a third would close the gate) open nothing.
+        for _ in range(2):
+            type_number([(d + 1) % 10 for d in asked()])
+            b.wait_ticks(60)
+        self.assertEqual(links(), [])
+        # A grown-up reads the numbers in words and types them: the store page opens.
+        type_number(asked())
+        start = b.ticks()
+        b.wait_for(lambda: len(links()) > 0 or b.ticks() > start + 120, 240, "the link")
+        self.assertEqual(len(links()), 1)
+
+    def settle(self, name):
+        """Waits until `name` has kept its place for ten ticks (the tray has stopped)."""
+        b = self.browser
+        last = [None]
+
+        def still():
+            o = b.find(name)
+            place = (round(o.get("x", 0), 1), round(o.get("y", 0), 1), o.get("visible"))
+            if place == last[0] and o.get("visible"):
+                return True
+            last[0] = place
+            b.wait_ticks(10)
+            return False
+
+        b.wait_for(still, 600, name + " at rest")
+
+    def clean_spots_with(self, tool, prefix):
+        """Carries `tool` onto every spot whose name starts with `prefix`, holding it
+        there until the spot has played to its clean last frame."""
+        b = self.browser
+        for k in range(1, 10):
+            name = "%s%d" % (prefix, k)
+            spot = b.find(name)
+            if not spot["found"]:
+                self.assertGreater(k, 1, "no spot " + name)
+                return
+            b.wait_for(lambda: 0 <= b.find(tool).get("x", -1) < STAGE_W, 600, tool + " on the tray")
+            self.settle(tool)
+            b.carry(tool, spot["originX"], spot["originY"])
+            b.wait_for(lambda: b.find(name).get("frame") == spot["totalFrames"], 600, name + " clean")
+            b.touch("touchEnd")
+            b.wait_ticks(30)
+
+    def play_body_stage(self):
+        """Level 1's body-cleaning stage by touch: the first tool held over its spot, the
+        second tool's spots, the connection game won piece by piece, tools 3 to 6."""
+        b = self.browser
+        spot = b.find("dirty1*")
+        b.carry("tool1_1", spot["originX"], spot["originY"])
+        b.wait_for(lambda: b.find("dirty1*").get("frame") == spot.get("totalFrames") or
+                   not b.find("tool1_1").get("visible"), 900, "the first spot clean")
+        b.touch("touchEnd")
+        b.wait_for(lambda: b.find("tool2").get("visible"), 600, "the second tool")
+        self.clean_spots_with("tool2", "dirty2_")
+        b.wait_for(lambda: 0 <= b.find("tool3Game").get("x", -1) < STAGE_W, 600,
+                   "the connection game on the tray")
+        self.settle("tool3Game")
+        b.tap_on("tool3Game")
+        b.wait_for(lambda: b.find("dirtyTool/tool1").get("visible"), 300, "the connection popup")
+        b.wait_ticks(60)  # it grows in
+        for k in (1, 2, 3):
+            place = b.find("dirtyTool/dirty%d_1" % k)
+            b.carry("dirtyTool/tool%d" % k, place["originX"], place["originY"])
+            b.touch("touchEnd")
+            b.wait_ticks(50)
+        for n in (3, 4, 5, 6):
+            self.clean_spots_with("tool%d" % n, "dirty%d_" % n)
+
+    def play_heart_stage(self):
+        """The heart stage by touch: tools 7 to 10 carried onto their spots, tool 11
+        opening the spraying popup, whose two sprays are swept over every insect."""
+        b = self.browser
+        for tool, spots in [("tool7", ["dirty7_1", "dirty7_2"]), ("tool8", ["dirty8_1", "dirty8_2"]),
+                            ("tool9_1", ["dirty9_1"]), ("tool10", ["dirty10_1"]),
+                            ("tool11", ["dirty11_1"])]:
+            for name in spots:
+                b.wait_for(lambda: b.find(tool).get("visible") and
+                           0 <= b.find(tool).get("x", -1) < STAGE_W, 600, tool + " on the tray")
+                self.settle(tool)
+                spot = b.find(name)
+                b.carry(tool, spot["originX"], spot["originY"])
+                b.touch("touchEnd")
+                b.wait_ticks(160)
+        b.wait_for(lambda: b.find("tools/tool1").get("visible"), 600, "the spraying popup")
+        b.wait_ticks(60)
+        for k in (1, 2):
+            spray = "tools/tool%d" % k
+            if k == 2:
+                b.tap_on(spray)  # the second spray's gate
+                b.wait_ticks(20)
+            o = b.find(spray)
+            b.touch("touchStart", o["x"] + o["width"] / 2, o["y"] + o["height"] / 2)
+            b.wait_ticks(3)
+            for n in range(1, 10):
+                if not b.find("dirtys/dirty%d_%d" % (k, n)).get("found"):
+                    break
+                b.move_onto("dirtys/dirty%d_%d" % (k, n))
+                b.wait_ticks(3)
+            b.touch("touchEnd")
+            b.wait_ticks(40)
+
+    def test_level_1_played_by_touch_to_its_end(self):
+        b = self.browser
+        b.open()
+        self.enter_level_1()
+        self.pass_intro()
+        self.play_body_stage()
+        b.wait_for(lambda: b.find("tool7").get("visible") and b.find("dirty7_1").get("visible"),
+                   900, "the heart stage")
+        self.play_heart_stage()
+        b.wait_for(lambda: "QB207_heart_1/LEVEL_PRE_COMPLETE" in b.analytics(), 1200,
+                   "the level's end")
+        self.assertNotIn("QB207_heart_1/LEVEL_QUIT", b.analytics())
+
+
+class Phone(GameByTouch, unittest.TestCase):
+    PROFILE = "phone"
+
+
+class Tablet(GameByTouch, unittest.TestCase):
+    PROFILE = "tablet"
+
+
+def main():
+    global ARGS, SITE
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--site", required=True)
+    ap.add_argument("--native", required=True)
+    ap.add_argument("--measure")
+    ARGS, rest = ap.parse_known_args()
+    ARGS.site = os.path.abspath(ARGS.site)
+    SITE = Site(ARGS.site)
+    try:
+        if ARGS.measure:
+            import measure
+            measure.run(ARGS, SITE, Browser)
+            return 0
+        prog = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2)
+        return 0 if prog.result.wasSuccessful() else 1
+    finally:
+        SITE.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,127 @@
+"""Figures of the browser build, on the real game in headless Chromium (phone profile).
+
+Run through browser_test.py --measure FILE: transfer size (gzip, as the server sends it),
+time to the first frame from a cold cache on loopback, frame times while a tool is
+carried (requestAnimationFrame timestamps), memory after replays of level 1.
+"""
+
+import gzip
+import json
+import os
+import statistics
+import time
+
+OFFLINE = ["index.html", "manifest.webmanifest", "kittyheart.js", "kittyheart.wasm",
+           "kittyheart-data.js", "kittyheart.data", "sw.js", "host-config.json"]
+
+
+def transfer(site):
+    sizes = {}
+    for name in OFFLINE:
+        with open(os.path.join(site, name), "rb") as f:
+            raw = f.read()
+        sizes[name] = {"bytes": len(raw), "gzip": len(gzip.compress(raw, 6))}
+    total = sum(v["gzip"] for v in sizes.values())
+    return {"files": sizes, "gzipTotal": total, "rawTotal": sum(v["bytes"] for v in sizes.values())}
+
+
+def first_frame(Browser, runs=3):
+    times = []
+    for _ in range(runs):
+        b = Browser("phone")  # a new profile: nothing cached, no service worker
+        try:
+            b.open()
+            times.append(b.js("return Module.khFirstFrameMs"))
+        finally:
+            b.close()
+    return {"runsMs": times, "medianMs": statistics.median(times)}
+
+
+def carrying(Browser, case):
+    b = Browser("phone")
+    try:
+        case.browser = b
+        b.open()
+        case.enter_level_1()
+        case.pass_intro()
+        tool = b.find("tool1_1")
+        spot = b.find("dirty1*")
+        gx, gy = tool["x"] + tool["width"] / 2, tool["y"] + tool["height"] / 2
+        b.touch("touchStart", gx, gy)
+        b.wait_ticks(2)
+        b.js("""window.__raf = []; window.__rafRun = true;
+                (function f(t) { __raf.push(t); if (__rafRun) requestAnimationFrame(f); })(performance.now());
+                window.__frames0 = Module.khFrames;""")
+        # Three seconds of carrying the tool around the room, one move per tick.
+        start = time.time()
+        i = 0
+        while time.time() - start < 3.0:
+            x = gx + (spot["originX"] - gx) * ((i % 60) / 60.0)
+            y = gy + (spot["originY"] - gy - 60) * ((i % 60) / 60.0)
+            b.touch("touchMove", x, y)
+            i += 1
+        b.js("window.__rafRun = false;")
+        stamps = b.js("return window.__raf")
+        presented = b.js("return Module.khFrames - window.__frames0")
+        b.touch("touchEnd")
+        deltas = [b2 - a for a, b2 in zip(stamps, stamps[1:])]
+        deltas.sort()
+        return {"frames": len(deltas), "meanMs": statistics.mean(deltas),
+                "p95Ms": deltas[int(len(deltas) * 0.95)], "maxMs": deltas[-1],
+                "fps": 1000.0 / statistics.mean(deltas), "presentedFrames": presented,
+                "moves": i}
+    finally:
+        b.close()
+
+
+def replays(Browser, case, rounds=5):
+    b = Browser("phone")
+    try:
+        case.browser = b
+        b.open()
+        memory = []
+        for r in range(rounds):
+            case.enter_level_1()
+            b.wait_ticks(120)
+            # The level's home button has no name in the art: the button-sized object in
+            # the top right corner of the level.
+            objects = json.loads(b.js("return Module.ccall('kh_web_objects', 'string', [], [])"))
+            corner = [o for o in objects if o["visible"] and o["x"] > 250 and o["y"] < 80 and
+                      30 < o["width"] < 90 and 20 < o["height"] < 90]
+            if not corner:
+                raise AssertionError("no home button in level 1")
+            home = corner[0]
+            b.tap(home["x"] + home["width"] / 2, home["y"] + home["height"] / 2)
+            b.wait_for(lambda: b.find("level_1").get("visible"), 900, "the level select screen")
+            b.wait_ticks(60)
+            memory.append({
+                "round": r + 1,
+                "wasmBytes": b.js("return Module.HEAPU8.length"),
+                "jsHeapBytes": b.js("return performance.memory ? performance.memory.usedJSHeapSize : 0"),
+            })
+            # Back to the start screen's road: the level select is where the next round starts.
+            b.js("Module.khAnalytics = []")
+            b.tap_on("AssetshomeBtn")
+            b.wait_ticks(60)
+        return memory
+    finally:
+        b.close()
+
+
+def run(args, site, Browser):
+    import browser_test
+
+    class Case(browser_test.GameByTouch):
+        PROFILE = "phone"
+
+    case = Case()
+    figures = {"transfer": transfer(args.site)}
+    figures["firstFrame"] = first_frame(Browser)
+    figures["carrying"] = carrying(Browser, case)
+    try:
+        figures["replays"] = replays(Browser, case)
+    except AssertionError as e:
+        figures["replays"] = {"error": str(e)}
+    with open(args.measure, "w") as f:
+        json.dump(figures, f, indent=2)
+    print(json.dumps(figures, indent=2))

@@ -1,0 +1,100 @@
+#!/usr/bin/env python3
+"""Serves the built web page on the loopback interface only.
+
+The headers a WebAssembly game needs: application/wasm for the module (streaming
+compilation), the manifest's type, cross-origin isolation (so a build with threads can
+use shared memory), no caching of the page and the service worker (a new build is picked
+up at once), and gzip for every compressible file when the browser accepts it. Nothing
+outside the root folder is served.
+"""
+
+import argparse
+import functools
+import gzip
+import io
+import http.server
+import os
+import socketserver
+import sys
+
+TYPES = {
+    ".wasm": "application/wasm",
+    ".js": "text/javascript",
+    ".data": "application/octet-stream",
+    ".webmanifest": "application/manifest+json",
+    ".json": "application/json",
+    ".html": "text/html; charset=utf-8",
+    ".png": "image/png",
+}
+# Already compressed: gzip would only cost time.
+STORED = {".png", ".ogg"}
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES)
+    gzip_cache = {}
+
+    def end_headers(self):
+        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
+        self.send_header("Cross-Origin-Resource-Policy", "same-origin")
+        self.send_header("X-Content-Type-Options", "nosniff")
+        path = self.path.split("?", 1)[0]
+        if path.endswith("/") or path.endswith(".html") or path.endswith("sw.js") or \
+                path.endswith("host-config.json"):
+            self.send_header("Cache-Control", "no-cache")
+        super().end_headers()
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            path = os.path.join(path, "index.html")
+        ext = os.path.splitext(path)[1]
+        accepts = "gzip" in self.headers.get("Accept-Encoding", "")
+        if not accepts or ext in STORED or not os.path.isfile(path):
+            return super().send_head()
+        stat = os.stat(path)
+        key = (path, stat.st_mtime_ns, stat.st_size)
+        body = self.gzip_cache.get(key)
+        if body is None:
+            with open(path, "rb") as f:
+                body = gzip.compress(f.read(), 6)
+            self.gzip_cache[key] = body
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Encoding", "gzip")
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Vary", "Accept-Encoding")
+        self.end_headers()
+        return io.BytesIO(body)
+
+    def log_message(self, fmt, *args):
+        if os.environ.get("KH_SERVE_QUIET") != "1":
+            super().log_message(fmt, *args)
+
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--root", required=True)
+    ap.add_argument("--port", type=int, default=8080)
+    args = ap.parse_args()
+    root = os.path.abspath(args.root)
+    if not os.path.isfile(os.path.join(root, "index.html")):
+        sys.exit("web/serve.py: no index.html in " + root + " (run scripts/web first)")
+    handler = functools.partial(Handler, directory=root)
+    with Server(("127.0.0.1", args.port), handler) as httpd:
+        print("Kitty Heart Doctor on http://127.0.0.1:%d/ (Ctrl-C ends)" % httpd.server_address[1],
+              flush=True)
+        try:
+            httpd.serve_forever()
+        except KeyboardInterrupt:
+            pass
+
+
+if __name__ == "__main__":
+    main()
