@@ -234,8 +234,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kh_web_find(const char* name) {
                    {"originX", origin.x},
                    {"originY", origin.y},
                    {"visible", shows}};
-            if (const auto* text = dynamic_cast<const reel::TextField*>(o)) {
-                out["text"] = text->text();
+            if (const auto* field = dynamic_cast<const reel::TextField*>(o)) {
+                out["text"] = field->text();
             }
             if (const auto* clip = dynamic_cast<const reel::MovieClip*>(o)) {
                 out["frame"] = clip->currentFrame();
