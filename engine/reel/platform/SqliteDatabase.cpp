@@ -84,6 +84,20 @@ std::string SqliteStatement::text(int column) const {
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// A page has no threads to checkpoint on and no shared memory for a log's index: the
+// rollback journal it is, and the browser's store layer takes each commit (the journal's
+// removal) to IndexedDB.
+constexpr const char* kJournalPragmas =
+    "PRAGMA journal_mode=DELETE; PRAGMA synchronous=NORMAL; "
+    "PRAGMA secure_delete=ON; PRAGMA busy_timeout=200;";
+#else
+// Commits reach the log on the caller's thread; the Syncer below makes them durable.
+constexpr const char* kJournalPragmas =
+    "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
+    "PRAGMA secure_delete=ON; PRAGMA busy_timeout=200;";
+#endif
+
 struct Opened {
     sqlite3* db = nullptr;
     bool unusableFile = false;  // not a database, or damaged: set it aside
@@ -120,10 +134,7 @@ Opened tryOpen(const fs::path& file, std::string_view schemaSql) {
         rc = SQLITE_CORRUPT;
     }
     if (rc == SQLITE_OK) {
-        rc = sqlite3_exec(out.db,
-                          "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
-                          "PRAGMA secure_delete=ON; PRAGMA busy_timeout=200;",
-                          nullptr, nullptr, &message);
+        rc = sqlite3_exec(out.db, kJournalPragmas, nullptr, nullptr, &message);
     }
     if (rc == SQLITE_OK) {
         rc = sqlite3_exec(out.db, std::string(schemaSql).c_str(), nullptr, nullptr, &message);
@@ -209,9 +220,11 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const fs::path& file,
     ::chmod(file.c_str(), S_IRUSR | S_IWUSR);
     report.opened = true;
     auto database = std::unique_ptr<SqliteDatabase>(new SqliteDatabase(opened.db));
+#ifndef __EMSCRIPTEN__
     database->syncer_ = std::make_unique<Syncer>(file);
     // The hook replaces SQLite's own checkpoints, which would sync on the caller's thread.
     sqlite3_wal_hook(opened.db, &SqliteDatabase::committed, database->syncer_.get());
+#endif
     return database;
 }
 
