@@ -181,13 +181,16 @@ class Browser:
             self.wait_ticks(1)
 
     def move_onto(self, name, steps=6):
-        """Moves the finger that is down onto the middle of `name`."""
+        """Moves the finger that is down onto the middle of `name`; False when it has
+        gone (swept away on the finger's way)."""
         o = self.find(name)
-        assert o["found"], "nothing named " + name
+        if not o["found"]:
+            return False
         (fx, fy), tx, ty = self.finger, o["x"] + o["width"] / 2, o["y"] + o["height"] / 2
         for i in range(1, steps + 1):
             self.touch("touchMove", fx + (tx - fx) * i / steps, fy + (ty - fy) * i / steps)
             self.wait_ticks(1)
+        return True
 
     def analytics(self):
         return self.js("return (Module.khAnalytics || []).map(function(e) { return e.key; })")
@@ -494,19 +497,27 @@ class GameByTouch:
         b.wait_ticks(60)
         for k in (1, 2):
             spray = "tools/tool%d" % k
-            if k == 2:
-                b.tap_on(spray)  # the second spray's gate
+            if b.find(spray + "/getfree_mc").get("visible"):
+                b.tap_on(spray)  # the badge's gate takes the first tap
                 b.wait_ticks(20)
             o = b.find(spray)
             b.touch("touchStart", o["x"] + o["width"] / 2, o["y"] + o["height"] / 2)
             b.wait_ticks(3)
             for n in range(1, 10):
-                if not b.find("dirtys/dirty%d_%d" % (k, n)).get("found"):
+                insect = "dirtys/dirty%d_%d" % (k, n)
+                if not b.find(insect).get("found"):
                     break
-                b.move_onto("dirtys/dirty%d_%d" % (k, n))
-                b.wait_ticks(3)
+                if self.spot_done(insect):
+                    continue  # swept on the way to another
+                b.move_onto(insect)
+                # Held over it as a finger would, until the spray has done it.
+                b.wait_for(lambda: self.spot_done(insect), 300, insect + " sprayed")
             b.touch("touchEnd")
             b.wait_ticks(40)
+
+    def spot_done(self, name):
+        o = self.browser.find(name)
+        return not o.get("found") or not o.get("visible") or o.get("frame", 0) >= o.get("totalFrames", 0)
 
     def test_level_1_played_by_touch_to_its_end(self):
         b = self.browser
@@ -517,8 +528,14 @@ class GameByTouch:
         b.wait_for(lambda: b.find("tool7").get("visible") and b.find("dirty7_1").get("visible"),
                    900, "the heart stage")
         self.play_heart_stage()
-        b.wait_for(lambda: "QB207_heart_1/LEVEL_PRE_COMPLETE" in b.analytics(), 1200,
+        # The doctor comes back to praise; her OK ends the level.
+        b.wait_for(lambda: b.find("okBtn").get("visible"), 1200, "the closing speech")
+        b.wait_ticks(20)
+        b.tap_on("okBtn")
+        b.wait_for(lambda: "QB207_heart_1/LEVEL_PRE_COMPLETE" in b.analytics(), 600,
                    "the level's end")
+        b.wait_for(lambda: b.find("home_btn").get("visible") and b.find("replay_btn").get("visible"),
+                   600, "the end panel")
         self.assertNotIn("QB207_heart_1/LEVEL_QUIT", b.analytics())
 
 
