@@ -48,7 +48,7 @@ void ShortcutAlert::open() {
     panel->removeChild(closeButton_.get());
 
     const auto me = std::static_pointer_cast<ShortcutAlert>(sharedHandle());
-    self_ = me;
+    open_ = true;
     okButton_->addWeakEventListener(reel::MouseEvent::CLICK, me, &ShortcutAlert::onOkClick);
     okFeedback_ = std::make_shared<ButtonProperty>();
     PropertyManager::addProperty(okButton_, okFeedback_);
@@ -57,6 +57,10 @@ void ShortcutAlert::open() {
     popup_ = std::make_shared<PopupProperty>(false, nullptr, POPUP_SCALE);
     PropertyManager::addProperty(art_, popup_, POPUP_KEY);
     AdAPI::hideBannerAd();
+    // A popup taken down by someone else (its key reused, the game reset) ends the
+    // alert too, or the button that opened it would wait for it for ever.
+    art_->addWeakEventListener(reel::DisplayEvent::REMOVED_FROM_STAGE, me,
+                               &ShortcutAlert::onArtRemovedFromStage);
 
     if (reel::Loop* loop = Runtime::get().loop) {
         std::weak_ptr<ShortcutAlert> weak = me;
@@ -85,16 +89,24 @@ void ShortcutAlert::showCloseButton() {
     PropertyManager::addProperty(closeButton_, closeFeedback_);
 }
 
-void ShortcutAlert::onCloseClick(reel::Event&) {
+void ShortcutAlert::close() {
     if (!isOpen()) return;
     AdAPI::showBannerAd();
     finish();
 }
 
+void ShortcutAlert::onCloseClick(reel::Event&) {
+    close();
+}
+
+void ShortcutAlert::onArtRemovedFromStage(reel::Event&) {
+    close();
+}
+
 void ShortcutAlert::onOkClick(reel::Event&) {
     if (!isOpen()) return;
     // Held through the announcement: a listener may drop the last other handle.
-    const std::shared_ptr<ShortcutAlert> keep = self_;
+    const auto keep = sharedHandle();
     AdAPI::showBannerAd();
     dispatchEvent(OK);
     finish();
@@ -102,8 +114,9 @@ void ShortcutAlert::onOkClick(reel::Event&) {
 
 void ShortcutAlert::finish() {
     if (!isOpen()) return;
-    const std::shared_ptr<ShortcutAlert> keep = std::move(self_);
-    self_.reset();
+    // Held to the end: the ENDED listener may drop the last other handle.
+    const auto keep = sharedHandle();
+    open_ = false;
     // Confirmed or closed before the close button came: it must not come afterwards.
     if (closeDelay_ != 0) {
         if (reel::Loop* loop = Runtime::get().loop) loop->scheduler().cancel(closeDelay_);
@@ -111,6 +124,8 @@ void ShortcutAlert::finish() {
     }
     okButton_->removeEventListener(reel::MouseEvent::CLICK, this, &ShortcutAlert::onOkClick);
     closeButton_->removeEventListener(reel::MouseEvent::CLICK, this, &ShortcutAlert::onCloseClick);
+    art_->removeEventListener(reel::DisplayEvent::REMOVED_FROM_STAGE, this,
+                              &ShortcutAlert::onArtRemovedFromStage);
     // The key names this popup unless another alert's took it over: then only this
     // one goes, so that one close never takes two popups (and their banner shows) away.
     if (PropertyManager::getProperty(POPUP_KEY) == popup_)
@@ -122,6 +137,7 @@ void ShortcutAlert::finish() {
     PropertyManager::removeProperty(closeFeedback_);
     okFeedback_.reset();
     closeFeedback_.reset();
+    dispatchEvent(ENDED);
 }
 
 }  // namespace kh

@@ -17,8 +17,11 @@ class PropertyBase;
 
 // The shortcut confirmation popup: a modal popup of the built-in alert art whose ok
 // button announces OK. Its close button appears only after a second, so that the first
-// tap on the popup cannot dismiss it by accident. The alert keeps itself alive from
-// creation until its popup is removed by ok or close. Used by ShortcutButton only.
+// tap on the popup cannot dismiss it by accident. Whoever opens the alert holds it (it
+// holds nothing of itself, so a popup still up when its holder goes away does not keep
+// the alert, its art and its behaviours alive). The popup ends by ok, by close, by
+// close(), or when its panel leaves the stage because someone else took the popup down;
+// each end announces ENDED once. Used by ShortcutButton only.
 class ShortcutAlert final : public reel::EventDispatcher {
     struct Token {
         explicit Token() = default;
@@ -26,6 +29,7 @@ class ShortcutAlert final : public reel::EventDispatcher {
 
   public:
     static constexpr const char* OK = "ok";
+    static constexpr const char* ENDED = "ended";
     static constexpr const char* ART_SYMBOL = "SHORTCUT_ALERT_C";
     static constexpr const char* OK_BUTTON = "ok_mc";
     static constexpr const char* CLOSE_BUTTON = "close_mc";
@@ -45,15 +49,18 @@ class ShortcutAlert final : public reel::EventDispatcher {
     // The alert art, and its close button (out of the art during the first second).
     const std::shared_ptr<reel::DisplayObject>& art() const { return art_; }
     const std::shared_ptr<reel::DisplayObject>& closeButton() const { return closeButton_; }
-    // Whether the popup is still up (neither ok nor close has ended it).
-    bool isOpen() const { return self_ != nullptr; }
+    // Whether the popup is still up (nothing has ended it).
+    bool isOpen() const { return open_; }
+    // Ends the popup as its close button does.
+    void close();
 
   private:
     void open();
     void showCloseButton();
     void onOkClick(reel::Event& event);
     void onCloseClick(reel::Event& event);
-    // Popup gone, buttons' feedback detached, the self-hold released.
+    void onArtRemovedFromStage(reel::Event& event);
+    // Popup gone, buttons' feedback detached, ENDED announced.
     void finish();
 
     std::shared_ptr<reel::DisplayObject> art_;
@@ -63,7 +70,7 @@ class ShortcutAlert final : public reel::EventDispatcher {
     std::shared_ptr<PropertyBase> okFeedback_;
     std::shared_ptr<PropertyBase> closeFeedback_;
     reel::TaskId closeDelay_ = 0;
-    std::shared_ptr<ShortcutAlert> self_;
+    bool open_ = false;
 };
 
 }  // namespace kh

@@ -25,8 +25,7 @@ ShortcutButton::ShortcutButton(Token, int iconSize) : RemoteIconButton(iconSize)
 ShortcutButton::~ShortcutButton() = default;
 
 std::shared_ptr<ShortcutAlert> ShortcutButton::alert() const {
-    auto open = alert_.lock();
-    return open && open->isOpen() ? open : nullptr;
+    return alert_ && alert_->isOpen() ? alert_ : nullptr;
 }
 
 void ShortcutButton::initialize() {
@@ -68,9 +67,16 @@ void ShortcutButton::onClick(reel::Event&) {
     // double tap, or one let through beside the popup) opens nothing more.
     if (disposed() || alert()) return;
     std::shared_ptr<ShortcutAlert> alert = ShortcutAlert::create();
-    alert->addWeakEventListener(ShortcutAlert::OK, selfAs<ShortcutButton>(),
-                                &ShortcutButton::onConfirmed);
-    alert_ = alert;
+    const auto me = selfAs<ShortcutButton>();
+    alert->addWeakEventListener(ShortcutAlert::OK, me, &ShortcutButton::onConfirmed);
+    alert->addWeakEventListener(ShortcutAlert::ENDED, me, &ShortcutButton::onAlertEnded);
+    alert_ = std::move(alert);
+}
+
+void ShortcutButton::onAlertEnded(reel::Event& event) {
+    // An ended popup is nothing to wait for (it may still be shrinking away): the next
+    // tap opens a new one.
+    if (alert_ && event.target() == alert_.get()) alert_.reset();
 }
 
 void ShortcutButton::onConfirmed(reel::Event&) {
@@ -94,8 +100,12 @@ void ShortcutButton::onConfirmed(reel::Event&) {
 
 void ShortcutButton::dispose() {
     if (disposed()) return;
-    if (const auto open = alert_.lock())
+    // The popup asks on this button's behalf: it goes with it.
+    if (const auto open = std::move(alert_)) {
         open->removeEventListener(ShortcutAlert::OK, this, &ShortcutButton::onConfirmed);
+        open->removeEventListener(ShortcutAlert::ENDED, this, &ShortcutButton::onAlertEnded);
+        open->close();
+    }
     alert_.reset();
     RemoteIconButton::dispose();
 }

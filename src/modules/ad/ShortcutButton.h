@@ -47,8 +47,10 @@ class ShortcutButton : public RemoteIconButton {
     void onHostReady();
     void onClick(reel::Event& event);
     void onConfirmed(reel::Event& event);
+    void onAlertEnded(reel::Event& event);
 
-    std::weak_ptr<ShortcutAlert> alert_;
+    // The popup this button opened, held until it ends.
+    std::shared_ptr<ShortcutAlert> alert_;
 };
 
 }  // namespace kh

@@ -1,6 +1,7 @@
 // One shortcut popup at a time: taps on the button while its popup is up, or while a
 // confirmed popup is still shrinking away, open nothing more, and every banner hide the
-// popups ask for is matched by one show.
+// popups ask for is matched by one show. A popup ended another way (taken down by its
+// key, its button disposed) frees the button and lets go of the alert.
 #include "AdFixture.h"
 #include "modules/ad/ShortcutAlert.h"
 #include "modules/ad/ShortcutButton.h"
@@ -121,6 +122,41 @@ TEST_F(ShortcutAlertOnceTest, AfterConfirmingEachTapOpensOneAndOneCloseClosesIt)
     clickButton();
     advance(700);
     EXPECT_EQ(popupsShown(), 1);
+}
+
+TEST_F(ShortcutAlertOnceTest, APopupTakenDownByItsKeyEndsTheAlertAndFreesTheButton) {
+    clickButton();
+    advance(700);
+    const std::shared_ptr<ShortcutAlert> first = button->alert();
+    ASSERT_NE(first, nullptr);
+
+    PropertyManager::removeProperty(ShortcutAlert::POPUP_KEY);
+    advance(1000);
+    EXPECT_EQ(popupsShown(), 0);
+    EXPECT_FALSE(first->isOpen());
+    EXPECT_EQ(button->alert(), nullptr);
+    EXPECT_EQ(bannerBalance(), 0);
+    EXPECT_TRUE(AdAPI::bannerAdIsVisible());
+
+    clickButton();
+    advance(700);
+    EXPECT_NE(button->alert(), nullptr);
+    EXPECT_NE(button->alert(), first);
+    EXPECT_EQ(popupsShown(), 1);
+}
+
+TEST_F(ShortcutAlertOnceTest, DisposingTheButtonTakesItsPopupDown) {
+    clickButton();
+    advance(700);
+    std::weak_ptr<ShortcutAlert> weak = button->alert();
+    ASSERT_FALSE(weak.expired());
+
+    button->dispose();
+    advance(1000);
+    EXPECT_EQ(popupsShown(), 0);
+    EXPECT_EQ(PropertyManager::getProperty(ShortcutAlert::POPUP_KEY), nullptr);
+    EXPECT_EQ(bannerBalance(), 0);
+    EXPECT_TRUE(weak.expired());
 }
 
 }  // namespace
