@@ -134,8 +134,7 @@ void GameSession::build() {
     // Art libraries ship in art/ in the data folder; level movies in movies/ beside the
     // level programs.
     const std::filesystem::path appDir = platform_->appDir();
-    const std::filesystem::path programs =
-        settings_.programs.empty() ? appDir : settings_.programs;
+    const std::filesystem::path programs = settings_.programs.empty() ? appDir : settings_.programs;
     art_.addSearchFolder(appDir / "art");
     art_.setRasterizer(std::make_shared<reel::RenderRasterizer>(*snapshotRenderer_));
     art_.setSoundSink(std::make_shared<reel::ArtSoundPlayer>(*sound_, logLine));
@@ -170,7 +169,8 @@ void GameSession::build() {
     if (settings_.makeHost) {
         host_ = settings_.makeHost(std::move(hostSettings), std::move(environment));
     } else {
-        host_ = std::make_unique<DesktopSessionHost>(std::move(hostSettings), std::move(environment));
+        host_ =
+            std::make_unique<DesktopSessionHost>(std::move(hostSettings), std::move(environment));
     }
     host_->start();
 

@@ -11,10 +11,10 @@ std::optional<Pointer> sdlPointer(const SDL_Event& e,
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.button != SDL_BUTTON_LEFT) return std::nullopt;
-            return Pointer{e.type == SDL_MOUSEBUTTONDOWN ? Pointer::Phase::Down
-                                                         : Pointer::Phase::Up,
-                           toStage(e.button.x, e.button.y), Pointer::Device::Mouse, 0,
-                           e.button.which == SDL_TOUCH_MOUSEID};
+            return Pointer{
+                e.type == SDL_MOUSEBUTTONDOWN ? Pointer::Phase::Down : Pointer::Phase::Up,
+                toStage(e.button.x, e.button.y), Pointer::Device::Mouse, 0,
+                e.button.which == SDL_TOUCH_MOUSEID};
         case SDL_MOUSEMOTION:
             return Pointer{Pointer::Phase::Move, toStage(e.motion.x, e.motion.y),
                            Pointer::Device::Mouse, 0, e.motion.which == SDL_TOUCH_MOUSEID};
