@@ -2,7 +2,6 @@
 // symbol with its kind, frame count and named children, for each level id; clips the
 // program drives wait at frame 1; the trays are whole screens wide; the pacemaker shocks
 // the stage three times; the sounds decode and keep their lengths.
-#include "reel/art/ArtError.h"
 #include "reel/art/ArtLibrary.h"
 #include "reel/art/ArtRegistry.h"
 #include "reel/core/Event.h"
@@ -10,6 +9,7 @@
 #include "reel/display/MovieClip.h"
 #include "reel/display/Stage.h"
 #include "reel/sound/Sound.h"
+#include "support/ArtSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -22,25 +22,14 @@
 
 namespace {
 
+using kh::test::Child;
+using kh::test::findChild;
+using kh::test::Kind;
+using kh::test::Requirement;
+
 const std::filesystem::path kArtDir = KH_LEVEL_ART_DIR;
-constexpr double kStageWidth = 375;
-constexpr double kStageHeight = 512;
+constexpr double kStageWidth = kh::test::kDesignWidth;
 constexpr int kLevels = 4;
-
-enum class Kind { Container, Clip, Picture, Sound };
-
-struct Child {
-    std::string path;  // names from the symbol down, separated by '/'
-    Kind kind;
-    int frames = 0;  // clips only
-};
-
-struct Requirement {
-    std::string suffix;
-    Kind kind;
-    int frames = 0;
-    std::vector<Child> children = {};
-};
 
 std::string levelId(int level) {
     return "QB207_heart_" + std::to_string(level);
@@ -60,93 +49,90 @@ std::vector<Child> join(std::vector<std::vector<Child>> parts) {
 }
 
 const std::vector<Requirement>& requirements() {
-    static const std::vector<Requirement> table = {
-        // The room, the patient and the doctor.
-        {"_bg1", Kind::Picture},
-        {"_bed", Kind::Picture},
-        {"_body", Kind::Clip, 1,
-         join({{{"cat", Kind::Container},
-                {"cat/eyes", Kind::Container},
-                {"cat/eyes/eyearea_left", Kind::Container},
-                {"cat/eyes/eyearea_right", Kind::Container},
-                {"cat/eyes/eyearea_left/eye", Kind::Container},
-                {"cat/eyes/eyearea_right/eye", Kind::Container},
-                {"cat/body", Kind::Clip, 2},
-                {"pacemaker", Kind::Clip, 173},
-                {"dirty1_1", Kind::Clip, 40},
-                {"dirty5_1", Kind::Clip, 40}},
-               clips("", {"dirty2_1", "dirty2_2", "dirty2_3"}, 30),
-               clips("", {"dirty3_1", "dirty3_2"}, 36),
-               clips("", {"dirty4_1", "dirty4_2", "dirty6_1", "dirty6_2"}, 30)})},
-        {"_doctor",
-         Kind::Container,
-         0,
-         {{"dialogBox", Kind::Container},
-          {"dialogBox/okBtn", Kind::Clip, 1},
-          {"dialogBox/juMc", Kind::Clip, 3},
-          // Talks while her voice plays.
-          {"figure/head/mouth", Kind::Clip, 13}}},
-        {"_homeBtn", Kind::Container},
-        {"_record_icon", Kind::Container},
-        {"_handTip", Kind::Clip, 40},
-        // The body stage's tray: two looks of the first tool, five cure tools, the game card.
-        {"_tool1", Kind::Clip, 1,
-         join({{{"ToolPlate", Kind::Clip, 1}, {"tool3Game", Kind::Clip, 1}},
-               clips("", {"tool1_1", "tool1_2"}, 5),
-               {{"tool1_2/getfree_mc", Kind::Clip, 1}},
-               clips("", {"tool2", "tool3", "tool4", "tool5", "tool6"}, 4)})},
-        // The heart stage.
-        {"_bg2", Kind::Picture},
-        {"_heart", Kind::Clip, 1,
-         join({{{"heart", Kind::Clip, 60}, {"heart/vessel", Kind::Container}},
-               clips("", {"dirty7_1", "dirty7_2", "dirty8_1", "dirty8_2", "dirty11_1"}, 30),
-               clips("", {"dirty9_1", "dirty9_2"}, 40),
-               {{"dirty10_1", Kind::Clip, 36}}})},
-        {"_redFrame", Kind::Clip, 1},
-        {"_tool2", Kind::Clip, 1,
-         join({{{"ToolPlate", Kind::Clip, 1}},
-               clips("", {"tool9_1", "tool9_2"}, 5),
-               {{"tool9_2/getfree_mc", Kind::Clip, 1}},
-               clips("", {"tool7", "tool8", "tool10", "tool11"}, 4)})},
-        // The popups.
-        {"_Pane1", Kind::Container, 0,
-         join({{{"closeBtn", Kind::Clip, 1},
-                {"stateMc", Kind::Clip, 50},
-                {"dirtyTool", Kind::Container},
-                {"dirtyTool/tool1", Kind::Container},
-                {"dirtyTool/tool2", Kind::Container},
-                {"dirtyTool/tool3", Kind::Container}},
-               clips("dirtyTool/", {"dirty1_1", "dirty2_1", "dirty3_1"}, 24)})},
-        {"_Panel2", Kind::Container, 0,
-         join({{{"closeBtn", Kind::Clip, 1},
-                {"dirtys", Kind::Container},
-                {"tools", Kind::Container},
-                {"tools/tool2/getfree_mc", Kind::Clip, 1}},
-               clips("dirtys/",
-                     {"dirty1_1", "dirty1_2", "dirty1_3", "dirty2_1", "dirty2_2", "dirty2_3"}, 24),
-               clips("tools/", {"tool1", "tool2"}, 4)})},
-        {"_recordPanel", Kind::Container, 0,
-         join({{{"closeBtn", Kind::Clip, 1}},
-               clips("",
-                     {"record_1", "record_2", "record_3", "record_4", "record_5", "record_6",
-                      "record_7", "record_8", "record_9", "record_10", "record_11"},
-                     2)})},
+    static const std::vector<Requirement> table = kh::test::withSounds(
+        {
+            // The room, the patient and the doctor.
+            {"_bg1", Kind::Picture},
+            {"_bed", Kind::Picture},
+            {"_body", Kind::Clip, 1,
+             join({{{"cat", Kind::Container},
+                    {"cat/eyes", Kind::Container},
+                    {"cat/eyes/eyearea_left", Kind::Container},
+                    {"cat/eyes/eyearea_right", Kind::Container},
+                    {"cat/eyes/eyearea_left/eye", Kind::Container},
+                    {"cat/eyes/eyearea_right/eye", Kind::Container},
+                    {"cat/body", Kind::Clip, 2},
+                    {"pacemaker", Kind::Clip, 173},
+                    {"dirty1_1", Kind::Clip, 40},
+                    {"dirty5_1", Kind::Clip, 40}},
+                   clips("", {"dirty2_1", "dirty2_2", "dirty2_3"}, 30),
+                   clips("", {"dirty3_1", "dirty3_2"}, 36),
+                   clips("", {"dirty4_1", "dirty4_2", "dirty6_1", "dirty6_2"}, 30)})},
+            {"_doctor",
+             Kind::Container,
+             0,
+             {{"dialogBox", Kind::Container},
+              {"dialogBox/okBtn", Kind::Clip, 1},
+              {"dialogBox/juMc", Kind::Clip, 3},
+              // Talks while her voice plays.
+              {"figure/head/mouth", Kind::Clip, 13}}},
+            {"_homeBtn", Kind::Container},
+            {"_record_icon", Kind::Container},
+            {"_handTip", Kind::Clip, 40},
+            // The body stage's tray: two looks of the first tool, five cure tools, the game card.
+            {"_tool1", Kind::Clip, 1,
+             join({{{"ToolPlate", Kind::Clip, 1}, {"tool3Game", Kind::Clip, 1}},
+                   clips("", {"tool1_1", "tool1_2"}, 5),
+                   {{"tool1_2/getfree_mc", Kind::Clip, 1}},
+                   clips("", {"tool2", "tool3", "tool4", "tool5", "tool6"}, 4)})},
+            // The heart stage.
+            {"_bg2", Kind::Picture},
+            {"_heart", Kind::Clip, 1,
+             join({{{"heart", Kind::Clip, 60}, {"heart/vessel", Kind::Container}},
+                   clips("", {"dirty7_1", "dirty7_2", "dirty8_1", "dirty8_2", "dirty11_1"}, 30),
+                   clips("", {"dirty9_1", "dirty9_2"}, 40),
+                   {{"dirty10_1", Kind::Clip, 36}}})},
+            {"_redFrame", Kind::Clip, 1},
+            {"_tool2", Kind::Clip, 1,
+             join({{{"ToolPlate", Kind::Clip, 1}},
+                   clips("", {"tool9_1", "tool9_2"}, 5),
+                   {{"tool9_2/getfree_mc", Kind::Clip, 1}},
+                   clips("", {"tool7", "tool8", "tool10", "tool11"}, 4)})},
+            // The popups.
+            {"_Pane1", Kind::Container, 0,
+             join({{{"closeBtn", Kind::Clip, 1},
+                    {"stateMc", Kind::Clip, 50},
+                    {"dirtyTool", Kind::Container},
+                    {"dirtyTool/tool1", Kind::Container},
+                    {"dirtyTool/tool2", Kind::Container},
+                    {"dirtyTool/tool3", Kind::Container}},
+                   clips("dirtyTool/", {"dirty1_1", "dirty2_1", "dirty3_1"}, 24)})},
+            {"_Panel2", Kind::Container, 0,
+             join({{{"closeBtn", Kind::Clip, 1},
+                    {"dirtys", Kind::Container},
+                    {"tools", Kind::Container},
+                    {"tools/tool2/getfree_mc", Kind::Clip, 1}},
+                   clips("dirtys/",
+                         {"dirty1_1", "dirty1_2", "dirty1_3", "dirty2_1", "dirty2_2", "dirty2_3"},
+                         24),
+                   clips("tools/", {"tool1", "tool2"}, 4)})},
+            {"_recordPanel", Kind::Container, 0,
+             join({{{"closeBtn", Kind::Clip, 1}},
+                   clips("",
+                         {"record_1", "record_2", "record_3", "record_4", "record_5", "record_6",
+                          "record_7", "record_8", "record_9", "record_10", "record_11"},
+                         2)})},
+        },
         // The sounds.
-        {"_sound_bg", Kind::Sound},
-        {"_sound_readygo", Kind::Sound},
-        {"_sound_ao", Kind::Sound},
-        {"_sound_panel", Kind::Sound},
-        {"_sound_YES_fx", Kind::Sound},
-        {"_sound_over", Kind::Sound},
-        {"_downbookl_fx", Kind::Sound},
-    };
+        {"_sound_bg", "_sound_readygo", "_sound_ao", "_sound_panel", "_sound_YES_fx", "_sound_over",
+         "_downbookl_fx"});
     return table;
 }
 
 struct Case {
     int level;
-    Requirement requirement;
-    std::string symbol() const { return levelId(level) + requirement.suffix; }
+    Requirement requirement;  // named by the suffix after the level id
+    std::string symbol() const { return levelId(level) + requirement.name; }
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -161,82 +147,21 @@ std::vector<Case> allCases() {
 }
 
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    std::string name = "L" + std::to_string(info.param.level) + info.param.requirement.suffix;
+    std::string name = "L" + std::to_string(info.param.level) + info.param.requirement.name;
     for (char& ch : name)
         if (ch == '/' || ch == '-') ch = '_';
     return name;
 }
 
 // Every level library, loaded once (level 2 to 4 pull in level 1 as their base).
-class LevelArt : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        registry_ = new reel::ArtRegistry();
-        try {
-            for (int level = 1; level <= kLevels; ++level)
-                registry_->load(kArtDir / ("heart_" + std::to_string(level) + ".art.json"));
-        } catch (const reel::ArtError& e) {
-            loadError_ = e.what();
-        }
+class LevelArt : public kh::test::ArtSuite<LevelArt> {
+  public:
+    static constexpr const char* kArtName = "the level art";
+    static void loadLibraries(reel::ArtRegistry& registry) {
+        for (int level = 1; level <= kLevels; ++level)
+            registry.load(kArtDir / ("heart_" + std::to_string(level) + ".art.json"));
     }
-    static void TearDownTestSuite() {
-        delete registry_;
-        registry_ = nullptr;
-    }
-    void SetUp() override { ASSERT_EQ(loadError_, "") << "the level art does not load"; }
-
-    static reel::ArtRegistry& art() { return *registry_; }
-
-    struct Staged {
-        reel::Stage stage{kStageWidth, kStageHeight};
-        std::shared_ptr<reel::DisplayObject> object;
-        void ticks(int n) {
-            for (int i = 0; i < n; ++i) stage.tick();
-        }
-    };
-    static std::unique_ptr<Staged> staged(const std::string& symbol) {
-        auto s = std::make_unique<Staged>();
-        s->object = art().create(symbol);
-        s->stage.addChild(s->object);
-        return s;
-    }
-
-  private:
-    static inline reel::ArtRegistry* registry_ = nullptr;
-    static inline std::string loadError_;
 };
-
-reel::DisplayObject* findChild(reel::DisplayObject& root, const std::string& path) {
-    reel::DisplayObject* at = &root;
-    std::size_t start = 0;
-    while (at) {
-        const std::size_t end = path.find('/', start);
-        const std::string name = path.substr(start, end == std::string::npos ? end : end - start);
-        auto* container = at->asContainer();
-        at = container ? container->getChildByName(name) : nullptr;
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return at;
-}
-
-::testing::AssertionResult hasKind(reel::DisplayObject& object, Kind kind, int frames) {
-    const auto* clip = object.asMovieClip();
-    if (kind == Kind::Clip) {
-        if (!clip) return ::testing::AssertionFailure() << "is not a clip";
-        if (clip->totalFrames() != frames)
-            return ::testing::AssertionFailure()
-                   << "has " << clip->totalFrames() << " frames, not " << frames;
-        return ::testing::AssertionSuccess();
-    }
-    if (kind == Kind::Picture) {
-        if (clip || object.asContainer())
-            return ::testing::AssertionFailure() << "is not a picture";
-        return ::testing::AssertionSuccess();
-    }
-    if (clip || !object.asContainer()) return ::testing::AssertionFailure() << "is not a container";
-    return ::testing::AssertionSuccess();
-}
 
 class LevelSymbol : public LevelArt, public ::testing::WithParamInterface<Case> {};
 
@@ -253,7 +178,7 @@ TEST_P(LevelSymbol, HasItsKindFramesAndNamedChildren) {
         const auto sound = reel::Sound::tryFromBytes(std::span(*bytes), symbol, &error);
         ASSERT_NE(sound, nullptr) << error;
         // The music loops for a while; effects are short cues.
-        if (r.suffix == "_sound_bg") {
+        if (r.name == "_sound_bg") {
             EXPECT_GE(sound->lengthMs(), 10000.0) << symbol;
             EXPECT_LE(sound->lengthMs(), 20000.0) << symbol;
         } else {
@@ -262,14 +187,7 @@ TEST_P(LevelSymbol, HasItsKindFramesAndNamedChildren) {
         return;
     }
 
-    std::shared_ptr<reel::DisplayObject> object = art().create(symbol);
-    ASSERT_NE(object, nullptr);
-    EXPECT_TRUE(hasKind(*object, r.kind, r.frames)) << symbol;
-    for (const Child& child : r.children) {
-        reel::DisplayObject* found = findChild(*object, child.path);
-        ASSERT_NE(found, nullptr) << symbol << " has no child " << child.path;
-        EXPECT_TRUE(hasKind(*found, child.kind, child.frames)) << symbol << "/" << child.path;
-    }
+    kh::test::expectShape(art(), symbol, r);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelSymbol, ::testing::ValuesIn(allCases()), caseName);
