@@ -1,13 +1,13 @@
 // The shell's art against what the screens, the loader, the hints and the sound set
 // create by name: symbols, named children, kinds and frame counts, and the behaviour the
 // screens rely on (buttons that take their own clicks, clips that loop or end).
-#include "reel/art/ArtError.h"
 #include "reel/art/ArtLibrary.h"
 #include "reel/art/ArtRegistry.h"
 #include "reel/display/DisplayObjectContainer.h"
 #include "reel/display/MovieClip.h"
 #include "reel/display/Stage.h"
 #include "reel/sound/Sound.h"
+#include "support/ArtSuite.h"
 #include "support/CaseName.h"
 
 #include <gtest/gtest.h>
@@ -22,158 +22,95 @@
 
 namespace {
 
+using kh::test::findChild;
+using kh::test::Kind;
+using kh::test::Requirement;
+
 const std::filesystem::path kArtDir = KH_ART_DIR;
-constexpr double kStageWidth = 375;
-constexpr double kStageHeight = 512;
+constexpr double kStageWidth = kh::test::kDesignWidth;
+constexpr double kStageHeight = kh::test::kDesignHeight;
 // Enough display ticks for every clip of the shell to play through at least once.
 constexpr int kPlayThroughTicks = 130;
 
-enum class Kind { Container, Clip, Sound, Bytes };
-
-struct Child {
-    const char* path;  // names from the symbol down, separated by '/'
-    Kind kind;
-    int frames = 0;  // clips only
-};
-
-struct Requirement {
-    const char* symbol;
-    Kind kind;
-    int frames = 0;
-    std::vector<Child> children = {};
-};
-
-void PrintTo(const Requirement& r, std::ostream* os) {
-    *os << r.symbol;
-}
-
 const std::vector<Requirement>& requirements() {
-    static const std::vector<Requirement> table = {
-        // Start screen.
-        {"Assets_startupPanel_bg", Kind::Container},
-        {"Assets_startupPanel_ren",
-         Kind::Container,
-         0,
-         {{"startBtn", Kind::Clip, 1}, {"rateBtn", Kind::Clip, 1}}},
-        {"Assets_startupPanel_title", Kind::Container},
-        // Level select: the sound switch shows sound on at frame 1 and muted at frame 2.
-        {"Assets_selectPanel",
-         Kind::Container,
-         0,
-         {{"levelSelector", Kind::Container},
-          {"levelSelector/level_1", Kind::Clip, 1},
-          {"levelSelector/level_2", Kind::Clip, 1},
-          {"levelSelector/level_3", Kind::Clip, 1},
-          {"levelSelector/level_4", Kind::Clip, 1},
-          {"AssetshomeBtn", Kind::Clip, 1},
-          {"AssetsSoundbtn", Kind::Clip, 2}}},
-        // End panel.
-        {"Assets_gameOver_wellDown",
-         Kind::Container,
-         0,
-         {{"replay_btn", Kind::Clip, 1}, {"home_btn", Kind::Clip, 1}, {"next_btn", Kind::Clip, 1}}},
-        // Loading screen.
-        {"ModuleLoadingBG", Kind::Container},
-        {"ModuleLoading", Kind::Clip, 60},
-        // Hints and effects.
-        {"Assets_circleTip", Kind::Clip, 60},
-        {"Assets_flashEffect", Kind::Clip, 32},
-        // Cross-promotion.
-        {"MiniGame_C", Kind::Container},
-        {"SHORTCUT_BUTTON_C", Kind::Container},
-        {"SHORTCUT_ICON_C", Kind::Bytes},
-        {"SHORTCUT_ALERT_C",
-         Kind::Container,
-         0,
-         {{"ok_mc", Kind::Clip, 1}, {"close_mc", Kind::Clip, 1}}},
-        // The parental gate: its keypad, its close button; the finished-level star; the
-        // picture of a level that cannot be opened.
-        {"ParentalGate_panel",
-         Kind::Container,
-         0,
-         {{"close_mc", Kind::Clip, 1},
-          {"key_0", Kind::Container},
-          {"key_1", Kind::Container},
-          {"key_2", Kind::Container},
-          {"key_3", Kind::Container},
-          {"key_4", Kind::Container},
-          {"key_5", Kind::Container},
-          {"key_6", Kind::Container},
-          {"key_7", Kind::Container},
-          {"key_8", Kind::Container},
-          {"key_9", Kind::Container},
-          {"key_back", Kind::Container},
-          {"key_ok", Kind::Container}}},
-        {"LevelDoneMark", Kind::Container},
-        {"ModuleLoadFailed", Kind::Clip, 120},
+    static const std::vector<Requirement> table = kh::test::withSounds(
+        {
+            // Start screen.
+            {"Assets_startupPanel_bg", Kind::Container},
+            {"Assets_startupPanel_ren",
+             Kind::Container,
+             0,
+             {{"startBtn", Kind::Clip, 1}, {"rateBtn", Kind::Clip, 1}}},
+            {"Assets_startupPanel_title", Kind::Container},
+            // Level select: the sound switch shows sound on at frame 1 and muted at frame 2.
+            {"Assets_selectPanel",
+             Kind::Container,
+             0,
+             {{"levelSelector", Kind::Container},
+              {"levelSelector/level_1", Kind::Clip, 1},
+              {"levelSelector/level_2", Kind::Clip, 1},
+              {"levelSelector/level_3", Kind::Clip, 1},
+              {"levelSelector/level_4", Kind::Clip, 1},
+              {"AssetshomeBtn", Kind::Clip, 1},
+              {"AssetsSoundbtn", Kind::Clip, 2}}},
+            // End panel.
+            {"Assets_gameOver_wellDown",
+             Kind::Container,
+             0,
+             {{"replay_btn", Kind::Clip, 1},
+              {"home_btn", Kind::Clip, 1},
+              {"next_btn", Kind::Clip, 1}}},
+            // Loading screen.
+            {"ModuleLoadingBG", Kind::Container},
+            {"ModuleLoading", Kind::Clip, 60},
+            // Hints and effects.
+            {"Assets_circleTip", Kind::Clip, 60},
+            {"Assets_flashEffect", Kind::Clip, 32},
+            // Cross-promotion.
+            {"MiniGame_C", Kind::Container},
+            {"SHORTCUT_BUTTON_C", Kind::Container},
+            {"SHORTCUT_ICON_C", Kind::Bytes},
+            {"SHORTCUT_ALERT_C",
+             Kind::Container,
+             0,
+             {{"ok_mc", Kind::Clip, 1}, {"close_mc", Kind::Clip, 1}}},
+            // The parental gate: its keypad, its close button; the finished-level star; the
+            // picture of a level that cannot be opened.
+            {"ParentalGate_panel",
+             Kind::Container,
+             0,
+             {{"close_mc", Kind::Clip, 1},
+              {"key_0", Kind::Container},
+              {"key_1", Kind::Container},
+              {"key_2", Kind::Container},
+              {"key_3", Kind::Container},
+              {"key_4", Kind::Container},
+              {"key_5", Kind::Container},
+              {"key_6", Kind::Container},
+              {"key_7", Kind::Container},
+              {"key_8", Kind::Container},
+              {"key_9", Kind::Container},
+              {"key_back", Kind::Container},
+              {"key_ok", Kind::Container}}},
+            {"LevelDoneMark", Kind::Container},
+            {"ModuleLoadFailed", Kind::Clip, 120},
+        },
         // The interface sounds.
-        {"ClickSound1_C", Kind::Sound},
-        {"ClickSound2_C", Kind::Sound},
-        {"ClickSound3_C", Kind::Sound},
-        {"ClickSound4_C", Kind::Sound},
-        {"EffectSound1_C", Kind::Sound},
-        {"EffectSound2_C", Kind::Sound},
-        {"EffectSound3_C", Kind::Sound},
-        {"EffectSound4_C", Kind::Sound},
-        {"SnapshotSound_C", Kind::Sound},
-    };
+        {"ClickSound1_C", "ClickSound2_C", "ClickSound3_C", "ClickSound4_C", "EffectSound1_C",
+         "EffectSound2_C", "EffectSound3_C", "EffectSound4_C", "SnapshotSound_C"});
     return table;
 }
 
 // The libraries the game loads for its shell, loaded once for all cases.
-class ShellArt : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        registry_ = new reel::ArtRegistry();
-        try {
-            registry_->load(kArtDir / "shell" / "shell.art.json");
-            registry_->load(kArtDir / "ui_sounds.art.json");
-            registry_->load(kArtDir / "shell" / "care.art.json");
-        } catch (const reel::ArtError& e) {
-            loadError_ = e.what();
-        }
+class ShellArt : public kh::test::ArtSuite<ShellArt> {
+  public:
+    static constexpr const char* kArtName = "the shell's art";
+    static void loadLibraries(reel::ArtRegistry& registry) {
+        registry.load(kArtDir / "shell" / "shell.art.json");
+        registry.load(kArtDir / "ui_sounds.art.json");
+        registry.load(kArtDir / "shell" / "care.art.json");
     }
-    static void TearDownTestSuite() {
-        delete registry_;
-        registry_ = nullptr;
-    }
-    void SetUp() override { ASSERT_EQ(loadError_, "") << "the shell's art does not load"; }
-
-    static reel::ArtRegistry& art() { return *registry_; }
-
-    // On a stage of the design size, so that clips play and the pointer can be aimed.
-    struct Staged {
-        reel::Stage stage{kStageWidth, kStageHeight};
-        std::shared_ptr<reel::DisplayObject> object;
-        void ticks(int n) {
-            for (int i = 0; i < n; ++i) stage.tick();
-        }
-    };
-    static std::unique_ptr<Staged> staged(const char* symbol) {
-        auto s = std::make_unique<Staged>();
-        s->object = art().create(symbol);
-        s->stage.addChild(s->object);
-        return s;
-    }
-
-  private:
-    static inline reel::ArtRegistry* registry_ = nullptr;
-    static inline std::string loadError_;
 };
-
-reel::DisplayObject* findChild(reel::DisplayObject& root, const std::string& path) {
-    reel::DisplayObject* at = &root;
-    std::size_t start = 0;
-    while (at && start <= path.size()) {
-        const std::size_t end = path.find('/', start);
-        const std::string name = path.substr(start, end == std::string::npos ? end : end - start);
-        auto* container = at->asContainer();
-        at = container ? container->getChildByName(name) : nullptr;
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return at;
-}
 
 // The clip a click at a stage point reaches first: the hit object or its nearest clip
 // ancestor, as the screens tell their buttons apart.
@@ -184,51 +121,32 @@ const reel::MovieClip* clipUnder(reel::Stage& stage, reel::Point global) {
     return nullptr;
 }
 
-::testing::AssertionResult hasKind(reel::DisplayObject& object, Kind kind, int frames) {
-    const auto* clip = object.asMovieClip();
-    if (kind == Kind::Clip) {
-        if (!clip) return ::testing::AssertionFailure() << "is not a clip";
-        if (clip->totalFrames() != frames)
-            return ::testing::AssertionFailure()
-                   << "has " << clip->totalFrames() << " frames, not " << frames;
-        return ::testing::AssertionSuccess();
-    }
-    if (clip || !object.asContainer()) return ::testing::AssertionFailure() << "is not a container";
-    return ::testing::AssertionSuccess();
-}
-
 class ShellSymbol : public ShellArt, public ::testing::WithParamInterface<Requirement> {};
 
 TEST_P(ShellSymbol, HasItsKindFramesAndNamedChildren) {
     const Requirement& r = GetParam();
-    std::shared_ptr<const reel::ArtLibrary> library = art().libraryOf(r.symbol);
-    ASSERT_NE(library, nullptr) << r.symbol << " is missing";
+    std::shared_ptr<const reel::ArtLibrary> library = art().libraryOf(r.name);
+    ASSERT_NE(library, nullptr) << r.name << " is missing";
 
     if (r.kind == Kind::Sound || r.kind == Kind::Bytes) {
-        EXPECT_EQ(library->kindOf(r.symbol),
+        EXPECT_EQ(library->kindOf(r.name),
                   r.kind == Kind::Sound ? reel::SymbolKind::Sound : reel::SymbolKind::Data);
-        const std::shared_ptr<const reel::Bytes> bytes = art().bytes(r.symbol);
+        const std::shared_ptr<const reel::Bytes> bytes = art().bytes(r.name);
         ASSERT_NE(bytes, nullptr);
         ASSERT_FALSE(bytes->empty());
         if (r.kind == Kind::Sound) {
             std::string error;
-            EXPECT_NE(reel::Sound::tryFromBytes(std::span(*bytes), r.symbol, &error), nullptr)
+            EXPECT_NE(reel::Sound::tryFromBytes(std::span(*bytes), r.name, &error), nullptr)
                 << error;
         }
         return;
     }
 
-    std::shared_ptr<reel::DisplayObject> object = art().create(r.symbol);
-    EXPECT_TRUE(hasKind(*object, r.kind, r.frames)) << r.symbol;
-    for (const Child& c : r.children) {
-        reel::DisplayObject* child = findChild(*object, c.path);
-        ASSERT_NE(child, nullptr) << r.symbol << " has no child " << c.path;
-        EXPECT_TRUE(hasKind(*child, c.kind, c.frames)) << r.symbol << "/" << c.path;
-    }
+    kh::test::expectShape(art(), r.name, r);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shell, ShellSymbol, ::testing::ValuesIn(requirements()),
-                         [](const auto& p) { return std::string(p.param.symbol); });
+                         [](const auto& p) { return p.param.name; });
 
 // Every button, clicked at its centre once its screen has settled, is the clip the click
 // reaches: nothing drawn over it takes the pointer, and no inner clip of its art does.
