@@ -76,7 +76,7 @@ void completePackage() {
 void canvasPixels(int& width, int& height) {
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size("#canvas", &cssW, &cssH);
-    const double ratio = std::max(0.5, emscripten_get_device_pixel_ratio());
+    const double ratio = reel::browserDrawingRatio();
     width = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
     height = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
 }
@@ -123,7 +123,7 @@ kh::app::SessionSettings pageSettings() {
         return std::nullopt;
     };
     canvasPixels(s.windowWidth, s.windowHeight);
-    const double ratio = std::max(0.5, emscripten_get_device_pixel_ratio());
+    const double ratio = reel::browserDrawingRatio();
     const bool touch = kh_page_touch() != 0;
     // The page may fix the density (?dpi=N), as a device profile does on a desktop.
     const double pageDpi = kh_page_setting("khDpi");

@@ -39,6 +39,8 @@ sys.path.insert(0, os.path.join(ROOT, "web"))
 import serve  # noqa: E402  (the project's own server)
 
 STAGE_W, STAGE_H = 375.0, 512.0
+# The page draws at most two canvas pixels per CSS pixel (reel::kMaxDrawingRatio).
+MAX_DRAWING_RATIO = 2
 PROFILES = {
     "phone": (390, 844, 3),
     "tablet": (820, 1180, 2),
@@ -81,6 +83,7 @@ class Browser:
 
     def __init__(self, profile):
         self.width, self.height, self.ratio = PROFILES[profile]
+        self.drawn = min(self.ratio, MAX_DRAWING_RATIO)  # canvas pixels per CSS pixel
         opts = webdriver.ChromeOptions()
         opts.binary_location = "/usr/bin/chromium"
         self.profile_dir = tempfile.mkdtemp(prefix="kh-chromium-")
@@ -270,7 +273,7 @@ class GameByTouch:
         b.until(lambda: b.ticks() >= ticks, 30, "the frozen tick")
         b.wait_ticks(0)
         web = b.canvas()
-        self.assertEqual(web.size, (b.width * b.ratio, b.height * b.ratio))
+        self.assertEqual(web.size, (b.width * b.drawn, b.height * b.drawn))
         native = native_picture(web.width, web.height, ticks)
         share = differing_share(web, native)
         sys.stderr.write("[%s: %.4f%% of the pixels differ] " % (self.PROFILE, share * 100))
@@ -342,7 +345,7 @@ class GameByTouch:
         b.open()
         b.wait_ticks(10)
         self.assertEqual(b.js("return [Module.canvas.width, Module.canvas.height]"),
-                         [b.width * b.ratio, b.height * b.ratio])
+                         [b.width * b.drawn, b.height * b.drawn])
         # Landscape, at a smaller density: the canvas takes the new size at once.
         b.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
             "width": b.height, "height": b.width, "deviceScaleFactor": 2, "mobile": True})

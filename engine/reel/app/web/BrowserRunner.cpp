@@ -3,6 +3,7 @@
 #include "reel/app/Engine.h"
 #include "reel/app/sdl/SdlPointer.h"
 #include "reel/display/Stage.h"
+#include "reel/platform/web/BrowserFacts.h"
 #include "reel/render/Renderer.h"
 
 #include <SDL.h>
@@ -135,7 +136,7 @@ int BrowserRunner::visibilityThunk(int, const void* event, void* self) {
 void BrowserRunner::fitCanvas() {
     double cw = 0, ch = 0;
     emscripten_get_element_css_size(settings_.canvas, &cw, &ch);
-    const double ratio = std::max(0.5, emscripten_get_device_pixel_ratio());
+    const double ratio = browserDrawingRatio();
     const int w = std::max(1, static_cast<int>(std::lround(cw * ratio)));
     const int h = std::max(1, static_cast<int>(std::lround(ch * ratio)));
     cssW_ = cw;

@@ -1,6 +1,8 @@
 #include "reel/platform/web/BrowserFacts.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <emscripten/html5.h>
 #include <memory>
 
 // In web/library_kh.js: texts the page's navigator gives, as strings the caller frees.
@@ -24,6 +26,10 @@ std::string browserOsDescription() {
 
 std::string browserLanguage() {
     return fromJs(kh_browser_language());
+}
+
+double browserDrawingRatio() {
+    return std::clamp(emscripten_get_device_pixel_ratio(), 0.5, kMaxDrawingRatio);
 }
 
 }  // namespace reel

@@ -10,4 +10,12 @@ namespace reel {
 std::string browserOsDescription();
 std::string browserLanguage();
 
+// The density the page draws at, in canvas pixels per CSS pixel: the device's pixel
+// ratio, at most kMaxDrawingRatio. A 3x phone's full canvas is 3 million pixels, and
+// carrying a tool over the breathing cat missed every other display interval there; at
+// 2x (1.3 million) it keeps to 60 frames a second, and the browser's upscale is hard to
+// tell from native on a phone.
+constexpr double kMaxDrawingRatio = 2.0;
+double browserDrawingRatio();
+
 }  // namespace reel
