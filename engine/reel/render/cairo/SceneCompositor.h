@@ -29,12 +29,22 @@ struct CompositorSettings {
     // Device pixels of cached art a frame may rasterise again for a change of scale
     // (art that is new or changed is always drawn).
     long long rasterBudgetPixels = 60 * 1000;
+    // A container whose inside has not changed for this many drawings is cached whole
+    // (one surface instead of a layer for each of its parts), up to this share of the
+    // output's pixels.
+    int groupSettleFrames = 10;
+    double maxGroupShare = 0.25;
 };
 
 // Keeps a mirror of the display tree with what each object drew where (in device
 // pixels) and its cached pixels. sync() walks only the parts of the tree that changed
 // since the last drawing and records the areas to draw again; draw() composites what
 // touches those areas.
+//
+// A container that only moves, turns or scales as a whole (a carried tool, a breathing
+// body) is drawn from one cache of its subtree: its parts are neither walked nor
+// composited one by one while its inside stays as it is. Cached art composited
+// stretched stays on screen as drawn until its edges would move by kVisibleShiftPx.
 class SceneCompositor {
   public:
     explicit SceneCompositor(CompositorSettings settings) : settings_(settings) {}
@@ -63,10 +73,32 @@ class SceneCompositor {
         Matrix maskPlace;
         bool hadMask = false;
         LeafCache cache;
+        // The transform the pixels on screen were drawn with: toDevice, or an earlier one
+        // the object has not visibly moved from.
+        Matrix shownAt;
         // Where the cache was last copied to, if it was copied rather than stretched.
         std::optional<PixelRect> placed;
-        // The drawing (SceneCompositor::frame_) at which the cache was last rasterised.
-        std::uint64_t rasterFrame = 0;
+        // Whether the cache was last composited stretched (to shownAt).
+        bool stretched = false;
+        // The sync (SceneCompositor::syncs_) at which its transform last changed: art that
+        // is still changing scale is stretched from its cache, within the tolerance, and
+        // drawn anew once it has settled.
+        std::uint64_t movedSync = 0;
+        // Drawn anew at its settled transform in this drawing.
+        bool settling = false;
+        // The whole subtree as one cache (containers only), standing for the children
+        // while `grouped`; its version is interiorSync.
+        LeafCache group;
+        bool grouped = false;
+        // The subtree's bounds in its own space while grouped (its inside stands).
+        Rectangle groupLocal;
+        // Masks on this object or below (a cache of the subtree could not follow them).
+        bool masksBelow = false;
+        // The sync (SceneCompositor::syncs_) at which the children or the own content last
+        // changed, and how many syncs without a change make the subtree a group (more
+        // each time the inside changed again).
+        std::uint64_t interiorSync = 0;
+        int groupSettle = 0;
         std::vector<std::unique_ptr<Node>> children;
     };
 
@@ -74,6 +106,24 @@ class SceneCompositor {
                   double parentAlpha, bool force, DamageRegion& damage);
     void syncChildren(Node& node, const DisplayObject& object, const Matrix& toDevice,
                       double worldAlpha, bool force, DamageRegion& damage);
+    // Whether the children (their list, order or anything below them) or the own content
+    // changed since the last drawing.
+    bool interiorChanged(const Node& node, const DisplayObject& object, ContentKind kind) const;
+    bool groupable(const Node& node) const;
+    // A grouped subtree moved as a whole: damages it where its pixels would visibly move.
+    void syncGroup(Node& node, const DisplayObject& object, bool alphaChanged,
+                   DamageRegion& damage);
+    // Back to drawing the children one by one (they are drawn whole, as new).
+    void ungroup(Node& node, DamageRegion& damage);
+    void drawGroup(cairo_t* cr, Node& node, const DisplayObject& object, double alpha,
+                   const PaintContext& ctx, FrameStats& stats);
+    // Re-rasterises `cache` at `at` where the frame's budget allows; false when it cannot
+    // be kept.
+    bool refresh(LeafCache& cache, Node& node, const DisplayObject& object, std::uint64_t version,
+                 const PaintContext& ctx, LeafCache::Scope scope, FrameStats& stats);
+    // Finds art left stretched on screen that has stopped moving, and has it drawn anew
+    // (damaged whole) within the frame's budget of pixels.
+    void settle(Node& node, DamageRegion& damage, long long& budget);
     bool syncMask(Node& node, const DisplayObject& object);
     // Marks a subtree that went off screen as not drawn, so that it is drawn whole when
     // it shows again.
@@ -89,10 +139,21 @@ class SceneCompositor {
     std::uint64_t since_ = 0;
     Matrix stageToDevice_;
     long long rasterBudget_ = 0;
-    // Drawings so far; art rasterised again within kSettleFrames of the last time is
-    // changing scale continuously.
+    long long maxGroupPixels_ = 0;
+    // Drawings so far.
     std::uint64_t frame_ = 0;
+    // Syncs without a change of transform after which stretched art counts as settled.
     static constexpr std::uint64_t kSettleFrames = 6;
+    // Whether the last drawing left any art stretched.
+    bool anyStretched_ = false;
+    // Syncs so far (one a render, drawn or not).
+    std::uint64_t syncs_ = 0;
+    // Stretched art whose edges would move by less than this (device pixels) is left on
+    // screen as it was drawn.
+    static constexpr double kVisibleShiftPx = 0.5;
+    // The longest a subtree that keeps changing inside waits before it is grouped again
+    // (syncs).
+    static constexpr int kMaxGroupSettle = 600;
 };
 
 }  // namespace reel::cairo
