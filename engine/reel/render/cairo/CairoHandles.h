@@ -30,6 +30,13 @@ inline cairo_matrix_t toCairo(const Matrix& m) {
     return c;
 }
 
+// cairo_push_group for layers composited from cached pixels. NOTE: cairo turns OVER onto
+// a group that is still clear into SOURCE, and pixman has no fast path for SOURCE from a
+// transformed surface through an alpha: marking the new group dirty keeps OVER (the
+// result is the same, the group being transparent), several times faster for stretched
+// art at an opacity.
+void pushLayerGroup(cairo_t* cr);
+
 // A new transparent ARGB32 surface; null when the size is not drawable.
 SurfacePtr makeSurface(int width, int height);
 // A Cairo surface with a copy of the image's pixels (both premultiplied ARGB32).

@@ -372,11 +372,14 @@ void SceneCompositor::drawNode(cairo_t* cr, Node& node, double alpha, const Dama
     const bool group = mask || (node.alpha < 1 && node.leaves > 1);
     const double inner = group ? 1.0 : alpha * node.alpha;
     if (group) {
+        // Whole pixels keep the clip a set of boxes (a fractional edge would make it a mask
+        // for everything drawn inside); the bounds have a margin around the art.
         const Rectangle& b = node.subtreeBounds;
+        const double x0 = std::floor(b.left()), y0 = std::floor(b.top());
         cairo_save(cr);
-        cairo_rectangle(cr, b.x, b.y, b.width, b.height);
+        cairo_rectangle(cr, x0, y0, std::ceil(b.right()) - x0, std::ceil(b.bottom()) - y0);
         cairo_clip(cr);
-        cairo_push_group(cr);
+        pushLayerGroup(cr);
     }
     if (node.kind != ContentKind::None && damage.intersects(node.ownBounds)) {
         drawContent(cr, node, *object, inner, ctx, stats);
