@@ -192,11 +192,11 @@ class RendererGroupTest : public ::testing::Test {
     std::shared_ptr<Stage> stage = std::make_shared<Stage>(375, 512);
     std::unique_ptr<Renderer> cached = RendererCacheTest::make(true);
     std::unique_ptr<Renderer> direct = RendererCacheTest::make(false);
+    std::shared_ptr<Shape> room = std::make_shared<Shape>();
     std::shared_ptr<Sprite> body = std::make_shared<Sprite>();
     std::vector<std::shared_ptr<Shape>> parts;
 
     void SetUp() override {
-        auto room = std::make_shared<Shape>();
         room->graphics().beginFill(0xF4E8D0);
         room->graphics().drawRect(0, 0, 375, 512);
         stage->addChild(room);
@@ -271,6 +271,46 @@ TEST_F(RendererGroupTest, AGroupedBodyHiddenAndShownAgainIsDrawnWhole) {
     body->setVisible(true);
     cached->render(*stage);
     EXPECT_LE(edgesOff(), kRimPixels);
+}
+
+// The room and the body, still for long, come flattened with the background: a ball
+// rolling over them is the only piece composited. Whatever changes among them is drawn.
+TEST_F(RendererGroupTest, TheStillBottomOfThePictureIsCopiedFlat) {
+    auto ball = std::make_shared<Shape>();
+    ball->graphics().beginFill(0x22AA44);
+    ball->graphics().drawCircle(0, 0, 20);
+    stage->addChild(ball);
+    // Back and forth over the left edge of the room.
+    auto roll = [&](int frame) { ball->setPosition(10 + 3 * (frame % 10), 240 + frame % 7); };
+    for (int frame = 1; frame <= 45; ++frame) {
+        roll(frame);
+        cached->render(*stage);
+    }
+    EXPECT_EQ(cached->lastStats().composited, 1);
+    EXPECT_LE(test::maxDifference(cached->frameImage(), fullRedraw()), 2);
+
+    const std::function<void()> changes[] = {
+        [&] { parts[1]->setVisible(false); },
+        [&] {
+            room->graphics().clear();
+            room->graphics().beginFill(0x224466);
+            room->graphics().drawRect(0, 0, 375, 512);
+        },
+        [&] { parts[3]->setX(30); },
+        [&] { room->setX(12); },
+    };
+    int frame = 46;
+    for (const auto& change : changes) {
+        change();
+        roll(frame++);
+        cached->render(*stage);
+        EXPECT_LE(test::maxDifference(cached->frameImage(), fullRedraw()), 2) << frame;
+        for (int still = 0; still < 35; ++still) {
+            roll(frame++);
+            cached->render(*stage);
+        }
+        EXPECT_LE(test::maxDifference(cached->frameImage(), fullRedraw()), 2) << frame;
+    }
 }
 
 // Art stretched while its scale changes is left as drawn while its edges move by less

@@ -211,6 +211,7 @@ void SceneCompositor::syncNode(Node& node, const DisplayObject& object, const Ma
         node.shownAt = toDevice;
         node.placed.reset();
         node.stretched = false;
+        if (kind != node.kind || version != node.contentVersion) node.contentSync = syncs_;
         node.kind = kind;
         node.contentVersion = version;
         if (kind == ContentKind::None || kind == ContentKind::Bitmap) node.cache.clear();
@@ -352,11 +353,80 @@ void SceneCompositor::syncChildren(Node& node, const DisplayObject& object, cons
 }
 
 void SceneCompositor::draw(cairo_t* cr, const DamageRegion& damage, const PaintContext& ctx,
-                           FrameStats& stats) {
+                           std::uint32_t background, FrameStats& stats) {
     if (!root_ || damage.empty()) return;
     rasterBudget_ = settings_.rasterBudgetPixels;
     ++frame_;
+    pieces_.clear();
+    for (auto& c : root_->children) {
+        if (!collectBackdrop(*c, pieces_)) break;
+    }
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    if (!pieces_.empty() && backdropFor(pieces_, background, damage.width(), damage.height())) {
+        for (Node* n : pieces_) n->inBackdrop = true;
+        cairo_set_source_surface(cr, backdrop_.get(), 0, 0);
+    } else {
+        pieces_.clear();
+        cairo_set_source_rgb(cr, ((background >> 16) & 0xFF) / 255.0,
+                             ((background >> 8) & 0xFF) / 255.0, (background & 0xFF) / 255.0);
+    }
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     for (auto& c : root_->children) drawNode(cr, *c, 1, damage, ctx, stats);
+    for (Node* n : pieces_) n->inBackdrop = false;
+}
+
+bool SceneCompositor::collectBackdrop(Node& node, std::vector<Node*>& pieces) const {
+    // Hidden art paints nothing: the run goes on past it.
+    if (!node.shown) return true;
+    if (node.grouped || node.hadMask || node.worldAlpha < 1) return false;
+    if (node.kind != ContentKind::None) {
+        const bool still = node.kind != ContentKind::Bitmap && node.placed && !node.stretched &&
+                           syncs_ - node.movedSync >= kBackdropSettle &&
+                           syncs_ - node.contentSync >= kBackdropSettle;
+        if (!still) return false;
+        pieces.push_back(&node);
+    }
+    for (const auto& c : node.children) {
+        if (!collectBackdrop(*c, pieces)) return false;
+    }
+    return true;
+}
+
+bool SceneCompositor::backdropFor(const std::vector<Node*>& pieces, std::uint32_t background,
+                                  int width, int height) {
+    bool same = backdrop_ && cairo_image_surface_get_width(backdrop_.get()) == width &&
+                cairo_image_surface_get_height(backdrop_.get()) == height &&
+                backdropBackground_ == background && backdropPieces_.size() == pieces.size();
+    for (std::size_t i = 0; same && i < pieces.size(); ++i) {
+        const BackdropPiece& b = backdropPieces_[i];
+        const Node& n = *pieces[i];
+        same = !b.ref.owner_before(n.ref) && !n.ref.owner_before(b.ref) &&
+               b.version == n.contentVersion && b.rasters == n.rasters && b.at == *n.placed;
+    }
+    if (same) return true;
+
+    if (!backdrop_ || cairo_image_surface_get_width(backdrop_.get()) != width ||
+        cairo_image_surface_get_height(backdrop_.get()) != height) {
+        backdrop_ = makeSurface(width, height);
+        if (!backdrop_) return false;
+    }
+    ContextPtr cr(cairo_create(backdrop_.get()));
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgb(cr.get(), ((background >> 16) & 0xFF) / 255.0,
+                         ((background >> 8) & 0xFF) / 255.0, (background & 0xFF) / 255.0);
+    cairo_paint(cr.get());
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
+    backdropPieces_.clear();
+    for (const Node* n : pieces) {
+        // As drawContent would copy it: the same pixels to the same place.
+        n->cache.composite(cr.get(), n->shownAt, 1);
+        backdropPieces_.push_back({n->ref, n->contentVersion, n->rasters, *n->placed});
+    }
+    cr.reset();
+    cairo_surface_flush(backdrop_.get());
+    backdropBackground_ = background;
+    return true;
 }
 
 void SceneCompositor::drawNode(cairo_t* cr, Node& node, double alpha, const DamageRegion& damage,
@@ -381,7 +451,7 @@ void SceneCompositor::drawNode(cairo_t* cr, Node& node, double alpha, const Dama
         cairo_clip(cr);
         pushLayerGroup(cr);
     }
-    if (node.kind != ContentKind::None && damage.intersects(node.ownBounds)) {
+    if (node.kind != ContentKind::None && !node.inBackdrop && damage.intersects(node.ownBounds)) {
         drawContent(cr, node, *object, inner, ctx, stats);
     }
     for (auto& c : node.children) drawNode(cr, *c, inner, damage, ctx, stats);
@@ -419,6 +489,7 @@ bool SceneCompositor::refresh(LeafCache& cache, Node& node, const DisplayObject&
         if (!cache.rasterise(object, version, node.shownAt, ctx, settings_.maxCachePixels, scope))
             return false;
         ++stats.rasterised;
+        ++node.rasters;
         if (had) rasterBudget_ -= cache.pixels();
     }
     return !cache.empty();

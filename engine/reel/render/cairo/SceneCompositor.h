@@ -3,6 +3,7 @@
 #include "reel/geom/Matrix.h"
 #include "reel/geom/Rectangle.h"
 #include "reel/render/Renderer.h"
+#include "reel/render/cairo/CairoHandles.h"
 #include "reel/render/cairo/LeafCache.h"
 #include "reel/render/cairo/VectorPainter.h"
 
@@ -41,6 +42,10 @@ struct CompositorSettings {
 // since the last drawing and records the areas to draw again; draw() composites what
 // touches those areas.
 //
+// The still art at the bottom of the picture (a room, a bed) is kept flattened, with the
+// background, in one surface of the output's size: a damaged area starts as a copy of
+// it instead of the background and a layer for each of those pieces.
+//
 // A container that only moves, turns or scales as a whole (a carried tool, a breathing
 // body) is drawn from one cache of its subtree: its parts are neither walked nor
 // composited one by one while its inside stays as it is. Cached art composited
@@ -52,7 +57,9 @@ class SceneCompositor {
     // `since` is the stage serial of the last drawing; `everything` ignores it.
     void sync(const Stage& stage, const Matrix& stageToDevice, std::uint64_t since, bool everything,
               DamageRegion& damage);
-    void draw(cairo_t* cr, const DamageRegion& damage, const PaintContext& ctx, FrameStats& stats);
+    // Fills the damaged areas (`cr` clipped to them) from the background (0xRRGGBB) up.
+    void draw(cairo_t* cr, const DamageRegion& damage, const PaintContext& ctx,
+              std::uint32_t background, FrameStats& stats);
     void clear();
 
   private:
@@ -86,6 +93,12 @@ class SceneCompositor {
         std::uint64_t movedSync = 0;
         // Drawn anew at its settled transform in this drawing.
         bool settling = false;
+        // Rasterisations of `cache` so far, and the sync at which the own content last
+        // changed.
+        std::uint64_t rasters = 0;
+        std::uint64_t contentSync = 0;
+        // Drawn by the backdrop in this drawing.
+        bool inBackdrop = false;
         // The whole subtree as one cache (containers only), standing for the children
         // while `grouped`; its version is interiorSync.
         LeafCache group;
@@ -121,6 +134,13 @@ class SceneCompositor {
     // be kept.
     bool refresh(LeafCache& cache, Node& node, const DisplayObject& object, std::uint64_t version,
                  const PaintContext& ctx, LeafCache::Scope scope, FrameStats& stats);
+    // Appends to `pieces` the still, opaque-placed art that paints first; false where the
+    // run of it ends.
+    bool collectBackdrop(Node& node, std::vector<Node*>& pieces) const;
+    // Whether the backdrop holds exactly `pieces` as they are placed now; otherwise
+    // builds it anew from them.
+    bool backdropFor(const std::vector<Node*>& pieces, std::uint32_t background, int width,
+                     int height);
     // Finds art left stretched on screen that has stopped moving, and has it drawn anew
     // (damaged whole) within the frame's budget of pixels.
     void settle(Node& node, DamageRegion& damage, long long& budget);
@@ -146,6 +166,19 @@ class SceneCompositor {
     static constexpr std::uint64_t kSettleFrames = 6;
     // Whether the last drawing left any art stretched.
     bool anyStretched_ = false;
+    // The flattened bottom of the picture, what it holds and the background under it.
+    struct BackdropPiece {
+        std::weak_ptr<DisplayObject> ref;
+        std::uint64_t version = 0;
+        std::uint64_t rasters = 0;
+        PixelRect at;
+    };
+    SurfacePtr backdrop_;
+    std::vector<BackdropPiece> backdropPieces_;
+    std::uint32_t backdropBackground_ = 0;
+    std::vector<Node*> pieces_;
+    // Syncs a piece of art stays unchanged before it joins the backdrop.
+    static constexpr std::uint64_t kBackdropSettle = 30;
     // Syncs so far (one a render, drawn or not).
     std::uint64_t syncs_ = 0;
     // Stretched art whose edges would move by less than this (device pixels) is left on
