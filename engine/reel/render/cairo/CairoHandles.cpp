@@ -4,8 +4,7 @@
 
 namespace reel::cairo {
 
-void pushLayerGroup(cairo_t* cr) {
-    cairo_push_group(cr);
+void markGroupDrawn(cairo_t* cr) {
     cairo_surface_t* group = cairo_get_group_target(cr);
     cairo_surface_flush(group);
     cairo_surface_mark_dirty(group);

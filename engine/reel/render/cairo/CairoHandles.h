@@ -30,12 +30,11 @@ inline cairo_matrix_t toCairo(const Matrix& m) {
     return c;
 }
 
-// cairo_push_group for layers composited from cached pixels. NOTE: cairo turns OVER onto
-// a group that is still clear into SOURCE, and pixman has no fast path for SOURCE from a
-// transformed surface through an alpha: marking the new group dirty keeps OVER (the
-// result is the same, the group being transparent), several times faster for stretched
-// art at an opacity.
-void pushLayerGroup(cairo_t* cr);
+// Marks the group `cr` draws into as drawn on. NOTE: cairo turns OVER onto a group that
+// is still clear into SOURCE (a plain copy for opaque pixels), but pixman has no fast
+// path for SOURCE from a stretched surface through an alpha: marked, the group takes
+// OVER, the same result on a transparent group and several times faster there.
+void markGroupDrawn(cairo_t* cr);
 
 // A new transparent ARGB32 surface; null when the size is not drawable.
 SurfacePtr makeSurface(int width, int height);

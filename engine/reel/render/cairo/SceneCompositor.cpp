@@ -449,7 +449,8 @@ void SceneCompositor::drawNode(cairo_t* cr, Node& node, double alpha, const Dama
         cairo_save(cr);
         cairo_rectangle(cr, x0, y0, std::ceil(b.right()) - x0, std::ceil(b.bottom()) - y0);
         cairo_clip(cr);
-        pushLayerGroup(cr);
+        cairo_push_group(cr);
+        ++layerGroups_;
     }
     if (node.kind != ContentKind::None && !node.inBackdrop && damage.intersects(node.ownBounds)) {
         drawContent(cr, node, *object, inner, ctx, stats);
@@ -457,6 +458,7 @@ void SceneCompositor::drawNode(cairo_t* cr, Node& node, double alpha, const Dama
     for (auto& c : node.children) drawNode(cr, *c, inner, damage, ctx, stats);
     if (!group) return;
 
+    --layerGroups_;
     PatternPtr content(cairo_pop_group(cr));
     if (mask) {
         cairo_push_group(cr);
@@ -506,9 +508,10 @@ void SceneCompositor::drawGroup(cairo_t* cr, Node& node, const DisplayObject& ob
         paintSubtree(cr, object, node.shownAt, alpha, ctx, node.subtreeBounds, true);
         return;
     }
-    node.group.composite(cr, node.shownAt, alpha);
     PixelRect at;
     node.stretched = !node.group.placement(node.shownAt, at);
+    if (node.stretched && alpha < 1 && layerGroups_ > 0) markGroupDrawn(cr);
+    node.group.composite(cr, node.shownAt, alpha);
     if (node.stretched) {
         anyStretched_ = true;
         node.placed.reset();
@@ -522,9 +525,11 @@ void SceneCompositor::drawContent(cairo_t* cr, Node& node, const DisplayObject& 
     ++stats.composited;
     if (node.kind != ContentKind::Bitmap && refresh(node.cache, node, object, node.contentVersion,
                                                     ctx, LeafCache::Scope::Content, stats)) {
-        node.cache.composite(cr, node.shownAt, alpha);
         PixelRect at;
-        if (node.cache.placement(node.shownAt, at)) {
+        const bool copied = node.cache.placement(node.shownAt, at);
+        if (!copied && alpha < 1 && layerGroups_ > 0) markGroupDrawn(cr);
+        node.cache.composite(cr, node.shownAt, alpha);
+        if (copied) {
             // The copy may reach past the content's exact bounds by the rounding: what it
             // covers is what goes when it moves.
             node.placed = at;

@@ -164,6 +164,8 @@ class SceneCompositor {
     std::uint64_t frame_ = 0;
     // Syncs without a change of transform after which stretched art counts as settled.
     static constexpr std::uint64_t kSettleFrames = 6;
+    // Opacity groups open while drawing.
+    int layerGroups_ = 0;
     // Whether the last drawing left any art stretched.
     bool anyStretched_ = false;
     // The flattened bottom of the picture, what it holds and the background under it.
