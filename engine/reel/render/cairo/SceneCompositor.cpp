@@ -272,8 +272,7 @@ void SceneCompositor::syncGroup(Node& node, const DisplayObject& object, bool al
                                 DamageRegion& damage) {
     const Matrix& toDevice = node.toDevice;
     bool same = false;
-    if (!alphaChanged &&
-        node.group.stretchable(node.interiorSync, toDevice, settings_.rescaleTolerance)) {
+    if (!alphaChanged && node.group.stretchable(node.interiorSync, toDevice, stretchReach(node))) {
         PixelRect at;
         if (node.group.placement(toDevice, at)) {
             same = node.placed && at == *node.placed;
@@ -475,16 +474,21 @@ void SceneCompositor::drawNode(cairo_t* cr, Node& node, double alpha, const Dama
     cairo_restore(cr);
 }
 
+double SceneCompositor::stretchReach(const Node& node) const {
+    const bool moving = syncs_ - node.movedSync < kSettleFrames;
+    return settings_.rescaleTolerance * (moving ? kMotionStretch : 1);
+}
+
 bool SceneCompositor::refresh(LeafCache& cache, Node& node, const DisplayObject& object,
                               std::uint64_t version, const PaintContext& ctx,
                               LeafCache::Scope scope, FrameStats& stats) {
     const double tolerance = settings_.rescaleTolerance;
-    // A change of scale is drawn anew for a budget of pixels a frame, and not for art
-    // drawn anew only a few frames ago (a pulse, a throb): that is stretched from its
-    // cache meanwhile, within the tolerance.
+    // A change of scale is drawn anew for a budget of pixels a frame, and not while the
+    // art is still changing scale (a pulse, a throb, a bounce): that is stretched from its
+    // cache meanwhile, and drawn anew once it settles.
     const bool wait = !node.settling &&
                       (cache.pixels() > rasterBudget_ || syncs_ - node.movedSync < kSettleFrames) &&
-                      cache.stretchable(version, node.shownAt, tolerance);
+                      cache.stretchable(version, node.shownAt, stretchReach(node));
     node.settling = false;
     if (!wait && !cache.fits(version, node.shownAt, tolerance)) {
         const bool had = !cache.empty();

@@ -141,6 +141,9 @@ class SceneCompositor {
     // builds it anew from them.
     bool backdropFor(const std::vector<Node*>& pieces, std::uint32_t background, int width,
                      int height);
+    // How far cached pixels may be stretched to stand for the art: further while it is
+    // moving, the blur of a stretch being lost in the motion.
+    double stretchReach(const Node& node) const;
     // Finds art left stretched on screen that has stopped moving, and has it drawn anew
     // (damaged whole) within the frame's budget of pixels.
     void settle(Node& node, DamageRegion& damage, long long& budget);
@@ -164,6 +167,9 @@ class SceneCompositor {
     std::uint64_t frame_ = 0;
     // Syncs without a change of transform after which stretched art counts as settled.
     static constexpr std::uint64_t kSettleFrames = 6;
+    // Times the rescale tolerance art still moving may be stretched (a shock's bounce of
+    // a tenth is stretched, not drawn anew at its peak).
+    static constexpr double kMotionStretch = 3;
     // Opacity groups open while drawing.
     int layerGroups_ = 0;
     // Whether the last drawing left any art stretched.
