@@ -365,6 +365,12 @@ void SceneCompositor::draw(cairo_t* cr, const DamageRegion& damage, const PaintC
         for (Node* n : pieces_) n->inBackdrop = true;
         cairo_set_source_surface(cr, backdrop_.get(), 0, 0);
     } else {
+        if (pieces_.empty()) {
+            // Nothing still at the bottom: the pixels and the pieces go (the pieces' art
+            // may be on its way out).
+            backdrop_.reset();
+            backdropPieces_.clear();
+        }
         pieces_.clear();
         cairo_set_source_rgb(cr, ((background >> 16) & 0xFF) / 255.0,
                              ((background >> 8) & 0xFF) / 255.0, (background & 0xFF) / 255.0);
