@@ -100,6 +100,7 @@ void SceneCompositor::settle(Node& node, DamageRegion& damage, long long& budget
             drawn = drawn.united(node.grouped ? subtreeDeviceBounds(*object, node.toDevice)
                                               : contentDeviceBounds(*object, node.toDevice));
             damage.add(drawn);
+            node.subtreeBounds = node.subtreeBounds.united(drawn);
         }
     }
     if (node.grouped) return;
