@@ -41,6 +41,8 @@ Rectangle toRectangle(const PixelRect& r) {
 void SceneCompositor::clear() {
     root_.reset();
     stage_ = nullptr;
+    backdrop_.reset();
+    backdropPieces_.clear();
 }
 
 void SceneCompositor::sync(const Stage& stage, const Matrix& stageToDevice, std::uint64_t since,

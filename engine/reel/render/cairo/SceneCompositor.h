@@ -130,8 +130,8 @@ class SceneCompositor {
     void ungroup(Node& node, DamageRegion& damage);
     void drawGroup(cairo_t* cr, Node& node, const DisplayObject& object, double alpha,
                    const PaintContext& ctx, FrameStats& stats);
-    // Re-rasterises `cache` at `at` where the frame's budget allows; false when it cannot
-    // be kept.
+    // Re-rasterises `cache` at the node's shownAt where it no longer stands for the art and
+    // the frame's budget allows; false when the art cannot be kept as pixels.
     bool refresh(LeafCache& cache, Node& node, const DisplayObject& object, std::uint64_t version,
                  const PaintContext& ctx, LeafCache::Scope scope, FrameStats& stats);
     // Appends to `pieces` the still, opaque-placed art that paints first; false where the
