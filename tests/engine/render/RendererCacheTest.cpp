@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +29,8 @@ class RendererCacheTest : public ::testing::Test {
         scene = demo::buildDemoScene(*stage);
         cached->render(*stage);
     }
+
+  public:
     static std::unique_ptr<Renderer> make(bool caching) {
         RendererOptions o;
         o.width = 375;
@@ -35,6 +38,8 @@ class RendererCacheTest : public ::testing::Test {
         o.caching = caching;
         return createRenderer(o);
     }
+
+  protected:
     int differenceAfterRender() {
         cached->render(*stage);
         direct->invalidate();
@@ -177,6 +182,163 @@ TEST_F(RendererCacheTest, ArtIsRasterisedAgainOnlyWhenItsScaleChangesNotably) {
     cached->render(*stage);
     EXPECT_EQ(cached->lastStats().rasterised, 1);
     EXPECT_LE(differenceAfterRender(), 2);
+}
+
+// A body of overlapping parts on a plain room, scaled as a whole the way a breathing
+// patient is, without the demo scene around it.
+class RendererGroupTest : public ::testing::Test {
+  protected:
+    static constexpr int kParts = 6;
+    std::shared_ptr<Stage> stage = std::make_shared<Stage>(375, 512);
+    std::unique_ptr<Renderer> cached = RendererCacheTest::make(true);
+    std::unique_ptr<Renderer> direct = RendererCacheTest::make(false);
+    std::shared_ptr<Shape> room = std::make_shared<Shape>();
+    std::shared_ptr<Sprite> body = std::make_shared<Sprite>();
+    std::vector<std::shared_ptr<Shape>> parts;
+
+    void SetUp() override {
+        room->graphics().beginFill(0xF4E8D0);
+        room->graphics().drawRect(0, 0, 375, 512);
+        stage->addChild(room);
+        for (int i = 0; i < kParts; ++i) {
+            auto part = std::make_shared<Shape>();
+            part->graphics().lineStyle(3, 0x442211);
+            part->graphics().beginFill(0x3366CC + 0x221100 * static_cast<unsigned>(i));
+            part->graphics().drawEllipse(-60 + 8 * i, -120 + 30 * i, 120 - 10 * i, 90);
+            body->addChild(part);
+            parts.push_back(part);
+        }
+        body->setPosition(190, 260);
+        stage->addChild(body);
+        cached->render(*stage);
+    }
+    // One frame of a breath: the body swells by up to 2 % in height.
+    void breathe(int frame) { body->setScaleY(1 + 0.02 * std::sin(frame * 0.1)); }
+    Image fullRedraw() {
+        direct->invalidate();
+        direct->render(*stage);
+        return direct->frameImage();
+    }
+    int edgesOff() {
+        return test::countDifferent(cached->frameImage(), fullRedraw(), kEdgeThreshold);
+    }
+};
+
+TEST_F(RendererGroupTest, ABodyScaledAsAWholeIsCompositedAsOnePiece) {
+    // Half a breath at once: every part moves visibly.
+    breathe(16);
+    cached->render(*stage);
+    // The room and every part.
+    EXPECT_EQ(cached->lastStats().composited, kParts + 1);
+    int drawn = 0;
+    for (int frame = 2; frame <= 40; ++frame) {
+        breathe(frame);
+        if (!cached->render(*stage)) continue;
+        ++drawn;
+        if (frame > 20) {
+            EXPECT_LE(cached->lastStats().composited, 2) << frame;
+        }
+    }
+    EXPECT_GT(drawn, 5);
+    EXPECT_LE(edgesOff(), kRimPixels);
+}
+
+TEST_F(RendererGroupTest, APartChangedInsideAGroupedBodyIsDrawn) {
+    for (int frame = 1; frame <= 30; ++frame) {
+        breathe(frame);
+        cached->render(*stage);
+    }
+    parts[2]->setX(40);
+    EXPECT_TRUE(cached->render(*stage));
+    EXPECT_LE(edgesOff(), kRimPixels);
+    // Nothing is left where the part was, and the parts are drawn one by one again.
+    EXPECT_LE(test::countDifferent(cached->frameImage(), direct->frameImage(), 30), kRimPixels);
+    body->setScaleY(1.04);
+    cached->render(*stage);
+    EXPECT_GE(cached->lastStats().composited, kParts);
+    EXPECT_LE(edgesOff(), kRimPixels);
+}
+
+TEST_F(RendererGroupTest, AGroupedBodyHiddenAndShownAgainIsDrawnWhole) {
+    for (int frame = 1; frame <= 30; ++frame) {
+        breathe(frame);
+        cached->render(*stage);
+    }
+    body->setVisible(false);
+    cached->render(*stage);
+    EXPECT_EQ(test::countDifferent(cached->frameImage(), fullRedraw(), 30), 0);
+    breathe(31);
+    body->setVisible(true);
+    cached->render(*stage);
+    EXPECT_LE(edgesOff(), kRimPixels);
+}
+
+// The room and the body, still for long, come flattened with the background: a ball
+// rolling over them is the only piece composited. Whatever changes among them is drawn.
+TEST_F(RendererGroupTest, TheStillBottomOfThePictureIsCopiedFlat) {
+    auto ball = std::make_shared<Shape>();
+    ball->graphics().beginFill(0x22AA44);
+    ball->graphics().drawCircle(0, 0, 20);
+    stage->addChild(ball);
+    // Back and forth over the left edge of the room.
+    auto roll = [&](int frame) { ball->setPosition(10 + 3 * (frame % 10), 240 + frame % 7); };
+    for (int frame = 1; frame <= 45; ++frame) {
+        roll(frame);
+        cached->render(*stage);
+    }
+    EXPECT_EQ(cached->lastStats().composited, 1);
+    EXPECT_LE(test::maxDifference(cached->frameImage(), fullRedraw()), 2);
+
+    const std::function<void()> changes[] = {
+        [&] { parts[1]->setVisible(false); },
+        [&] {
+            room->graphics().clear();
+            room->graphics().beginFill(0x224466);
+            room->graphics().drawRect(0, 0, 375, 512);
+        },
+        [&] { parts[3]->setX(30); },
+        [&] { room->setX(12); },
+    };
+    int frame = 46;
+    for (const auto& change : changes) {
+        change();
+        roll(frame++);
+        cached->render(*stage);
+        EXPECT_LE(test::maxDifference(cached->frameImage(), fullRedraw()), 2) << frame;
+        for (int still = 0; still < 35; ++still) {
+            roll(frame++);
+            cached->render(*stage);
+        }
+        EXPECT_LE(test::maxDifference(cached->frameImage(), fullRedraw()), 2) << frame;
+    }
+}
+
+// Art stretched while its scale changes is left as drawn while its edges move by less
+// than half a pixel, and drawn anew, sharp, once it stops.
+TEST_F(RendererGroupTest, StretchedArtIsDrawnAnewOnceItSettles) {
+    auto disc = std::make_shared<Shape>();
+    disc->graphics().beginFill(0xCC3344);
+    disc->graphics().drawCircle(0, 0, 50);
+    disc->setPosition(90, 90);
+    stage->addChild(disc);
+    cached->render(*stage);
+    for (int frame = 1; frame <= 10; ++frame) {
+        disc->setScale(1 + 0.003 * frame);
+        cached->render(*stage);
+        EXPECT_EQ(cached->lastStats().rasterised, 0) << frame;
+    }
+    // Less than half a pixel at the rim: nothing to draw.
+    disc->setScale(1.0302);
+    EXPECT_FALSE(cached->render(*stage));
+    EXPECT_LE(edgesOff(), kRimPixels);
+    int rasterised = 0;
+    for (int frame = 0; frame < 10; ++frame) {
+        cached->render(*stage);
+        rasterised += cached->lastStats().rasterised;
+    }
+    EXPECT_EQ(rasterised, 1);
+    EXPECT_FALSE(cached->render(*stage));
+    EXPECT_LE(test::maxDifference(cached->frameImage(), fullRedraw()), 2);
 }
 
 }  // namespace

@@ -48,6 +48,8 @@ class RealFramesTest : public ::testing::TestWithParam<PathCase> {};
 
 // Cached art is copied to whole pixels and lags a change of scale by up to a pixel:
 // edges may differ, in a thin rim of them; stale or misplaced art would cover areas.
+// Four seconds of play take in a breath of the cat, a shock and its bounce, and parts
+// drawn as one piece and then part by part again.
 TEST_P(RealFramesTest, CachedFramesMatchAFullRedrawWithinTheEdges) {
     constexpr int kWidth = 750, kHeight = 1024;
     RealLevel level(kWidth, kHeight, true);
@@ -58,7 +60,7 @@ TEST_P(RealFramesTest, CachedFramesMatchAFullRedrawWithinTheEdges) {
     const auto full = reel::createRenderer(options);
     level.prepare(GetParam().path);
     int compared = 0;
-    for (int frame = 1; frame <= 90; ++frame) {
+    for (int frame = 1; frame <= 240; ++frame) {
         if (!level.frame(GetParam().path)) break;
         if (frame % 10 != 0) continue;
         full->invalidate();

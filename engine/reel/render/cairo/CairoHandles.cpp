@@ -4,6 +4,12 @@
 
 namespace reel::cairo {
 
+void markGroupDrawn(cairo_t* cr) {
+    cairo_surface_t* group = cairo_get_group_target(cr);
+    cairo_surface_flush(group);
+    cairo_surface_mark_dirty(group);
+}
+
 SurfacePtr makeSurface(int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
     SurfacePtr s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));

@@ -30,6 +30,12 @@ inline cairo_matrix_t toCairo(const Matrix& m) {
     return c;
 }
 
+// Marks the group `cr` draws into as drawn on. NOTE: cairo turns OVER onto a group that
+// is still clear into SOURCE (a plain copy for opaque pixels), but pixman has no fast
+// path for SOURCE from a stretched surface through an alpha: marked, the group takes
+// OVER, the same result on a transparent group and several times faster there.
+void markGroupDrawn(cairo_t* cr);
+
 // A new transparent ARGB32 surface; null when the size is not drawable.
 SurfacePtr makeSurface(int width, int height);
 // A Cairo surface with a copy of the image's pixels (both premultiplied ARGB32).

@@ -80,15 +80,15 @@ bool CairoRenderer::render(Stage& stage) {
     for (const PixelRect& r : damage_.rects())
         cairo_rectangle(cr.get(), r.x, r.y, r.width, r.height);
     cairo_clip(cr.get());
-    const std::uint32_t bg = options_.background;
-    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgb(cr.get(), ((bg >> 16) & 0xFF) / 255.0, ((bg >> 8) & 0xFF) / 255.0,
-                         (bg & 0xFF) / 255.0);
-    cairo_paint(cr.get());
-    cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
     if (options_.caching) {
-        compositor_.draw(cr.get(), damage_, ctx, stats_);
+        compositor_.draw(cr.get(), damage_, ctx, options_.background, stats_);
     } else {
+        const std::uint32_t bg = options_.background;
+        cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgb(cr.get(), ((bg >> 16) & 0xFF) / 255.0, ((bg >> 8) & 0xFF) / 255.0,
+                             (bg & 0xFF) / 255.0);
+        cairo_paint(cr.get());
+        cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
         paintSubtree(cr.get(), stage, stretch, 1, ctx,
                      {0, 0, static_cast<double>(width_), static_cast<double>(height_)}, true);
     }

@@ -23,6 +23,8 @@ class DamageRegion {
     // Merges; call once everything is added.
     void finish();
 
+    int width() const { return width_; }
+    int height() const { return height_; }
     bool empty() const { return rects_.empty(); }
     const std::vector<PixelRect>& rects() const { return rects_; }
     bool intersects(const Rectangle& deviceArea) const;

@@ -84,13 +84,15 @@ long long LeafCache::pixels() const {
 }
 
 bool LeafCache::rasterise(const DisplayObject& object, std::uint64_t version,
-                          const Matrix& toDevice, const PaintContext& ctx, long long maxPixels) {
+                          const Matrix& toDevice, const PaintContext& ctx, long long maxPixels,
+                          Scope scope) {
     surface_.reset();
     if (!toDevice.isInvertible()) return false;
     const double ix = std::floor(toDevice.tx), iy = std::floor(toDevice.ty);
     const Matrix phase{toDevice.a, toDevice.b,       toDevice.c,
                        toDevice.d, toDevice.tx - ix, toDevice.ty - iy};
-    const Rectangle area = contentDeviceBounds(object, phase);
+    const Rectangle area = scope == Scope::Content ? contentDeviceBounds(object, phase)
+                                                   : subtreeDeviceBounds(object, phase);
     if (area.isEmpty() || !std::isfinite(area.width) || !std::isfinite(area.height)) return false;
     const double x0 = std::floor(area.left()), y0 = std::floor(area.top());
     const double w = std::ceil(area.right()) - x0, h = std::ceil(area.bottom()) - y0;
@@ -101,8 +103,14 @@ bool LeafCache::rasterise(const DisplayObject& object, std::uint64_t version,
     ContextPtr cr(cairo_create(surface.get()));
     const cairo_matrix_t m =
         toCairo({phase.a, phase.b, phase.c, phase.d, phase.tx - x0, phase.ty - y0});
-    cairo_set_matrix(cr.get(), &m);
-    paintContent(cr.get(), object, 1, ctx);
+    if (scope == Scope::Content) {
+        cairo_set_matrix(cr.get(), &m);
+        paintContent(cr.get(), object, 1, ctx);
+    } else {
+        paintSubtree(cr.get(), object,
+                     {phase.a, phase.b, phase.c, phase.d, phase.tx - x0, phase.ty - y0}, 1, ctx,
+                     {0, 0, w, h}, true);
+    }
     cr.reset();
     cairo_surface_flush(surface.get());
 
@@ -134,6 +142,23 @@ bool LeafCache::placement(const Matrix& toDevice, PixelRect& at) const {
     at = {static_cast<int>(std::round(centre.x + toDevice.tx - w / 2.0)),
           static_cast<int>(std::round(centre.y + toDevice.ty - h / 2.0)), w, h};
     return true;
+}
+
+Rectangle LeafCache::deviceBounds(const Matrix& toDevice) const {
+    if (!surface_) return {};
+    PixelRect at;
+    if (placement(toDevice, at)) {
+        return {static_cast<double>(at.x), static_cast<double>(at.y), static_cast<double>(at.width),
+                static_cast<double>(at.height)};
+    }
+    const Matrix k = stretchTo(toDevice);
+    const Point off = k.apply({originX_ - fracX_, originY_ - fracY_});
+    const Matrix place{k.a, k.b, k.c, k.d, off.x + toDevice.tx, off.y + toDevice.ty};
+    // Bilinear filtering reaches half a pixel past the stretched edges.
+    return place
+        .applyBounds({0, 0, static_cast<double>(cairo_image_surface_get_width(surface_.get())),
+                      static_cast<double>(cairo_image_surface_get_height(surface_.get()))})
+        .inflated(1, 1);
 }
 
 void LeafCache::composite(cairo_t* cr, const Matrix& toDevice, double alpha) const {

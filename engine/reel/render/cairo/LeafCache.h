@@ -9,17 +9,21 @@
 
 namespace reel::cairo {
 
-// One object's own content rasterised at its on-screen transform, composited each
-// frame instead of painting the vectors again. The pixels stand for the content while
-// its version holds and its on-screen transform differs by a move, by a change of scale
-// too small to see (kVisibleDriftPx), or by a turn within the tolerance. Moves and
-// unseen scale changes are plain copies to whole pixels; a turn is composited
-// transformed; a visible change of scale alone is rasterised anew.
+// One object's own content (or its whole subtree) rasterised at its on-screen
+// transform, composited each frame instead of painting the vectors again. The pixels stand for the
+// content while its version holds and its on-screen transform differs by a move, by a change of
+// scale too small to see (kVisibleDriftPx), or by a turn within the tolerance. Moves and unseen
+// scale changes are plain copies to whole pixels; a turn is composited transformed; a visible
+// change of scale alone is rasterised anew.
 class LeafCache {
   public:
     // A cache whose edges would land this many device pixels or fewer from the
     // content's when copied unscaled is copied (half of it on each side).
     static constexpr double kVisibleDriftPx = 1.0;
+
+    // What the pixels hold: the object's own content, or the object with its children (its
+    // own place, alpha, visibility and mask left out, as in a snapshot).
+    enum class Scope { Content, Subtree };
 
     bool empty() const { return !surface_; }
     void clear() { surface_.reset(); }
@@ -33,11 +37,14 @@ class LeafCache {
     // False when the content is too large to keep (`maxPixels`) or cannot be drawn; the
     // caller paints it directly then.
     bool rasterise(const DisplayObject& object, std::uint64_t version, const Matrix& toDevice,
-                   const PaintContext& ctx, long long maxPixels);
+                   const PaintContext& ctx, long long maxPixels, Scope scope = Scope::Content);
     // Where a copy of the pixels lands for `toDevice`; false when they would be
     // stretched instead.
     bool placement(const Matrix& toDevice, PixelRect& at) const;
     void composite(cairo_t* cr, const Matrix& toDevice, double alpha) const;
+    // The device area the pixels cover when composited for `toDevice` (empty when there
+    // are none).
+    Rectangle deviceBounds(const Matrix& toDevice) const;
 
   private:
     Matrix stretchTo(const Matrix& toDevice) const;

@@ -5,6 +5,7 @@
 #include "reel/render/cairo/DamageRegion.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace reel::cairo {
 
@@ -15,11 +16,33 @@ bool sameObject(const std::weak_ptr<DisplayObject>& ref, const std::shared_ptr<D
     return !ref.owner_before(p) && !p.owner_before(ref);
 }
 
+// The farthest a point of `local` lands under `q` from where it lands under `p` (device
+// pixels). The distance is convex in the point, so a corner is the farthest.
+double shiftBetween(const Matrix& p, const Matrix& q, const Rectangle& local) {
+    const Point corners[] = {{local.left(), local.top()},
+                             {local.right(), local.top()},
+                             {local.left(), local.bottom()},
+                             {local.right(), local.bottom()}};
+    double worst = 0;
+    for (const Point& c : corners) {
+        const Point a = p.apply(c), b = q.apply(c);
+        worst = std::max(worst, std::hypot(a.x - b.x, a.y - b.y));
+    }
+    return worst;
+}
+
+Rectangle toRectangle(const PixelRect& r) {
+    return {static_cast<double>(r.x), static_cast<double>(r.y), static_cast<double>(r.width),
+            static_cast<double>(r.height)};
+}
+
 }  // namespace
 
 void SceneCompositor::clear() {
     root_.reset();
     stage_ = nullptr;
+    backdrop_.reset();
+    backdropPieces_.clear();
 }
 
 void SceneCompositor::sync(const Stage& stage, const Matrix& stageToDevice, std::uint64_t since,
@@ -32,20 +55,60 @@ void SceneCompositor::sync(const Stage& stage, const Matrix& stageToDevice, std:
     if (!(stageToDevice == stageToDevice_)) everything = true;
     stageToDevice_ = stageToDevice;
     since_ = since;
+    ++syncs_;
+    maxGroupPixels_ = std::min(
+        settings_.maxCachePixels,
+        static_cast<long long>(settings_.maxGroupShare * damage.width() * damage.height()));
     if (everything) damage.addAll();
     Node& root = *root_;
     const bool changed = everything || stage.changedSince(since);
-    if (!changed) return;
-    root.object = &stage;
-    root.synced = true;
-    root.shown = true;
-    root.toDevice = stageToDevice;
-    syncChildren(root, stage, stageToDevice, 1, everything, damage);
+    if (changed) {
+        root.object = &stage;
+        root.synced = true;
+        root.shown = true;
+        root.toDevice = stageToDevice;
+        syncChildren(root, stage, stageToDevice, 1, everything, damage);
+    }
+    if (anyStretched_) {
+        anyStretched_ = false;
+        long long budget = settings_.rasterBudgetPixels;
+        for (const auto& c : root.children) settle(*c, damage, budget);
+    }
+    if (!changed && !anyStretched_) return;
     root.subtreeBounds = {};
     root.leaves = 0;
     for (const auto& c : root.children) {
         root.subtreeBounds = root.subtreeBounds.united(c->subtreeBounds);
         root.leaves += c->leaves;
+    }
+}
+
+void SceneCompositor::settle(Node& node, DamageRegion& damage, long long& budget) {
+    if (!node.shown) return;
+    if (node.stretched) {
+        anyStretched_ = true;
+        LeafCache& cache = node.grouped ? node.group : node.cache;
+        const std::uint64_t version = node.grouped ? node.interiorSync : node.contentVersion;
+        const std::shared_ptr<DisplayObject> object = node.ref.lock();
+        // One piece a frame however large, more while they fit the budget.
+        const bool affordable = cache.pixels() <= budget || budget == settings_.rasterBudgetPixels;
+        if (object && budget > 0 && affordable && syncs_ - node.movedSync >= kSettleFrames &&
+            !cache.fits(version, node.toDevice, settings_.rescaleTolerance)) {
+            budget -= cache.pixels();
+            node.settling = true;
+            node.shownAt = node.toDevice;
+            Rectangle& drawn = node.grouped ? node.subtreeBounds : node.ownBounds;
+            damage.add(drawn);
+            drawn = drawn.united(node.grouped ? subtreeDeviceBounds(*object, node.toDevice)
+                                              : contentDeviceBounds(*object, node.toDevice));
+            damage.add(drawn);
+            node.subtreeBounds = node.subtreeBounds.united(drawn);
+        }
+    }
+    if (node.grouped) return;
+    for (const auto& c : node.children) {
+        settle(*c, damage, budget);
+        node.subtreeBounds = node.subtreeBounds.united(c->subtreeBounds);
     }
 }
 
@@ -71,6 +134,8 @@ void SceneCompositor::forgetShown(Node& node) {
     // it shows again, every part of it is new, however long it stayed hidden and whatever
     // changed meanwhile.
     node.shown = false;
+    node.grouped = false;
+    node.stretched = false;
     node.placed.reset();
     node.ownBounds = {};
     node.subtreeBounds = {};
@@ -87,10 +152,14 @@ void SceneCompositor::syncNode(Node& node, const DisplayObject& object, const Ma
 
     const double worldAlpha = parentAlpha * object.alpha();
     const bool show = object.visible() && worldAlpha > 0 && !object.maskOwner();
-    const bool moved = !node.synced || !(toDevice == node.toDevice) ||
-                       worldAlpha != node.worldAlpha || show != node.shown;
+    bool moved = !node.synced || !(toDevice == node.toDevice) || worldAlpha != node.worldAlpha ||
+                 show != node.shown;
     const bool wasShown = node.synced && node.shown;
     const double oldAlpha = node.worldAlpha;
+    const ContentKind kind = contentKind(object);
+    if (!node.synced || interiorChanged(node, object, kind)) node.interiorSync = syncs_;
+    const bool inside = node.interiorSync == syncs_;
+    if (!(toDevice == node.toDevice) || !node.synced) node.movedSync = syncs_;
     node.synced = true;
     node.object = &object;
     node.toDevice = toDevice;
@@ -106,24 +175,46 @@ void SceneCompositor::syncNode(Node& node, const DisplayObject& object, const Ma
     }
     node.shown = true;
 
-    const ContentKind kind = contentKind(object);
+    if (node.grouped) {
+        // A mask set on it since is drawn by the parts again.
+        if (!inside && !node.group.empty() && !object.mask()) {
+            syncGroup(node, object, worldAlpha != oldAlpha, damage);
+            return;
+        }
+        ungroup(node, damage);
+        moved = true;
+    }
+
     const std::uint64_t version = object.contentVersion();
-    // Cached pixels that would be copied to the very place they were copied to last:
-    // what the object shows has not changed, however its transform did.
-    PixelRect at;
-    const bool samePixels = moved && kind == node.kind && version == node.contentVersion &&
-                            wasShown && worldAlpha == oldAlpha && node.placed &&
-                            !node.cache.empty() && node.cache.placement(toDevice, at) &&
-                            at == *node.placed;
+    // What is on screen stands for the content, however its transform moved: cached
+    // pixels that would be copied to the very place they were copied to last, or that
+    // were stretched and would not visibly move.
+    bool samePixels = false;
+    if (moved && kind == node.kind && version == node.contentVersion && wasShown &&
+        worldAlpha == oldAlpha && !node.cache.empty()) {
+        PixelRect at;
+        if (node.cache.placement(toDevice, at)) {
+            samePixels = node.placed && at == *node.placed;
+        } else {
+            samePixels =
+                node.stretched &&
+                shiftBetween(node.shownAt, toDevice, object.contentBounds(true)) < kVisibleShiftPx;
+        }
+    }
     if (samePixels) {
-        // Its own content stands; its children are looked at below.
+        // Its own content stands; its children are looked at below. A copy lands where it
+        // did; stretched pixels stay drawn at the transform they were drawn with.
+        if (node.placed) node.shownAt = toDevice;
     } else if (moved || kind != node.kind || version != node.contentVersion) {
         const Rectangle own =
             kind == ContentKind::None ? Rectangle{} : contentDeviceBounds(object, toDevice);
         damage.add(node.ownBounds);
         damage.add(own);
         node.ownBounds = own;
+        node.shownAt = toDevice;
         node.placed.reset();
+        node.stretched = false;
+        if (kind != node.kind || version != node.contentVersion) node.contentSync = syncs_;
         node.kind = kind;
         node.contentVersion = version;
         if (kind == ContentKind::None || kind == ContentKind::Bitmap) node.cache.clear();
@@ -135,13 +226,89 @@ void SceneCompositor::syncNode(Node& node, const DisplayObject& object, const Ma
 
     node.subtreeBounds = node.ownBounds;
     node.leaves = kind == ContentKind::None ? 0 : 1;
+    node.masksBelow = node.hadMask || object.maskOwner() != nullptr;
     for (const auto& c : node.children) {
         node.subtreeBounds = node.subtreeBounds.united(c->subtreeBounds);
         node.leaves += c->leaves;
+        node.masksBelow = node.masksBelow || c->masksBelow;
     }
     if (maskChanged) {
         damage.add(before);
         damage.add(node.subtreeBounds);
+    }
+    if (groupable(node)) {
+        // From now on one cache stands for the parts; it is drawn whole once, so that
+        // nothing of the parts' own placing shows beside it.
+        node.grouped = true;
+        node.groupLocal = object.getBounds(&object);
+        node.shownAt = toDevice;
+        node.placed.reset();
+        node.stretched = false;
+        node.subtreeBounds = node.subtreeBounds.united(subtreeDeviceBounds(object, toDevice));
+        damage.add(node.subtreeBounds);
+    }
+}
+
+bool SceneCompositor::interiorChanged(const Node& node, const DisplayObject& object,
+                                      ContentKind kind) const {
+    if (kind != node.kind || object.contentVersion() != node.contentVersion) return true;
+    const DisplayObjectContainer* container = object.asContainer();
+    if (!container) return false;
+    const auto& kids = container->children();
+    if (kids.size() != node.children.size()) return true;
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+        if (!sameObject(node.children[i]->ref, kids[i]) || kids[i]->changedSince(since_))
+            return true;
+    }
+    return false;
+}
+
+bool SceneCompositor::groupable(const Node& node) const {
+    if (node.grouped || node.children.empty() || node.leaves < 2 || node.masksBelow) return false;
+    const int settle = std::max(node.groupSettle, settings_.groupSettleFrames);
+    if (syncs_ - node.interiorSync < static_cast<std::uint64_t>(settle)) return false;
+    const Rectangle& b = node.subtreeBounds;
+    return !b.isEmpty() && b.width * b.height <= static_cast<double>(maxGroupPixels_);
+}
+
+void SceneCompositor::syncGroup(Node& node, const DisplayObject& object, bool alphaChanged,
+                                DamageRegion& damage) {
+    const Matrix& toDevice = node.toDevice;
+    bool same = false;
+    if (!alphaChanged && node.group.stretchable(node.interiorSync, toDevice, stretchReach(node))) {
+        PixelRect at;
+        if (node.group.placement(toDevice, at)) {
+            same = node.placed && at == *node.placed;
+        } else {
+            same = node.stretched &&
+                   shiftBetween(node.shownAt, toDevice, node.groupLocal) < kVisibleShiftPx;
+        }
+    }
+    if (same) {
+        if (node.placed) node.shownAt = toDevice;
+        return;
+    }
+    damage.add(node.subtreeBounds);
+    node.shownAt = toDevice;
+    node.placed.reset();
+    node.stretched = false;
+    // Where it lands now, whether the cache is copied, stretched or drawn anew.
+    node.subtreeBounds =
+        subtreeDeviceBounds(object, toDevice).united(node.group.deviceBounds(toDevice));
+    damage.add(node.subtreeBounds);
+}
+
+void SceneCompositor::ungroup(Node& node, DamageRegion& damage) {
+    damage.add(node.subtreeBounds);
+    node.grouped = false;
+    node.placed.reset();
+    node.stretched = false;
+    node.ownBounds = {};
+    // An inside that changes again waits longer before it is grouped again.
+    node.groupSettle =
+        std::min(kMaxGroupSettle, std::max(settings_.groupSettleFrames, node.groupSettle * 2));
+    for (const auto& c : node.children) {
+        if (c->shown) forgetShown(*c);
     }
 }
 
@@ -188,11 +355,86 @@ void SceneCompositor::syncChildren(Node& node, const DisplayObject& object, cons
 }
 
 void SceneCompositor::draw(cairo_t* cr, const DamageRegion& damage, const PaintContext& ctx,
-                           FrameStats& stats) {
+                           std::uint32_t background, FrameStats& stats) {
     if (!root_ || damage.empty()) return;
     rasterBudget_ = settings_.rasterBudgetPixels;
     ++frame_;
+    pieces_.clear();
+    for (auto& c : root_->children) {
+        if (!collectBackdrop(*c, pieces_)) break;
+    }
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    if (!pieces_.empty() && backdropFor(pieces_, background, damage.width(), damage.height())) {
+        for (Node* n : pieces_) n->inBackdrop = true;
+        cairo_set_source_surface(cr, backdrop_.get(), 0, 0);
+    } else {
+        if (pieces_.empty()) {
+            // Nothing still at the bottom: the pixels and the pieces go (the pieces' art
+            // may be on its way out).
+            backdrop_.reset();
+            backdropPieces_.clear();
+        }
+        pieces_.clear();
+        cairo_set_source_rgb(cr, ((background >> 16) & 0xFF) / 255.0,
+                             ((background >> 8) & 0xFF) / 255.0, (background & 0xFF) / 255.0);
+    }
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     for (auto& c : root_->children) drawNode(cr, *c, 1, damage, ctx, stats);
+    for (Node* n : pieces_) n->inBackdrop = false;
+}
+
+bool SceneCompositor::collectBackdrop(Node& node, std::vector<Node*>& pieces) const {
+    // Hidden art paints nothing: the run goes on past it.
+    if (!node.shown) return true;
+    if (node.grouped || node.hadMask || node.worldAlpha < 1) return false;
+    if (node.kind != ContentKind::None) {
+        const bool still = node.kind != ContentKind::Bitmap && node.placed && !node.stretched &&
+                           syncs_ - node.movedSync >= kBackdropSettle &&
+                           syncs_ - node.contentSync >= kBackdropSettle;
+        if (!still) return false;
+        pieces.push_back(&node);
+    }
+    for (const auto& c : node.children) {
+        if (!collectBackdrop(*c, pieces)) return false;
+    }
+    return true;
+}
+
+bool SceneCompositor::backdropFor(const std::vector<Node*>& pieces, std::uint32_t background,
+                                  int width, int height) {
+    bool same = backdrop_ && cairo_image_surface_get_width(backdrop_.get()) == width &&
+                cairo_image_surface_get_height(backdrop_.get()) == height &&
+                backdropBackground_ == background && backdropPieces_.size() == pieces.size();
+    for (std::size_t i = 0; same && i < pieces.size(); ++i) {
+        const BackdropPiece& b = backdropPieces_[i];
+        const Node& n = *pieces[i];
+        same = !b.ref.owner_before(n.ref) && !n.ref.owner_before(b.ref) &&
+               b.version == n.contentVersion && b.rasters == n.rasters && b.at == *n.placed;
+    }
+    if (same) return true;
+
+    if (!backdrop_ || cairo_image_surface_get_width(backdrop_.get()) != width ||
+        cairo_image_surface_get_height(backdrop_.get()) != height) {
+        backdrop_ = makeSurface(width, height);
+        if (!backdrop_) return false;
+    }
+    ContextPtr cr(cairo_create(backdrop_.get()));
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgb(cr.get(), ((background >> 16) & 0xFF) / 255.0,
+                         ((background >> 8) & 0xFF) / 255.0, (background & 0xFF) / 255.0);
+    cairo_paint(cr.get());
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
+    backdropPieces_.clear();
+    for (const Node* n : pieces) {
+        // As drawContent would copy it: the same pixels to the same place.
+        n->cache.composite(cr.get(), n->shownAt, 1);
+        backdropPieces_.push_back({n->ref, n->contentVersion, n->rasters, *n->placed});
+    }
+    cr.reset();
+    cairo_surface_flush(backdrop_.get());
+    backdropBackground_ = background;
+    return true;
 }
 
 void SceneCompositor::drawNode(cairo_t* cr, Node& node, double alpha, const DamageRegion& damage,
@@ -200,22 +442,31 @@ void SceneCompositor::drawNode(cairo_t* cr, Node& node, double alpha, const Dama
     if (!node.shown || !damage.intersects(node.subtreeBounds)) return;
     const std::shared_ptr<DisplayObject> object = node.ref.lock();
     if (!object) return;
+    if (node.grouped) {
+        drawGroup(cr, node, *object, alpha * node.alpha, ctx, stats);
+        return;
+    }
     const std::shared_ptr<DisplayObject> mask = object->mask();
     const bool group = mask || (node.alpha < 1 && node.leaves > 1);
     const double inner = group ? 1.0 : alpha * node.alpha;
     if (group) {
+        // Whole pixels keep the clip a set of boxes (a fractional edge would make it a mask
+        // for everything drawn inside); the bounds have a margin around the art.
         const Rectangle& b = node.subtreeBounds;
+        const double x0 = std::floor(b.left()), y0 = std::floor(b.top());
         cairo_save(cr);
-        cairo_rectangle(cr, b.x, b.y, b.width, b.height);
+        cairo_rectangle(cr, x0, y0, std::ceil(b.right()) - x0, std::ceil(b.bottom()) - y0);
         cairo_clip(cr);
         cairo_push_group(cr);
+        ++layerGroups_;
     }
-    if (node.kind != ContentKind::None && damage.intersects(node.ownBounds)) {
+    if (node.kind != ContentKind::None && !node.inBackdrop && damage.intersects(node.ownBounds)) {
         drawContent(cr, node, *object, inner, ctx, stats);
     }
     for (auto& c : node.children) drawNode(cr, *c, inner, damage, ctx, stats);
     if (!group) return;
 
+    --layerGroups_;
     PatternPtr content(cairo_pop_group(cr));
     if (mask) {
         cairo_push_group(cr);
@@ -232,45 +483,82 @@ void SceneCompositor::drawNode(cairo_t* cr, Node& node, double alpha, const Dama
     cairo_restore(cr);
 }
 
+double SceneCompositor::stretchReach(const Node& node) const {
+    const bool moving = syncs_ - node.movedSync < kSettleFrames;
+    return settings_.rescaleTolerance * (moving ? kMotionStretch : 1);
+}
+
+bool SceneCompositor::refresh(LeafCache& cache, Node& node, const DisplayObject& object,
+                              std::uint64_t version, const PaintContext& ctx,
+                              LeafCache::Scope scope, FrameStats& stats) {
+    const double tolerance = settings_.rescaleTolerance;
+    // A change of scale is drawn anew for a budget of pixels a frame, and not while the
+    // art is still changing scale (a pulse, a throb, a bounce): that is stretched from its
+    // cache meanwhile, and drawn anew once it settles.
+    const bool wait = !node.settling &&
+                      (cache.pixels() > rasterBudget_ || syncs_ - node.movedSync < kSettleFrames) &&
+                      cache.stretchable(version, node.shownAt, stretchReach(node));
+    node.settling = false;
+    if (!wait && !cache.fits(version, node.shownAt, tolerance)) {
+        const bool had = !cache.empty();
+        if (!cache.rasterise(object, version, node.shownAt, ctx, settings_.maxCachePixels, scope))
+            return false;
+        ++stats.rasterised;
+        ++node.rasters;
+        if (had) rasterBudget_ -= cache.pixels();
+    }
+    return !cache.empty();
+}
+
+void SceneCompositor::drawGroup(cairo_t* cr, Node& node, const DisplayObject& object, double alpha,
+                                const PaintContext& ctx, FrameStats& stats) {
+    ++stats.composited;
+    if (!refresh(node.group, node, object, node.interiorSync, ctx, LeafCache::Scope::Subtree,
+                 stats)) {
+        // Too large to keep: drawn from the vectors this time, and part by part again from
+        // the next sync (an empty group cache ungroups).
+        node.groupSettle = kMaxGroupSettle;
+        paintSubtree(cr, object, node.shownAt, alpha, ctx, node.subtreeBounds, true);
+        return;
+    }
+    PixelRect at;
+    node.stretched = !node.group.placement(node.shownAt, at);
+    if (node.stretched && alpha < 1 && layerGroups_ > 0) markGroupDrawn(cr);
+    node.group.composite(cr, node.shownAt, alpha);
+    if (node.stretched) {
+        anyStretched_ = true;
+        node.placed.reset();
+    } else {
+        node.placed = at;
+    }
+}
+
 void SceneCompositor::drawContent(cairo_t* cr, Node& node, const DisplayObject& object,
                                   double alpha, const PaintContext& ctx, FrameStats& stats) {
     ++stats.composited;
-    if (node.kind != ContentKind::Bitmap) {
-        const double tolerance = settings_.rescaleTolerance;
-        // A change of scale is drawn anew for a budget of pixels a frame, and not for art
-        // drawn anew only a few frames ago (a pulse, a throb): that is stretched from its
-        // cache meanwhile, within the tolerance.
-        const bool wait =
-            (node.cache.pixels() > rasterBudget_ || frame_ - node.rasterFrame < kSettleFrames) &&
-            node.cache.stretchable(node.contentVersion, node.toDevice, tolerance);
-        if (!wait && !node.cache.fits(node.contentVersion, node.toDevice, tolerance)) {
-            const bool had = !node.cache.empty();
-            if (node.cache.rasterise(object, node.contentVersion, node.toDevice, ctx,
-                                     settings_.maxCachePixels)) {
-                ++stats.rasterised;
-                node.rasterFrame = frame_;
-                if (had) rasterBudget_ -= node.cache.pixels();
-            }
+    if (node.kind != ContentKind::Bitmap && refresh(node.cache, node, object, node.contentVersion,
+                                                    ctx, LeafCache::Scope::Content, stats)) {
+        PixelRect at;
+        const bool copied = node.cache.placement(node.shownAt, at);
+        if (!copied && alpha < 1 && layerGroups_ > 0) markGroupDrawn(cr);
+        node.cache.composite(cr, node.shownAt, alpha);
+        if (copied) {
+            // The copy may reach past the content's exact bounds by the rounding: what it
+            // covers is what goes when it moves.
+            node.placed = at;
+            node.stretched = false;
+            node.ownBounds = node.ownBounds.united(toRectangle(at));
+        } else {
+            node.placed.reset();
+            node.stretched = true;
+            anyStretched_ = true;
         }
-        if (!node.cache.empty()) {
-            node.cache.composite(cr, node.toDevice, alpha);
-            PixelRect at;
-            if (node.cache.placement(node.toDevice, at)) {
-                // The copy may reach past the content's exact bounds by the rounding:
-                // what it covers is what goes when it moves.
-                node.placed = at;
-                node.ownBounds = node.ownBounds.united(
-                    {static_cast<double>(at.x), static_cast<double>(at.y),
-                     static_cast<double>(at.width), static_cast<double>(at.height)});
-            } else {
-                node.placed.reset();
-            }
-            return;
-        }
+        return;
     }
     node.placed.reset();
+    node.stretched = false;
     // Pixels already (bitmaps), or too large to keep: paint from the source.
-    const cairo_matrix_t m = toCairo(node.toDevice);
+    const cairo_matrix_t m = toCairo(node.shownAt);
     cairo_save(cr);
     cairo_set_matrix(cr, &m);
     paintContent(cr, object, alpha, ctx);

@@ -3,6 +3,7 @@
 #include "reel/geom/Matrix.h"
 #include "reel/geom/Rectangle.h"
 #include "reel/render/Renderer.h"
+#include "reel/render/cairo/CairoHandles.h"
 #include "reel/render/cairo/LeafCache.h"
 #include "reel/render/cairo/VectorPainter.h"
 
@@ -29,12 +30,26 @@ struct CompositorSettings {
     // Device pixels of cached art a frame may rasterise again for a change of scale
     // (art that is new or changed is always drawn).
     long long rasterBudgetPixels = 60 * 1000;
+    // A container whose inside has not changed for this many drawings is cached whole
+    // (one surface instead of a layer for each of its parts), up to this share of the
+    // output's pixels.
+    int groupSettleFrames = 10;
+    double maxGroupShare = 0.25;
 };
 
 // Keeps a mirror of the display tree with what each object drew where (in device
 // pixels) and its cached pixels. sync() walks only the parts of the tree that changed
 // since the last drawing and records the areas to draw again; draw() composites what
 // touches those areas.
+//
+// The still art at the bottom of the picture (a room, a bed) is kept flattened, with the
+// background, in one surface of the output's size: a damaged area starts as a copy of
+// it instead of the background and a layer for each of those pieces.
+//
+// A container that only moves, turns or scales as a whole (a carried tool, a breathing
+// body) is drawn from one cache of its subtree: its parts are neither walked nor
+// composited one by one while its inside stays as it is. Cached art composited
+// stretched stays on screen as drawn until its edges would move by kVisibleShiftPx.
 class SceneCompositor {
   public:
     explicit SceneCompositor(CompositorSettings settings) : settings_(settings) {}
@@ -42,7 +57,9 @@ class SceneCompositor {
     // `since` is the stage serial of the last drawing; `everything` ignores it.
     void sync(const Stage& stage, const Matrix& stageToDevice, std::uint64_t since, bool everything,
               DamageRegion& damage);
-    void draw(cairo_t* cr, const DamageRegion& damage, const PaintContext& ctx, FrameStats& stats);
+    // Fills the damaged areas (`cr` clipped to them) from the background (0xRRGGBB) up.
+    void draw(cairo_t* cr, const DamageRegion& damage, const PaintContext& ctx,
+              std::uint32_t background, FrameStats& stats);
     void clear();
 
   private:
@@ -63,10 +80,38 @@ class SceneCompositor {
         Matrix maskPlace;
         bool hadMask = false;
         LeafCache cache;
+        // The transform the pixels on screen were drawn with: toDevice, or an earlier one
+        // the object has not visibly moved from.
+        Matrix shownAt;
         // Where the cache was last copied to, if it was copied rather than stretched.
         std::optional<PixelRect> placed;
-        // The drawing (SceneCompositor::frame_) at which the cache was last rasterised.
-        std::uint64_t rasterFrame = 0;
+        // Whether the cache was last composited stretched (to shownAt).
+        bool stretched = false;
+        // The sync (SceneCompositor::syncs_) at which its transform last changed: art that
+        // is still changing scale is stretched from its cache, within the tolerance, and
+        // drawn anew once it has settled.
+        std::uint64_t movedSync = 0;
+        // Drawn anew at its settled transform in this drawing.
+        bool settling = false;
+        // Rasterisations of `cache` so far, and the sync at which the own content last
+        // changed.
+        std::uint64_t rasters = 0;
+        std::uint64_t contentSync = 0;
+        // Drawn by the backdrop in this drawing.
+        bool inBackdrop = false;
+        // The whole subtree as one cache (containers only), standing for the children
+        // while `grouped`; its version is interiorSync.
+        LeafCache group;
+        bool grouped = false;
+        // The subtree's bounds in its own space while grouped (its inside stands).
+        Rectangle groupLocal;
+        // Masks on this object or below (a cache of the subtree could not follow them).
+        bool masksBelow = false;
+        // The sync (SceneCompositor::syncs_) at which the children or the own content last
+        // changed, and how many syncs without a change make the subtree a group (more
+        // each time the inside changed again).
+        std::uint64_t interiorSync = 0;
+        int groupSettle = 0;
         std::vector<std::unique_ptr<Node>> children;
     };
 
@@ -74,6 +119,34 @@ class SceneCompositor {
                   double parentAlpha, bool force, DamageRegion& damage);
     void syncChildren(Node& node, const DisplayObject& object, const Matrix& toDevice,
                       double worldAlpha, bool force, DamageRegion& damage);
+    // Whether the children (their list, order or anything below them) or the own content
+    // changed since the last drawing.
+    bool interiorChanged(const Node& node, const DisplayObject& object, ContentKind kind) const;
+    bool groupable(const Node& node) const;
+    // A grouped subtree moved as a whole: damages it where its pixels would visibly move.
+    void syncGroup(Node& node, const DisplayObject& object, bool alphaChanged,
+                   DamageRegion& damage);
+    // Back to drawing the children one by one (they are drawn whole, as new).
+    void ungroup(Node& node, DamageRegion& damage);
+    void drawGroup(cairo_t* cr, Node& node, const DisplayObject& object, double alpha,
+                   const PaintContext& ctx, FrameStats& stats);
+    // Re-rasterises `cache` at the node's shownAt where it no longer stands for the art and
+    // the frame's budget allows; false when the art cannot be kept as pixels.
+    bool refresh(LeafCache& cache, Node& node, const DisplayObject& object, std::uint64_t version,
+                 const PaintContext& ctx, LeafCache::Scope scope, FrameStats& stats);
+    // Appends to `pieces` the still, opaque-placed art that paints first; false where the
+    // run of it ends.
+    bool collectBackdrop(Node& node, std::vector<Node*>& pieces) const;
+    // Whether the backdrop holds exactly `pieces` as they are placed now; otherwise
+    // builds it anew from them.
+    bool backdropFor(const std::vector<Node*>& pieces, std::uint32_t background, int width,
+                     int height);
+    // How far cached pixels may be stretched to stand for the art: further while it is
+    // moving, the blur of a stretch being lost in the motion.
+    double stretchReach(const Node& node) const;
+    // Finds art left stretched on screen that has stopped moving, and has it drawn anew
+    // (damaged whole) within the frame's budget of pixels.
+    void settle(Node& node, DamageRegion& damage, long long& budget);
     bool syncMask(Node& node, const DisplayObject& object);
     // Marks a subtree that went off screen as not drawn, so that it is drawn whole when
     // it shows again.
@@ -89,10 +162,39 @@ class SceneCompositor {
     std::uint64_t since_ = 0;
     Matrix stageToDevice_;
     long long rasterBudget_ = 0;
-    // Drawings so far; art rasterised again within kSettleFrames of the last time is
-    // changing scale continuously.
+    long long maxGroupPixels_ = 0;
+    // Drawings so far.
     std::uint64_t frame_ = 0;
+    // Syncs without a change of transform after which stretched art counts as settled.
     static constexpr std::uint64_t kSettleFrames = 6;
+    // Times the rescale tolerance art still moving may be stretched (a shock's bounce of
+    // a tenth is stretched, not drawn anew at its peak).
+    static constexpr double kMotionStretch = 3;
+    // Opacity groups open while drawing.
+    int layerGroups_ = 0;
+    // Whether the last drawing left any art stretched.
+    bool anyStretched_ = false;
+    // The flattened bottom of the picture, what it holds and the background under it.
+    struct BackdropPiece {
+        std::weak_ptr<DisplayObject> ref;
+        std::uint64_t version = 0;
+        std::uint64_t rasters = 0;
+        PixelRect at;
+    };
+    SurfacePtr backdrop_;
+    std::vector<BackdropPiece> backdropPieces_;
+    std::uint32_t backdropBackground_ = 0;
+    std::vector<Node*> pieces_;
+    // Syncs a piece of art stays unchanged before it joins the backdrop.
+    static constexpr std::uint64_t kBackdropSettle = 30;
+    // Syncs so far (one a render, drawn or not).
+    std::uint64_t syncs_ = 0;
+    // Stretched art whose edges would move by less than this (device pixels) is left on
+    // screen as it was drawn.
+    static constexpr double kVisibleShiftPx = 0.5;
+    // The longest a subtree that keeps changing inside waits before it is grouped again
+    // (syncs).
+    static constexpr int kMaxGroupSettle = 600;
 };
 
 }  // namespace reel::cairo

@@ -320,6 +320,10 @@ Rectangle contentDeviceBounds(const DisplayObject& object, const Matrix& toDevic
     return toDevice.applyBounds(local).inflated(kEdgeMargin, kEdgeMargin);
 }
 
+Rectangle subtreeDeviceBounds(const DisplayObject& object, const Matrix& toDevice) {
+    return toDevice.applyBounds(object.getBounds(&object)).inflated(kEdgeMargin, kEdgeMargin);
+}
+
 void paintSubtree(cairo_t* cr, const DisplayObject& object, const Matrix& toDevice, double alpha,
                   const PaintContext& ctx, const Rectangle& clip, bool asRoot) {
     if (!asRoot) {
@@ -327,9 +331,7 @@ void paintSubtree(cairo_t* cr, const DisplayObject& object, const Matrix& toDevi
         alpha *= object.alpha();
     }
     if (alpha <= 0) return;
-    const Rectangle bounds =
-        toDevice.applyBounds(object.getBounds(&object)).inflated(kEdgeMargin, kEdgeMargin);
-    const Rectangle area = bounds.intersection(clip);
+    const Rectangle area = subtreeDeviceBounds(object, toDevice).intersection(clip);
     if (area.isEmpty()) return;
 
     const DisplayObjectContainer* container = object.asContainer();

@@ -47,5 +47,8 @@ void paintSubtree(cairo_t* cr, const DisplayObject& object, const Matrix& toDevi
 
 // The device area an object's own content covers, with a margin for anti-aliasing.
 Rectangle contentDeviceBounds(const DisplayObject& object, const Matrix& toDevice);
+// The device area the object and its children cover (as paintSubtree draws it as the
+// root), with the same margin.
+Rectangle subtreeDeviceBounds(const DisplayObject& object, const Matrix& toDevice);
 
 }  // namespace reel::cairo
