@@ -406,11 +406,19 @@ class GameByTouch:
                 return [DIGIT_WORDS.index(w.strip()) for w in words]
             return [CHINESE_DIGITS.index(w) for w in question.split("\uff1a", 1)[1].split("\u3001")]
 
-        def type_number(digits):
+        def type_number(digits, opens=False):
             for d in digits:
                 b.tap_on("key_%d" % d)
                 b.wait_ticks(8)
-            b.tap_on("key_ok")
+            if not opens:
+                b.tap_on("key_ok")
+                return
+            # The store page opens in a new tab, which may hide this one and so pause the
+            # game: the release is the last thing waited for in ticks.
+            ok = b.find("key_ok")
+            b.touch("touchStart", ok["x"] + ok["width"] / 2, ok["y"] + ok["height"] / 2)
+            b.wait_ticks(2)
+            b.touch("touchEnd")
 
         # A child's guesses (two wrong numbers; a third would close the gate) open nothing.
         for _ in range(2):
@@ -418,9 +426,10 @@ class GameByTouch:
             b.wait_ticks(60)
         self.assertEqual(links(), [])
         # A grown-up reads the numbers in words and types them: the store page opens.
-        type_number(asked())
-        start = b.ticks()
-        b.wait_for(lambda: len(links()) > 0 or b.ticks() > start + 120, 240, "the link")
+        type_number(asked(), opens=True)
+        # In wall time: the game may be paused behind the new tab. A second link would come
+        # from the same release.
+        b.until(lambda: len(links()) > 0, 10, "the link")
         self.assertEqual(len(links()), 1)
 
     def settle(self, name):
