@@ -448,6 +448,26 @@ class GameByTouch:
 
         b.wait_for(still, 600, name + " at rest")
 
+    def treat(self, tool, name, hold=600, tries=3):
+        """Carries `tool` (once at rest) onto the spot `name` and holds it there until the
+        spot is done or the tool has gone into its place, then lets go. A finger that
+        missed (the tool still moving under a busy machine's late frames) tries again."""
+        b = self.browser
+        for _ in range(tries):
+            self.settle(tool)
+            spot = b.find(name)
+            b.carry(tool, spot["originX"], spot["originY"])
+            try:
+                b.wait_for(lambda: self.spot_done(name) or not b.find(tool).get("visible"), hold,
+                           name + " done")
+            except AssertionError:
+                pass
+            b.touch("touchEnd")
+            b.wait_ticks(30)
+            if self.spot_done(name) or not b.find(tool).get("visible"):
+                return
+        self.fail("%s not done with %s after %d tries" % (name, tool, tries))
+
     def clean_spots_with(self, tool, prefix):
         """Carries `tool` onto every spot whose name starts with `prefix`, holding it
         there until the spot has played to its clean last frame."""
@@ -459,11 +479,7 @@ class GameByTouch:
                 self.assertGreater(k, 1, "no spot " + name)
                 return
             b.wait_for(lambda: 0 <= b.find(tool).get("x", -1) < STAGE_W, 600, tool + " on the tray")
-            self.settle(tool)
-            b.carry(tool, spot["originX"], spot["originY"])
-            b.wait_for(lambda: b.find(name).get("frame") == spot["totalFrames"], 600, name + " clean")
-            b.touch("touchEnd")
-            b.wait_ticks(30)
+            self.treat(tool, name)
 
     def play_body_stage(self):
         """Level 1's body-cleaning stage by touch: the first tool held over its spot, the
@@ -483,10 +499,8 @@ class GameByTouch:
         b.wait_for(lambda: b.find("dirtyTool/tool1").get("visible"), 300, "the connection popup")
         b.wait_ticks(60)  # it grows in
         for k in (1, 2, 3):
-            place = b.find("dirtyTool/dirty%d_1" % k)
-            b.carry("dirtyTool/tool%d" % k, place["originX"], place["originY"])
-            b.touch("touchEnd")
-            b.wait_ticks(50)
+            # A piece joins its place when it is let go over it.
+            self.treat("dirtyTool/tool%d" % k, "dirtyTool/dirty%d_1" % k, hold=20)
         for n in (3, 4, 5, 6):
             self.clean_spots_with("tool%d" % n, "dirty%d_" % n)
 
@@ -500,11 +514,8 @@ class GameByTouch:
             for name in spots:
                 b.wait_for(lambda: b.find(tool).get("visible") and
                            0 <= b.find(tool).get("x", -1) < STAGE_W, 600, tool + " on the tray")
-                self.settle(tool)
-                spot = b.find(name)
-                b.carry(tool, spot["originX"], spot["originY"])
-                b.touch("touchEnd")
-                b.wait_ticks(160)
+                self.treat(tool, name)
+                b.wait_ticks(30)
         b.wait_for(lambda: b.find("tools/tool1").get("visible"), 600, "the spraying popup")
         b.wait_ticks(60)
         for k in (1, 2):
