@@ -1,6 +1,7 @@
 #include "host/AnalyticsLog.h"
 
 #include "host/JsonValue.h"
+#include "reel/platform/LogFile.h"
 
 #include <system_error>
 
@@ -24,7 +25,7 @@ bool AnalyticsLog::append(double wallMs, double gameMs, const std::string& key,
         failed_ = true;
         return false;
     }
-    nlohmann::json line = {{"time", isoTime(wallMs)},
+    nlohmann::json line = {{"time", reel::isoUtcTime(wallMs)},
                            {"gameMs", gameMs},
                            {"key", key},
                            {"data", toJson(data)},

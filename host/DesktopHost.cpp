@@ -2,6 +2,7 @@
 
 #include "host/ArgumentReader.h"
 #include "host/DesktopEntry.h"
+#include "reel/platform/LogFile.h"
 #include "reel/platform/ServiceSlot.h"
 
 #include <algorithm>
@@ -321,8 +322,8 @@ reel::Value DesktopHost::addNotification(const reel::Value& args) {
     n.id = *id;
     n.extraData = r.any("extraData");
     n.dueWallMs = wallNow() + std::max(0.0, *seconds) * 1000.0;
-    say("notification " + std::to_string(n.id) + " scheduled for " + isoTime(n.dueWallMs) + ": " +
-        n.title);
+    say("notification " + std::to_string(n.id) + " scheduled for " + reel::isoUtcTime(n.dueWallMs) +
+        ": " + n.title);
     notifications_.add(std::move(n));
     return {};
 }

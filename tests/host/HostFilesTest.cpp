@@ -3,6 +3,7 @@
 #include "host/HostSettings.h"
 #include "host/JsonValue.h"
 #include "host/NotificationStore.h"
+#include "reel/platform/LogFile.h"
 #include "support/CaseName.h"
 #include "support/TempFolder.h"
 
@@ -81,9 +82,10 @@ TEST(JsonValue, BadBase64IsRefused) {
 
 // A notification due in 1e300 seconds once overflowed the conversion to seconds.
 TEST(HostLogTime, TimesPastTheYear9999AreShownAsItsEnd) {
-    EXPECT_EQ(isoTime(1.7999712e12 + 250), "2027-01-15T00:00:00.250Z");
-    EXPECT_EQ(isoTime(1e303), "9999-12-31T23:59:59.999Z");
-    EXPECT_EQ(isoTime(std::numeric_limits<double>::infinity()), "1970-01-01T00:00:00.000Z");
+    EXPECT_EQ(reel::isoUtcTime(1.7999712e12 + 250), "2027-01-15T00:00:00.250Z");
+    EXPECT_EQ(reel::isoUtcTime(1e303), "9999-12-31T23:59:59.999Z");
+    EXPECT_EQ(reel::isoUtcTime(std::numeric_limits<double>::infinity()),
+              "1970-01-01T00:00:00.000Z");
 }
 
 TEST(HostSettingsFlags, ReadsAdModeAndDelay) {

@@ -68,10 +68,10 @@ std::string LogFile::write(LogLevel level, std::string_view text) {
     return line;
 }
 
-std::string LogFile::formatLine(double wallMs, LogLevel level, std::string_view text) {
-    // Up to the last moment of the year 9999, so the conversion to seconds cannot overflow.
-    if (!std::isfinite(wallMs) || wallMs < 0) wallMs = 0;
-    wallMs = std::min(wallMs, 253402300799999.0);
+std::string isoUtcTime(double wallMs) {
+    constexpr double kLastMs = 253402300799999.0;
+    if (!std::isfinite(wallMs)) wallMs = 0;
+    wallMs = std::clamp(wallMs, -kLastMs, kLastMs);
     const auto whole = static_cast<long long>(std::floor(wallMs / 1000.0));
     const auto millis = static_cast<int>(wallMs - static_cast<double>(whole) * 1000.0);
     const auto seconds = static_cast<std::time_t>(whole);
@@ -80,7 +80,12 @@ std::string LogFile::formatLine(double wallMs, LogLevel level, std::string_view 
     char stamp[48];
     std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
                   utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, millis);
-    return std::string(stamp) + " " + levelName(level) + " " + escape(text);
+    return stamp;
+}
+
+std::string LogFile::formatLine(double wallMs, LogLevel level, std::string_view text) {
+    if (!std::isfinite(wallMs) || wallMs < 0) wallMs = 0;
+    return isoUtcTime(wallMs) + " " + levelName(level) + " " + escape(text);
 }
 
 std::string LogFile::escape(std::string_view text) {

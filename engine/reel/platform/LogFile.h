@@ -11,6 +11,12 @@ namespace reel {
 
 enum class LogLevel { Info, Warn, Error };
 
+// "2026-12-23T01:44:16.123Z": a wall time in ms since the Unix epoch, in UTC. Times past
+// the year 9999 either way (a notification due in 1e300 seconds) show as its end rather
+// than overflowing the conversion to whole seconds; a time that is not finite shows as
+// the epoch.
+std::string isoUtcTime(double wallMs);
+
 // The application's log file: one line per entry, "<UTC time> <LEVEL> <text>", whatever
 // the text holds (line breaks and other control characters are escaped, so an entry
 // cannot forge another). When the file would grow past its limit it is renamed to
@@ -31,7 +37,8 @@ class LogFile {
     const std::filesystem::path& file() const { return file_; }
     std::filesystem::path previousFile() const;
 
-    // "2026-12-25T01:02:03.456Z WARN  text" with `text` escaped.
+    // "2026-12-25T01:02:03.456Z WARN  text" with `text` escaped (a time before the epoch
+    // shows as the epoch).
     static std::string formatLine(double wallMs, LogLevel level, std::string_view text);
     // Line breaks as \n and \r, tabs as \t, other control characters as \xNN, and the
     // backslash itself doubled, so every escaped text reads back unambiguously.

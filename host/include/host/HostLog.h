@@ -15,7 +15,4 @@ using WallClock = std::function<double()>;
 
 WallClock systemWallClock();
 
-// "2026-12-23T01:44:16.123Z".
-std::string isoTime(double wallMs);
-
 }  // namespace kh::host
