@@ -1,3 +1,4 @@
+#include "EventChain.h"
 #include "reel/core/EventDispatcher.h"
 
 #include <gtest/gtest.h>
@@ -9,20 +10,7 @@
 namespace reel {
 namespace {
 
-// A dispatcher in a chain: the event path goes through the parent.
-class Node : public EventDispatcher {
-  public:
-    explicit Node(std::string name, Node* parent = nullptr)
-        : name_(std::move(name)), parent_(parent) {}
-    const std::string& name() const { return name_; }
-
-  protected:
-    EventDispatcher* bubbleParent() const override { return parent_; }
-
-  private:
-    std::string name_;
-    Node* parent_;
-};
+using test::Node;
 
 const char* phaseName(EventPhase p) {
     switch (p) {
@@ -40,19 +28,11 @@ const char* phaseName(EventPhase p) {
 
 // root -> middle -> leaf, each with one capture and one ordinary listener; every
 // listener logs "node:kind:phase".
-class CaptureTest : public ::testing::Test {
+class CaptureTest : public ::testing::Test, protected test::EventChain {
   protected:
-    std::shared_ptr<Node> root = std::make_shared<Node>("root");
-    std::shared_ptr<Node> middle = std::make_shared<Node>("middle", root.get());
-    std::shared_ptr<Node> leaf = std::make_shared<Node>("leaf", middle.get());
-    std::vector<std::string> log;
-
     Listener logger(const std::string& kind, std::function<void(Event&)> also = {}) {
-        return [this, kind, also](Event& e) {
-            auto* node = static_cast<Node*>(e.currentTarget());
-            log.push_back(node->name() + ":" + kind + ":" + phaseName(e.eventPhase()));
-            if (also) also(e);
-        };
+        return logging([kind](Event& e) { return kind + ":" + phaseName(e.eventPhase()); },
+                       std::move(also));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "EventChain.h"
 #include "reel/core/EventDispatcher.h"
 
 #include <gtest/gtest.h>
@@ -8,21 +9,7 @@
 namespace reel {
 namespace {
 
-// A dispatcher in a chain: bubbling goes to the parent.
-class Node : public EventDispatcher {
-  public:
-    explicit Node(std::string name, Node* parent = nullptr)
-        : name_(std::move(name)), parent_(parent) {}
-    const std::string& name() const { return name_; }
-    void setParent(Node* p) { parent_ = p; }
-
-  protected:
-    EventDispatcher* bubbleParent() const override { return parent_; }
-
-  private:
-    std::string name_;
-    Node* parent_;
-};
+using test::Node;
 
 class PayloadEvent : public EventOf<PayloadEvent> {
   public:
@@ -32,19 +19,10 @@ class PayloadEvent : public EventOf<PayloadEvent> {
 };
 
 // Three levels: leaf -> middle -> root, each with listeners that log "node:label".
-class ChainTest : public ::testing::Test {
+class ChainTest : public ::testing::Test, protected test::EventChain {
   protected:
-    std::shared_ptr<Node> root = std::make_shared<Node>("root");
-    std::shared_ptr<Node> middle = std::make_shared<Node>("middle", root.get());
-    std::shared_ptr<Node> leaf = std::make_shared<Node>("leaf", middle.get());
-    std::vector<std::string> log;
-
     Listener logger(const std::string& label, std::function<void(Event&)> also = {}) {
-        return [this, label, also](Event& e) {
-            auto* node = static_cast<Node*>(e.currentTarget());
-            log.push_back(node->name() + ":" + label);
-            if (also) also(e);
-        };
+        return logging([label](Event&) { return label; }, std::move(also));
     }
 };
 
