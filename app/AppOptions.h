@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kh::app {
@@ -36,6 +37,8 @@ struct AppOptions {
     kh::host::HostSettings host;
     bool help = false;
     bool version = false;
+    // Prints the manual page, written from the same table as the help.
+    bool manPage = false;
     // Headless play by pointer input from the start screen through the chosen levels.
     bool autoplay = false;
     AutoplaySettings autoplaySettings;
@@ -45,5 +48,7 @@ struct AppOptions {
 std::optional<std::string> parseArguments(const std::vector<std::string>& args,
                                           AppOptions& options);
 std::string usageText();
+// The manual page (roff, section 6) of the same flags and files as usageText().
+std::string manPageText(std::string_view version, std::string_view date);
 
 }  // namespace kh::app

@@ -23,9 +23,10 @@ bool hasDescriptor(const fs::path& dir) {
 
 GameFolders findGameFolders(const fs::path& executableDir) {
     if (hasDescriptor(executableDir)) return {executableDir, executableDir};
-    const fs::path prefix = executableDir.parent_path();
-    const fs::path data = prefix / KH_INSTALL_DATA_DIR;
-    if (hasDescriptor(data)) return {data, prefix / KH_INSTALL_PROGRAM_DIR};
+    const fs::path data = (executableDir / KH_DATA_FROM_BIN).lexically_normal();
+    if (hasDescriptor(data)) {
+        return {data, (executableDir / KH_PROGRAMS_FROM_BIN).lexically_normal()};
+    }
     // Neither layout: the platform reports the missing descriptor and art from here.
     return {executableDir, executableDir};
 }

@@ -19,6 +19,10 @@ int main(int argc, char** argv) {
         std::cout << kh::app::usageText();
         return 0;
     }
+    if (options.manPage) {
+        std::cout << kh::app::manPageText(KH_VERSION, KH_RELEASE_DATE);
+        return 0;
+    }
     if (options.version) {
         std::string error;
         const auto line =

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace kh::app {
 namespace {
 
@@ -142,7 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"LevelBeyondTheGame", {"--autoplay", "--levels", "9"}, "--levels"},
                       BadCase{"NoReplays", {"--autoplay", "--replays", "0"}, "--replays"},
                       BadCase{"UnknownLanguage", {"--lang", "fr"}, "--lang"},
-                      BadCase{"LanguageMissing", {"--lang"}, "--lang"}),
+                      BadCase{"LanguageMissing", {"--lang"}, "--lang"},
+                      BadCase{"StrayWord", {"--silent", "play"}, "play"},
+                      BadCase{"AmbiguousAbbreviation", {"--host"}, "--host"},
+                      BadCase{"EmptyScript", {"--script="}, "--script"}),
     kh::test::CaseName());
 
 // The flag overrides the locale both ways; without it a Chinese locale gives Chinese.
@@ -172,6 +177,54 @@ TEST(AppOptionsTest, ClassicTurnsThePlayAidsOff) {
     EXPECT_FALSE(o.classic);
     ASSERT_FALSE(parseArguments({"--classic"}, o));
     EXPECT_TRUE(o.classic);
+}
+
+// Parsing starts afresh on every call: a flag left over from an earlier parse (the
+// parser keeps its place between calls) must not leak into the next one.
+TEST(AppOptionsTest, EveryParseStartsAfresh) {
+    AppOptions first;
+    ASSERT_TRUE(parseArguments({"--silent", "--ticks"}, first));
+    AppOptions second;
+    ASSERT_FALSE(parseArguments({"--fps", "30"}, second));
+    EXPECT_EQ(second.ticksPerSecond, 30);
+    EXPECT_FALSE(second.silent);
+    AppOptions third;
+    ASSERT_FALSE(parseArguments({"-h"}, third));
+    EXPECT_TRUE(third.help);
+}
+
+// An unambiguous start of a flag's name stands for it, as in other GNU programs.
+TEST(AppOptionsTest, AFlagMayBeAbbreviated) {
+    AppOptions o;
+    ASSERT_FALSE(parseArguments({"--head", "--tick=5"}, o));
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.ticks, 5);
+}
+
+// The flags of --help, each in the manual page; the manual page lists no other.
+TEST(AppOptionsTest, TheManualPageListsTheFlagsOfTheHelp) {
+    const std::string man = manPageText("9.8.7", "2030-01-02");
+    EXPECT_EQ(man.rfind(".TH KITTYHEART 6 \"2030-01-02\" \"Kitty Heart Doctor 9.8.7\"", 0), 0u)
+        << man.substr(0, 80);
+    std::vector<std::string> helpFlags;
+    std::istringstream help(usageText());
+    for (std::string line; std::getline(help, line);) {
+        if (line.rfind("  --", 0) != 0) continue;
+        helpFlags.push_back(line.substr(2, line.find(' ', 2) - 2));
+    }
+    ASSERT_GE(helpFlags.size(), 20u);
+    std::size_t manFlags = 0;
+    std::istringstream page(man);
+    for (std::string line; std::getline(page, line);) {
+        if (line.rfind("\\fB\\-\\-", 0) == 0) ++manFlags;
+    }
+    EXPECT_EQ(manFlags, helpFlags.size());
+    for (const std::string& flag : helpFlags) {
+        std::string escaped;
+        for (char c : flag) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(man.find("\\fB" + escaped + "\\fR"), std::string::npos) << flag;
+    }
+    EXPECT_EQ(man.find("man\\-page"), std::string::npos) << "the hidden flag is listed";
 }
 
 }  // namespace
