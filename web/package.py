@@ -20,13 +20,17 @@ import subprocess
 import sys
 import zlib
 
+# The page's fonts are the desktop's: found by family and language through fontconfig
+# (fc-match), then packed at the paths where the page's renderer opens them.
 FONTS = [
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    ("DejaVu Sans:lang=en:weight=regular", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
+    ("DejaVu Sans:lang=en:weight=bold", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"),
 ]
 # The renderer's fallback face, for the Chinese texts: cut to the characters the art
 # and the game's own texts use, with CJK punctuation (the whole face is 4 MB).
-FALLBACK_FONT = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"
+FALLBACK_FONT = ("Droid Sans Fallback,Noto Sans CJK SC,Source Han Sans SC,WenQuanYi Zen Hei"
+                 ":lang=zh-cn",
+                 "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf")
 FALLBACK_CHARACTERS = "U+3000-303F,U+FF00-FFEF"
 PACKAGER = "/usr/share/emscripten/tools/file_packager.py"
 # The characters the fonts keep in the page's package: Latin with its accents,
@@ -35,6 +39,28 @@ PACKAGER = "/usr/share/emscripten/tools/file_packager.py"
 # are five times the size.
 FONT_CHARACTERS = ("U+0020-007E,U+00A0-017F,U+2000-206F,U+20AC,U+2122,U+2190-21FF,"
                    "U+25A0-25FF,U+2600-27BF")
+
+
+def fontconfig(*args):
+    try:
+        return subprocess.run(list(args), capture_output=True, text=True, check=True).stdout
+    except (OSError, subprocess.CalledProcessError):
+        return ""
+
+
+def font_file(pattern):
+    """The file fontconfig chooses for `pattern` ("families:lang=xx:..."), among the
+    fonts that cover its language (fc-match alone may offer one that does not), or None
+    when no installed font covers it."""
+    lang = next((p[5:] for p in pattern.split(":") if p.startswith("lang=")), None)
+    # Any territory of the language will do (fontconfig counts Droid Sans Fallback as
+    # Chinese of Taiwan, a few characters short of the mainland's list).
+    covering = set(fontconfig("fc-list", "--format=%{file}\n", ":lang=" + lang.split("-")[0])
+                   .split("\n") if lang else [])
+    for found in fontconfig("fc-match", "--sort", "--format=%{file}\n", pattern).split("\n"):
+        if found and (not lang or found in covering):
+            return found
+    return None
 
 
 def digest(path):
@@ -183,13 +209,14 @@ def main():
     wide = game_characters([os.path.join(args.runtime, "art")] + args.texts)
     faces = [(font, FONT_CHARACTERS) for font in FONTS]
     faces.append((FALLBACK_FONT, FALLBACK_CHARACTERS + ("," + wide if wide else "")))
-    for font, characters in faces:
-        if not os.path.exists(font):
-            print("package.py: missing font " + font + " (text falls back)", file=sys.stderr)
+    for (pattern, target), characters in faces:
+        font = font_file(pattern)
+        if not font:
+            print("package.py: no font for " + pattern + " (text falls back)", file=sys.stderr)
             continue
-        packed = subset_font(font, os.path.join(fonts, os.path.basename(font)), characters)
+        packed = subset_font(font, os.path.join(fonts, os.path.basename(target)), characters)
         # Packed at the path the renderer looks for it.
-        preload += [packed + "@" + font]
+        preload += [packed + "@" + target]
     packed = subprocess.run([sys.executable, PACKAGER, os.path.join(out, "kittyheart.data")] + preload
                             + ["--js-output=" + os.path.join(out, "kittyheart-data.js"), "--no-node"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)

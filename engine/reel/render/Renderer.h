@@ -30,11 +30,11 @@ struct RendererOptions {
     int height = 1024;
     // Behind the stage, 0xRRGGBB; the output is opaque.
     std::uint32_t background = 0xFFFFFF;
-    // Font files; empty means the DejaVu fonts of fonts-dejavu-core.
+    // Font files; empty means DejaVu Sans found by name (fontconfig).
     std::string regularFont;
     std::string boldFont;
-    // Draws the characters the two above lack (Chinese); empty means Droid Sans Fallback
-    // of fonts-droid-fallback. Without it they show as boxes.
+    // Draws the characters the two above lack (Chinese); empty means a Chinese font found
+    // by name and language (Droid Sans Fallback first). Without one they show as boxes.
     std::string fallbackFont;
     // Cached art is rasterised again when its on-screen scale drifts past this relative
     // change (0.05 is 5 %); below it the cached pixels are composited scaled.

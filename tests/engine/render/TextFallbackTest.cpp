@@ -2,6 +2,7 @@
 #include "reel/display/Stage.h"
 #include "reel/display/TextField.h"
 #include "reel/render/cairo/CairoRenderer.h"
+#include "reel/render/cairo/FontFinder.h"
 #include "reel/render/cairo/FontSet.h"
 #include "reel/render/cairo/TextLayout.h"
 #include "reel/render/cairo/Utf8.h"
@@ -107,6 +108,26 @@ TEST_F(TextFallbackTest, InstalledFontsLoadWithoutError) {
     EXPECT_EQ(fonts.slotFor(U'模', true), FaceSlot::Fallback);
     // Neither face has private-use glyphs: the primary face draws its box.
     EXPECT_EQ(fonts.slotFor(U'\uE000', false), FaceSlot::Primary);
+}
+
+// The fallback face is the Chinese family the system's font configuration names, and
+// Chinese drawn with it is what the same file, opened by path, draws.
+TEST_F(TextFallbackTest, ChineseIsDrawnWithTheChineseFontFoundByName) {
+    cairo::FontRequest request;
+    request.families = {"Droid Sans Fallback"};
+    request.languages = {"zh-cn"};
+    const auto found = cairo::findFont(request);
+    ASSERT_EQ(found.family, "Droid Sans Fallback");
+    EXPECT_EQ(fonts.file(FaceSlot::Fallback, false), found.file);
+    EXPECT_EQ(fonts.file(FaceSlot::Fallback, true), found.file);
+    EXPECT_NE(fonts.file(FaceSlot::Primary, false), found.file);
+
+    const Drawn byName = draw("心脏", style(40));
+    const Drawn byPath = draw("心脏", style(40), 0, found.file);
+    const Drawn boxes = draw("\uE000\uE000", style(40));
+    EXPECT_EQ(test::maxDifference(byName.image, byPath.image), 0);
+    EXPECT_GT(test::countDifferent(byName.image, boxes.image, 64), 300);
+    EXPECT_TRUE(inkInsideBox(byName, byName.width));
 }
 
 TEST_F(TextFallbackTest, ChineseGlyphInksInsideItsBoxAndIsNotTheMissingGlyphBox) {
