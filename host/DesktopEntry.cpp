@@ -1,5 +1,7 @@
 #include "host/DesktopEntry.h"
 
+#include "reel/core/Utf8.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,36 +11,6 @@
 namespace kh::host {
 
 namespace {
-
-// The length of one UTF-8 sequence starting at `i`, or 0 when it is not valid there.
-std::size_t utf8Length(std::string_view s, std::size_t i) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    std::size_t len = 0;
-    std::uint32_t cp = 0;
-    if (b0 < 0x80) return 1;
-    if ((b0 & 0xe0) == 0xc0) {
-        len = 2;
-        cp = b0 & 0x1fu;
-    } else if ((b0 & 0xf0) == 0xe0) {
-        len = 3;
-        cp = b0 & 0x0fu;
-    } else if ((b0 & 0xf8) == 0xf0) {
-        len = 4;
-        cp = b0 & 0x07u;
-    } else {
-        return 0;
-    }
-    if (i + len > s.size()) return 0;
-    for (std::size_t k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xc0) != 0x80) return 0;
-        cp = (cp << 6) | (b & 0x3fu);
-    }
-    // Overlong forms, surrogates and values past the last code point are not UTF-8.
-    static constexpr std::uint32_t kMinForLength[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMinForLength[len] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return 0;
-    return len;
-}
 
 std::uint64_t fnv1a(std::string_view s) {
     std::uint64_t h = 1469598103934665603ull;
@@ -76,40 +48,48 @@ bool isWebLink(std::string_view link) {
 std::string escapeDesktopValue(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t len = utf8Length(text, i);
-        if (len == 0) {
-            out += "\xef\xbf\xbd";
-            ++i;
-            continue;
+    for (const char32_t c : reel::decodeUtf8(text)) {
+        switch (c) {
+            case U'\\':
+                out += "\\\\";
+                break;
+            case U'\n':
+                out += "\\n";
+                break;
+            case U'\t':
+                out += "\\t";
+                break;
+            case U'\r':
+                out += "\\r";
+                break;
+            case U' ':
+                out += out.empty() ? "\\s" : " ";
+                break;
+            default:
+                // Other control characters have no escape in the format: they are dropped.
+                if (c >= 0x20 && c != 0x7f) reel::appendUtf8(out, c);
         }
-        const char c = text[i];
-        if (len == 1) {
-            switch (c) {
-                case '\\':
-                    out += "\\\\";
-                    break;
-                case '\n':
-                    out += "\\n";
-                    break;
-                case '\t':
-                    out += "\\t";
-                    break;
-                case '\r':
-                    out += "\\r";
-                    break;
-                case ' ':
-                    out += out.empty() ? "\\s" : " ";
-                    break;
-                default:
-                    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) out += c;
-            }
-        } else {
-            out.append(text.substr(i, len));
-        }
-        i += len;
     }
     return out;
+}
+
+std::string execArgument(std::string_view text) {
+    // Inside a quoted argument the double quote, backquote, dollar sign and backslash are
+    // escaped by a backslash; a percent sign would begin a field code.
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (c == '%') {
+            quoted += "%%";
+        } else {
+            quoted += c;
+        }
+    }
+    quoted += '"';
+    // The string escapes apply on top of the quoting (a backslash is written twice).
+    return escapeDesktopValue(quoted);
 }
 
 std::string shortcutFileName(std::string_view link) {
@@ -140,12 +120,16 @@ ShortcutResult writeShortcut(const std::filesystem::path& folder, std::string_vi
     temp += ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        // An application that opens the link in the user's browser: desktop shells list
+        // applications, not links.
         out << "[Desktop Entry]\n"
-            << "Type=Link\n"
+            << "Type=Application\n"
             << "Version=1.0\n"
             << "Name=" << escapeDesktopValue(name) << '\n'
-            << "URL=" << escapeDesktopValue(link) << '\n'
-            << "Icon=" << escapeDesktopValue(icon) << '\n';
+            << "Exec=xdg-open " << execArgument(link) << '\n'
+            << "Icon=" << escapeDesktopValue(icon) << '\n'
+            << "Terminal=false\n"
+            << "Categories=Game;\n";
         out.flush();
         if (!out) {
             result.error = "cannot write " + temp.string();

@@ -77,17 +77,19 @@ TEST(ShortcutFiles, NameComesFromAHashOfTheLinkNeverFromTheGame) {
     EXPECT_THAT(a, ::testing::MatchesRegex("kittyheart-shortcut-[0-9a-f]{16}\\.desktop"));
 }
 
-TEST(ShortcutFiles, WritesALinkEntryAndRefusesOtherLinks) {
+TEST(ShortcutFiles, WritesAnApplicationThatOpensTheLinkAndRefusesOtherLinks) {
     TempFolder dir;
     ShortcutResult ok =
         writeShortcut(dir / "apps", "Cat\nExec=sh", "https://games.example/", "applications-games");
     ASSERT_TRUE(ok.ok) << ok.error;
     EXPECT_EQ(ok.path.parent_path(), dir / "apps");
     const std::string text = readFile(ok.path);
-    EXPECT_THAT(text, HasSubstr("[Desktop Entry]\nType=Link\n"));
+    EXPECT_THAT(text, HasSubstr("[Desktop Entry]\nType=Application\n"));
     EXPECT_THAT(text, HasSubstr("\nName=Cat\\nExec=sh\n"));
-    EXPECT_THAT(text, HasSubstr("\nURL=https://games.example/\n"));
-    EXPECT_THAT(text, Not(HasSubstr("\nExec=")));
+    EXPECT_THAT(text, HasSubstr("\nExec=xdg-open \"https://games.example/\"\n"));
+    EXPECT_THAT(text, HasSubstr("\nIcon=applications-games\n"));
+    // The name's line break stays inside the name: one Exec line, the one written here.
+    EXPECT_EQ(text.find("\nExec="), text.rfind("\nExec="));
 
     ShortcutResult refused = writeShortcut(dir / "apps", "x", "file:///etc/passwd", "i");
     EXPECT_FALSE(refused.ok);
@@ -95,6 +97,53 @@ TEST(ShortcutFiles, WritesALinkEntryAndRefusesOtherLinks) {
                             std::filesystem::directory_iterator()),
               1);
 }
+
+struct ExecCase {
+    const char* link;
+    const char* line;
+};
+
+class ExecArguments : public ::testing::TestWithParam<ExecCase> {};
+
+// What a web link may hold that means something in an Exec line: a dollar sign and a
+// backquote are escaped inside the quotes (the backslash then written twice as a string
+// value), a percent sign doubled so it is no field code.
+TEST_P(ExecArguments, AreQuotedSoTheLinkIsOneLiteralArgument) {
+    EXPECT_EQ(execArgument(GetParam().link), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, ExecArguments,
+    ::testing::Values(ExecCase{"https://a.example/", "\"https://a.example/\""},
+                      ExecCase{"https://a.example/?p=$HOME", "\"https://a.example/?p=\\\\$HOME\""},
+                      ExecCase{"https://a.example/%u%20", "\"https://a.example/%%u%%20\""},
+                      ExecCase{"https://a.example/a`b", "\"https://a.example/a\\\\`b\""},
+                      ExecCase{"https://a.example/?a=1&b=2;c", "\"https://a.example/?a=1&b=2;c\""}),
+    kh::test::numberedCaseNameBy(&ExecCase::link));
+
+#ifdef KH_APP_LISTED
+// The entry as the desktop sees it: GIO's list of applications (what GNOME Shell and
+// other shells show) holds it, meant to be shown, and runs xdg-open on the link.
+TEST(ShortcutFiles, TheDesktopsApplicationListShowsTheShortcut) {
+    TempFolder dir;
+    ShortcutResult r =
+        writeShortcut(dir / "share" / "applications", "Free Games",
+                      "https://games.example/play?a=1&b=%20$x", "applications-games");
+    ASSERT_TRUE(r.ok) << r.error;
+    const std::string id = r.path.filename().string();
+    const std::string cmd = "env HOME='" + dir.path().string() + "' XDG_DATA_HOME='" +
+                            (dir / "none").string() + "' XDG_DATA_DIRS='" +
+                            (dir / "share").string() +
+                            "' PATH=/usr/bin:/bin '" KH_APP_LISTED "' '" + id + "' 2>&1";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
+    const int status = pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << out << readFile(r.path);
+}
+#endif
 
 // The output and exit status of desktop-file-validate on `file`, or nullopt when the
 // tool is not installed.

@@ -1,5 +1,7 @@
 #include "reel/platform/AppDescriptor.h"
 
+#include "reel/core/Utf8.h"
+
 #include <cctype>
 #include <cstdint>
 #include <map>
@@ -215,24 +217,6 @@ class DescriptorReader {
         }
     }
 
-    static void appendUtf8(std::string& out, std::uint32_t cp) {
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
-    }
-
     bool decodeText(std::string_view raw, std::string& out, std::string& error) {
         static const std::map<std::string_view, char> named = {
             {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
@@ -260,7 +244,7 @@ class DescriptorReader {
                 if (cp == 0 || cp > 0x10FFFF) {
                     return fail(error, "character reference out of range");
                 }
-                appendUtf8(out, static_cast<std::uint32_t>(cp));
+                appendUtf8(out, static_cast<char32_t>(cp));
             } else {
                 return fail(error, "unknown entity &" + std::string(entity) + ";");
             }

@@ -25,8 +25,13 @@ struct ShortcutResult {
     std::string error;
 };
 
-// Writes a desktop entry of type Link named `name` that opens `link`, with `icon` (a
-// file path, or an icon theme name) into `folder`, through a temporary file and a rename.
+// `text` as one argument of a desktop entry's Exec line: quoted, with the characters
+// that mean something inside quotes escaped, then written as a string value.
+std::string execArgument(std::string_view text);
+
+// Writes a desktop entry named `name` that opens `link` in the user's browser (an
+// application running `xdg-open <link>`, which desktop shells list), with `icon` (a file
+// path, or an icon theme name) into `folder`, through a temporary file and a rename.
 ShortcutResult writeShortcut(const std::filesystem::path& folder, std::string_view name,
                              std::string_view link, const std::string& icon);
 

@@ -1,7 +1,6 @@
 #include "reel/render/cairo/FontFinder.h"
 
 #include <fontconfig/fontconfig.h>
-
 #include <memory>
 
 namespace reel::cairo {
@@ -71,7 +70,8 @@ std::vector<FoundFont> findFonts(const FontRequest& request) {
     for (const std::string& lang : request.languages) {
         FcPatternAddString(pattern.get(), FC_LANG, text(lang));
     }
-    FcPatternAddInteger(pattern.get(), FC_WEIGHT, request.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT,
+                        request.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
     FcPatternAddBool(pattern.get(), FC_OUTLINE, FcTrue);
     FcConfigSubstitute(config, pattern.get(), FcMatchPattern);

@@ -1,19 +1,12 @@
 #pragma once
 
-#include <string>
-#include <string_view>
+// The engine's one UTF-8 decoder and encoder, by the names the text code uses.
+#include "reel/core/Utf8.h"
 
 namespace reel::cairo {
 
-inline constexpr char32_t kReplacementChar = 0xFFFD;
-
-// Code points of UTF-8 text. Each ill-formed piece (a stray continuation byte, a sequence
-// cut short, an overlong form, a surrogate, a value past U+10FFFF) becomes one U+FFFD, as
-// the Unicode standard recommends, so bad text still shows where it went wrong and no
-// byte past the end is ever read.
-std::u32string decodeUtf8(std::string_view text);
-
-// Appends `cp` as UTF-8; values that are not scalar values append U+FFFD.
-void appendUtf8(std::string& out, char32_t cp);
+using reel::appendUtf8;
+using reel::decodeUtf8;
+using reel::kReplacementChar;
 
 }  // namespace reel::cairo

@@ -1,8 +1,8 @@
-#include "reel/render/cairo/Utf8.h"
+#include "reel/core/Utf8.h"
 
 #include <cstdint>
 
-namespace reel::cairo {
+namespace reel {
 
 namespace {
 
@@ -83,4 +83,4 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-}  // namespace reel::cairo
+}  // namespace reel
