@@ -5,6 +5,7 @@
 #include "reel/app/headless/HeadlessRunner.h"
 #include "reel/app/headless/PointerScript.h"
 #include "reel/app/sdl/WindowRunner.h"
+#include "reel/platform/PrivateFolder.h"
 #include "reel/render/Renderer.h"
 
 #include <iostream>
@@ -33,13 +34,32 @@ SessionSettings sessionSettings(const AppOptions& options) {
         s.logEcho = [](const std::string& line) { std::cerr << "kittyheart: " << line << '\n'; };
     }
     s.host = options.host;
+    // The logs go to the state folder, unless --data-dir keeps everything in one place.
+    if (options.dataDir.empty()) {
+        const reel::EnvLookup env = reel::processEnvironment();
+        s.logDir = stateFolder(env);
+        if (!s.logDir.empty() && s.host.analyticsLog.empty()) {
+            s.host.analyticsLog = (s.logDir / "analytics.jsonl").string();
+        }
+    }
     return s;
+}
+
+// The logs of an earlier version, moved from the private folder once.
+std::optional<std::string> moveLogsOnce(const SessionSettings& s) {
+    if (s.logDir.empty() || !s.platform.dataDir.empty()) return std::nullopt;
+    const reel::EnvLookup env = reel::processEnvironment();
+    return moveOldLogs(reel::PrivateFolder::defaultRoot(env, "kittyheart"), s.logDir);
 }
 
 }  // namespace
 
 Application::Application(const AppOptions& options)
-    : options_(options), session_(sessionSettings(options)) {
+    : options_(options),
+      settings_(sessionSettings(options)),
+      movedLogs_(moveLogsOnce(settings_)),
+      session_(settings_) {
+    if (session_.ready() && movedLogs_) session_.log().line(*movedLogs_);
     if (!session_.ready()) {
         std::cerr << "kittyheart: " << session_.error() << '\n';
     } else if (!options.headless && !session_.soundOffReason().empty()) {

@@ -3,6 +3,9 @@
 #include "AppOptions.h"
 #include "GameSession.h"
 
+#include <optional>
+#include <string>
+
 namespace kh::app {
 
 // kittyheart: the game's session run by the window runner, or headless by the headless
@@ -21,6 +24,10 @@ class Application {
     int runWindow();
 
     const AppOptions options_;
+    // Built before the session: the logs of an earlier version are moved before the new
+    // log opens.
+    SessionSettings settings_;
+    std::optional<std::string> movedLogs_;
     GameSession session_;
 };
 

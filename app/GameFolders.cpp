@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 namespace kh::app {
 
@@ -52,6 +53,54 @@ std::optional<std::string> versionLine(const fs::path& dataDir, std::string* err
         return std::nullopt;
     }
     return "Kitty Heart Doctor " + descriptor->versionNumber;
+}
+
+fs::path stateFolder(const reel::EnvLookup& env) {
+    // Relative values are invalid for XDG variables and are ignored.
+    if (auto state = env ? env("XDG_STATE_HOME") : std::nullopt;
+        state && fs::path(*state).is_absolute()) {
+        return fs::path(*state) / "kittyheart";
+    }
+    if (auto home = env ? env("HOME") : std::nullopt; home && fs::path(*home).is_absolute()) {
+        return fs::path(*home) / ".local" / "state" / "kittyheart";
+    }
+    return {};
+}
+
+std::optional<std::string> moveOldLogs(const fs::path& oldFolder, const fs::path& stateFolder) {
+    // The log with the one it rotated out, and the analytics journal.
+    static constexpr const char* kLogs[] = {"kittyheart.log", "kittyheart.log.1",
+                                            "analytics.jsonl"};
+    std::error_code ec;
+    if (oldFolder.empty() || stateFolder.empty() || fs::equivalent(oldFolder, stateFolder, ec) ||
+        fs::exists(stateFolder / kLogs[0], ec)) {
+        return std::nullopt;
+    }
+    std::vector<std::string> moved;
+    for (const char* name : kLogs) {
+        const fs::path from = oldFolder / name;
+        // A link is not followed: only the game's own files move.
+        if (!fs::is_regular_file(fs::symlink_status(from, ec))) continue;
+        fs::create_directories(stateFolder, ec);
+        if (fs::exists(stateFolder / name, ec)) continue;
+        fs::rename(from, stateFolder / name, ec);
+        if (ec) {
+            // Another file system: copy, then remove the old one.
+            ec.clear();
+            fs::copy_file(from, stateFolder / name, ec);
+            if (!ec) fs::remove(from, ec);
+        }
+        if (ec) {
+            return "could not move the old log " + from.string() + " to " + stateFolder.string() +
+                   ": " + ec.message();
+        }
+        moved.push_back(name);
+    }
+    if (moved.empty()) return std::nullopt;
+    std::string list;
+    for (const std::string& name : moved) list += (list.empty() ? "" : ", ") + name;
+    return "moved the logs from " + oldFolder.string() + " to " + stateFolder.string() + " (" +
+           list + ")";
 }
 
 }  // namespace kh::app

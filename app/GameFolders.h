@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reel/platform/Environment.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,6 +20,16 @@ struct GameFolders {
 };
 
 GameFolders findGameFolders(const std::filesystem::path& executableDir);
+
+// Where the game's logs go (kittyheart.log, analytics.jsonl): $XDG_STATE_HOME/kittyheart,
+// else ~/.local/state/kittyheart; empty when neither variable holds an absolute path.
+std::filesystem::path stateFolder(const reel::EnvLookup& env);
+
+// The logs earlier versions kept in `oldFolder` (the private folder), moved into
+// `stateFolder` once: only while the new folder has no log of its own. Says what it
+// moved (or why it could not), for the log; nothing when there was nothing to move.
+std::optional<std::string> moveOldLogs(const std::filesystem::path& oldFolder,
+                                       const std::filesystem::path& stateFolder);
 
 // The folder of the running executable (the working folder where the system hides it).
 std::filesystem::path executableDir();

@@ -107,8 +107,11 @@ std::unique_ptr<reel::Renderer> GameSession::takeScreenRenderer() {
 void GameSession::build() {
     std::error_code ec;
     std::filesystem::create_directories(platform_->dataDir(), ec);
+    if (!settings_.logDir.empty()) std::filesystem::create_directories(settings_.logDir, ec);
     log_ = std::make_unique<AppLog>(
-        settings_.logToFile ? platform_->dataDir() / "kittyheart.log" : std::filesystem::path(),
+        settings_.logToFile ? (settings_.logDir.empty() ? platform_->dataDir() : settings_.logDir) /
+                                  "kittyheart.log"
+                            : std::filesystem::path(),
         settings_.logEcho);
     platform_->device().setWindowMetrics(settings_.windowWidth, settings_.windowHeight,
                                          settings_.dpi);

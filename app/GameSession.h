@@ -76,6 +76,7 @@ struct SessionSettings {
     // The art's language; empty: Chinese for a Chinese locale, else English.
     std::string language;
     // kittyheart.log's folder; empty: the private folder. `logToFile` false: no file.
+    std::filesystem::path logDir;
     bool logToFile = true;
     AppLog::Echo logEcho;
     host::HostSettings host;
