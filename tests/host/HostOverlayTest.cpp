@@ -327,8 +327,9 @@ TEST_F(Shortcuts, BecomeADesktopEntryWithTheNameLinkAndIcon) {
     ASSERT_EQ(files.size(), 1u) << allLog();
     const std::string text = readFile(files[0]);
     EXPECT_THAT(text, HasSubstr("\nName=Free Games\\nExec=/bin/sh\n"));
-    EXPECT_THAT(text, HasSubstr("\nURL=https://games.example/free?from=cat\n"));
-    EXPECT_THAT(text, ::testing::Not(HasSubstr("\nExec=")));
+    // The one Exec line is the entry's own; the name's line break stays in the name.
+    EXPECT_THAT(text, HasSubstr("\nExec=xdg-open \"https://games.example/free?from=cat\"\n"));
+    EXPECT_EQ(text.find("\nExec="), text.rfind("\nExec="));
     // The icon is written into the private folder and named by its absolute path.
     auto iconAt = text.find("\nIcon=");
     ASSERT_NE(iconAt, std::string::npos);
