@@ -32,6 +32,8 @@ bool coversLanguages(FcPattern* font, const std::vector<std::string>& languages)
     if (FcPatternGetLangSet(font, FC_LANG, 0, &langs) != FcResultMatch || !langs) {
         return languages.empty();
     }
+    // Another territory of the language counts: fontconfig files Droid Sans Fallback under
+    // Chinese of Taiwan, a few characters short of its list for the mainland.
     for (const std::string& lang : languages) {
         if (FcLangSetHasLang(langs, text(lang)) == FcLangDifferentLang) return false;
     }
@@ -50,8 +52,8 @@ std::vector<FoundFont> findFonts(const FontRequest& request) {
     std::unique_ptr<FcConfig, ConfigDeleter> own;
     FcConfig* config = nullptr;
     if (request.folders.empty()) {
-        // NOTE: FcInitLoadConfigAndFonts reads the system's configuration once per
-        // process; fontconfig keeps it as the current configuration.
+        // NOTE: FcInit reads the system's configuration once per process and keeps it as
+        // the current configuration; later calls return at once.
         if (!FcInit()) return {};
         config = FcConfigGetCurrent();
     } else {
