@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Whether GIO's application list (what desktop shells show) finds DESKTOP_ID among the
-# entries in SHARE/applications, with SHARE/../bin on the PATH (GIO lists only entries
-# whose program it can find). Builds the small GIO program once into a temporary folder
+# entries in SHARE/applications, with SHARE/../bin and SHARE/../games on the PATH (GIO
+# lists only entries whose program it can find). Builds the small GIO program once into a temporary folder
 # unless APP_LISTED names one already built.
 # usage: app_listed.sh SHARE DESKTOP_ID
 set -euo pipefail
@@ -18,6 +18,6 @@ fi
 home=$(mktemp -d)
 status=0
 env HOME="$home" XDG_DATA_HOME="$home/none" XDG_DATA_DIRS="$share" \
-  PATH="$share/../bin:/usr/bin:/bin" "$tool" "$id" || status=$?
+  PATH="$share/../bin:$share/../games:/usr/bin:/bin" "$tool" "$id" || status=$?
 rm -rf "$home"
 exit $status
