@@ -1,6 +1,7 @@
 #include "levels/heart/DoctorVoice.h"
 
 #include "game/PlayAids.h"
+#include "reel/art/ArtLibrary.h"
 #include "reel/art/ArtRegistry.h"
 #include "reel/core/Event.h"
 #include "reel/display/MovieClip.h"
@@ -30,8 +31,15 @@ std::shared_ptr<const reel::Sound> DoctorVoice::soundOf(const std::string& speec
     try {
         const reel::ArtRegistry* art = Runtime::get().art;
         const std::string symbol = SYMBOL_PREFIX + speech;
-        if (art && art->has(symbol))
+        // The level's own voice first: the registry would give the first library loaded
+        // that has one, the shared interface sounds or an earlier level.
+        std::shared_ptr<const reel::ArtLibrary> own =
+            art && !library_.empty() ? art->library(library_) : nullptr;
+        if (own && own->has(symbol)) {
+            if (auto bytes = own->bytes(symbol)) sound = reel::Sound::tryFromBytes(*bytes, symbol);
+        } else if (art && art->has(symbol)) {
             if (auto bytes = art->bytes(symbol)) sound = reel::Sound::tryFromBytes(*bytes, symbol);
+        }
     } catch (...) {
         sound = nullptr;
     }
@@ -62,6 +70,12 @@ void DoctorVoice::stop() {
     if (channel_) channel_->stop();
     channel_.reset();
     rest();
+}
+
+void DoctorVoice::setLibrary(std::string library) {
+    if (library == library_) return;
+    library_ = std::move(library);
+    sounds_.clear();
 }
 
 void DoctorVoice::setMouth(std::shared_ptr<reel::MovieClip> mouth) {

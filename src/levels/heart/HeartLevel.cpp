@@ -22,6 +22,8 @@
 #include "modules/cure/ToolItemStatus.h"
 #include "property/core/ButtonProperty.h"
 #include "property/inner/PropertyManager.h"
+#include "reel/art/ArtLibrary.h"
+#include "reel/art/ArtRegistry.h"
 #include "reel/core/Loop.h"
 #include "reel/display/DisplayEvents.h"
 #include "reel/display/DisplayObjectContainer.h"
@@ -246,6 +248,10 @@ void HeartLevel::addDoctor() {
     juMc_ = heart_art::clip(*dialogBox_, "juMc");
     dialogBox_->setVisible(false);
     voice_.setMouth(doctorMouth(*doctorMc_));
+    // The doctor says this patient's lines: her voices in the level's own library.
+    if (const reel::ArtRegistry* art = Runtime::get().art)
+        if (const auto library = art->libraryOf(levelID() + DOCTOR_SUFFIX))
+            voice_.setLibrary(library->name());
     PropertyManager::addProperty(okBtn_, std::make_shared<ButtonProperty>(), {}, true);
     doctorTween();
 }
