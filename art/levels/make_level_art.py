@@ -544,14 +544,33 @@ def patient_symbols(n, p):
 EFFECTS = {"_sound_readygo": "readygo", "_sound_ao": "ao", "_sound_panel": "panel",
            "_sound_YES_fx": "yes", "_sound_over": "over", "_downbookl_fx": "down"}
 VOICES = ("intro", "heartTime", "praise")
+# The effects that sing are written in C; a level in another key has its own copies moved
+# to its tonic (make_level_sounds.py). The patient's "ao" and the pick-up bloop are no
+# tune and stay shared.
+EFFECTS_KEY = "C"
+TUNED_EFFECTS = ("readygo", "panel", "yes", "over")
+NOTES = ["C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"]
+FLATS = {"Db": "C#", "Eb": "D#", "Gb": "F#", "Ab": "G#", "Bb": "A#"}
+
+
+def effect_shift(level):
+    """Semitones from the effects' key to the level's, the smaller way up or down."""
+    tonic, _ = music_key(level)
+    s = (NOTES.index(FLATS.get(tonic, tonic)) - NOTES.index(EFFECTS_KEY)) % 12
+    return s - 12 if s > 6 else s
+
+
+def effect_file(level, effect):
+    if effect in TUNED_EFFECTS and effect_shift(level) != 0:
+        return "sounds/%s_%d.ogg" % (effect, level)
+    return "sounds/%s.ogg" % effect
 
 
 def sounds(level):
     lid = level_id(level)
     out = {lid + "_sound_bg": {"kind": "sound", "file": "sounds/level_%d_bg.ogg" % level}}
-    # The effects in the level's key (make_level_sounds.py).
     for suffix, score in EFFECTS.items():
-        out[lid + suffix] = {"kind": "sound", "file": "sounds/%s_%d.ogg" % (score, level)}
+        out[lid + suffix] = {"kind": "sound", "file": effect_file(level, score)}
     # The doctor's voice says this level's lines (DoctorVoice looks in the level's
     # library first).
     for name in VOICES:

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes each level's own sound scores into sounds/: the doctor's babble for that level's
 lines (voice_<speech>_<N>_<lang>.score), sung in the level's key with the babble of
-art/sounds/make_babble.py, and the level's effects moved into its key
-(<effect>_<N>.score). Run by hand after changing a patient's speeches or music, then
+art/sounds/make_babble.py, and the tuned effects of a level in another key than theirs
+moved into it (<effect>_<N>.score). Run by hand after changing a patient's speeches or music, then
 render:
 
     python3 art/levels/make_level_sounds.py && reel-synth art/levels/sounds/*.score
@@ -19,20 +19,10 @@ import make_babble  # noqa: E402
 import make_level_art  # noqa: E402
 
 SOUNDS = os.path.join(HERE, "sounds")
-NOTE = ["C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"]
-FLAT = {"Db": "C#", "Eb": "D#", "Gb": "F#", "Ab": "G#", "Bb": "A#"}
-# The effects were written in C; a level's copies are moved to its tonic, by the
-# smallest step up or down.
-EFFECTS_KEY = "C"
-
-
-def pitch_class(name):
-    return NOTE.index(FLAT.get(name, name))
-
-
-def shift_of(tonic):
-    s = (pitch_class(tonic) - pitch_class(EFFECTS_KEY)) % 12
-    return s - 12 if s > 6 else s
+NOTE = make_level_art.NOTES
+# The babble is a low-passed voice (below 1.5 kHz): half the usual sample rate keeps all
+# of it in half the bytes.
+VOICE_RATE = 11025
 
 
 def transpose(score, semitones):
@@ -55,7 +45,7 @@ def transpose(score, semitones):
 
 def voice_base(tonic):
     """The doctor's home note in the level's key, nearest to her own A4."""
-    pc = pitch_class(tonic)
+    pc = NOTE.index(make_level_art.FLATS.get(tonic, tonic))
     return min((octave * 12 + pc for octave in range(4, 8)), key=lambda m: abs(m - 69))
 
 
@@ -66,15 +56,18 @@ def main():
         for name, lines in make_level_art.speeches(level).items():
             for lang, text in lines.items():
                 score = make_babble.score(name, text, lang)
+                score = re.sub(r"^(tempo .*)$", r"\1\nrate %d" % VOICE_RATE, score, count=1, flags=re.M)
                 score = score.replace("# The doctor's babble:", "# The doctor's babble for level %d, in %s:" % (level, tonic), 1)
                 with open(os.path.join(SOUNDS, "voice_%s_%d_%s.score" % (name, level, lang)), "w") as f:
                     f.write(score)
-        for effect in sorted(set(make_level_art.EFFECTS.values())):
+        for effect in make_level_art.TUNED_EFFECTS:
+            target = os.path.join(HERE, make_level_art.effect_file(level, effect).replace(".ogg", ".score"))
+            if os.path.basename(target) == effect + ".score":
+                continue  # the level is in the effects' own key
             with open(os.path.join(SOUNDS, effect + ".score")) as f:
                 base = f.read()
-            moved = transpose(base, shift_of(tonic))
-            first, rest = moved.split("\n", 1)
-            with open(os.path.join(SOUNDS, "%s_%d.score" % (effect, level)), "w") as f:
+            first, rest = transpose(base, make_level_art.effect_shift(level)).split("\n", 1)
+            with open(target, "w") as f:
                 f.write("%s (level %d, in %s; written by make_level_sounds.py from %s.score)\n%s"
                         % (first, level, tonic, effect, rest))
 
