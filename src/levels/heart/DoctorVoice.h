@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,8 +39,9 @@ class DoctorVoice {
     static constexpr int MOUTH_TALK_FRAME = 2;
     void setMouth(std::shared_ptr<reel::MovieClip> mouth);
 
-    // Plays the babble of `speech`; false when nothing plays.
-    bool speak(const std::string& speech);
+    // Plays the babble of `speech`; false when nothing plays. `finished` runs once when
+    // the babble has played to its end (never after stop() or a newer line).
+    bool speak(const std::string& speech, std::function<void()> finished = {});
     void stop();
     bool isSpeaking() const;
     // What plays (or last played), for tests and for the level to follow.
@@ -53,6 +55,7 @@ class DoctorVoice {
     std::map<std::string, std::shared_ptr<const reel::Sound>> sounds_;
     std::shared_ptr<reel::SoundChannel> channel_;
     std::string speech_;
+    std::function<void()> finished_;
     std::shared_ptr<reel::MovieClip> mouth_;
 };
 
