@@ -57,8 +57,8 @@ reel::Rectangle HealedMoment::faceOf(const reel::DisplayObject& cat) {
     return face;
 }
 
-void HealedMoment::play(reel::DisplayObjectContainer& layer, std::shared_ptr<reel::DisplayObject> cat,
-                        std::function<void()> done) {
+void HealedMoment::play(reel::DisplayObjectContainer& layer,
+                        std::shared_ptr<reel::DisplayObject> cat, std::function<void()> done) {
     stop();
     reel::Loop* loop = Runtime::get().loop;
     if (!loop || !cat) {
@@ -142,8 +142,7 @@ void HealedMoment::addHearts(reel::DisplayObjectContainer& layer, const reel::Re
         heart->setScale(HEART_SCALE);
         LayoutUtils::adjustSize(*heart);
         const auto [dx, dy] = kFrom[static_cast<std::size_t>(i)];
-        const reel::Point from =
-            layer.globalToLocal({cx + dx * face.width, cy + dy * face.height});
+        const reel::Point from = layer.globalToLocal({cx + dx * face.width, cy + dy * face.height});
         const reel::Point to =
             layer.globalToLocal({cx + dx * face.width, cy + dy * face.height - HEART_RISE});
         heart->setPosition(from.x, from.y);

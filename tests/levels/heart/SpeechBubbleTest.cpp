@@ -39,8 +39,8 @@ class SpeechBubbleTest : public HeartLevelFixture {
     }
     // How long the bubble's voice plays, in ms.
     double voiceMs(const std::string& speech) const {
-        return reel::Sound::fromFile((sourceDir() / "art/sounds" / ("voice_" + speech + "_en.ogg"))
-                                         .string())
+        return reel::Sound::fromFile(
+                   (sourceDir() / "art/sounds" / ("voice_" + speech + "_en.ogg")).string())
             ->lengthMs();
     }
     // A point on the bubble's words, well away from OK.
@@ -138,8 +138,7 @@ TEST_F(SpeechBubbleTest, TheHealedCatHasHerMomentBeforeThePraise) {
     EXPECT_EQ(clipOf(cat, "body")->currentFrame(), 2);
     EXPECT_EQ(plays("QB207_heart_1_sound_YES_fx"), 1);
     EXPECT_EQ(moment.decorations().size(), 1U + HealedMoment::HEARTS);
-    for (const auto& decoration : moment.decorations())
-        EXPECT_EQ(decoration->stage(), &stage);
+    for (const auto& decoration : moment.decorations()) EXPECT_EQ(decoration->stage(), &stage);
     // She hops.
     double highest = restY;
     for (double t = 0; t < 4 * HealedMoment::HOP_UP_S * 1000; t += kTickMs) {
