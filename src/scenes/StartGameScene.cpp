@@ -1,18 +1,23 @@
 #include "scenes/StartGameScene.h"
 
+#include "game/PlayAids.h"
 #include "kit/api/AdAPI.h"
 #include "kit/api/AppWallAPI.h"
 #include "kit/layout/GameInfo.h"
 #include "kit/layout/LayoutUtils.h"
+#include "kit/layout/ScreenFit.h"
 #include "modules/ad/ParentalGate.h"
 #include "property/core/ButtonProperty.h"
 #include "property/inner/PropertyManager.h"
 #include "reel/display/DisplayEvents.h"
+#include "reel/display/DisplayObjectContainer.h"
 #include "reel/display/MovieClip.h"
 #include "scenes/GameCoreEvent.h"
 #include "scenes/PromotionButtons.h"
 #include "scenes/SceneArt.h"
 #include "utils/GameUtils.h"
+
+#include <algorithm>
 
 namespace kh {
 
@@ -24,6 +29,24 @@ constexpr double kCornerPointsPad = 100;
 constexpr double kCornerPointsPhone = 50;
 constexpr double kRightInsetPoints = 60;
 constexpr double kShortcutRise = 2.6;
+
+// The object's box in the space of `space`, an ancestor.
+reel::Rectangle boxIn(const reel::DisplayObject& object, const reel::DisplayObject& space) {
+    return object.getBounds(&space);
+}
+
+// Moves `object` so that its box in `space` has its top left corner at (left, top).
+void moveBoxTo(reel::DisplayObject& object, const reel::DisplayObject& space, double left,
+               double top) {
+    const reel::Rectangle box = boxIn(object, space);
+    const reel::DisplayObjectContainer* parent = object.parent();
+    // Nothing shown (a button its host turned off) has nowhere to go.
+    if (!parent || box.isEmpty()) return;
+    const reel::Point origin = space.globalToLocal(parent->localToGlobal({object.x(), object.y()}));
+    const reel::Point to = parent->globalToLocal(
+        space.localToGlobal({origin.x + left - box.x, origin.y + top - box.y}));
+    object.setPosition(to.x, to.y);
+}
 
 }  // namespace
 
@@ -66,6 +89,32 @@ StartGameScene::StartGameScene() {
     rateBtn_ = scene_art::clip(*characters_, "rateBtn");
     rateBtn_->addEventListener(reel::MouseEvent::CLICK, this, &StartGameScene::onRateClick);
     PropertyManager::addProperty(rateBtn_, std::make_shared<ButtonProperty>());
+
+    if (PlayAids::settings().grownUpsApart) setGrownUpsApart();
+}
+
+void StartGameScene::setGrownUpsApart() {
+    const reel::Rectangle play = boxIn(*startBtn_, *this);
+    const reel::Rectangle safe = ScreenFit::safeArea();
+    for (const auto& button :
+         {std::static_pointer_cast<reel::DisplayObject>(rateBtn_), shortcut_}) {
+        const reel::Rectangle box = boxIn(*button, *this);
+        if (box.isEmpty()) continue;
+        const double share = std::min({1.0, GROWN_UP_BUTTON_SHARE * play.width / box.width,
+                                       GROWN_UP_BUTTON_SHARE * play.height / box.height});
+        if (share < 1) {
+            button->setScaleX(button->scaleX() * share);
+            button->setScaleY(button->scaleY() * share);
+        }
+    }
+    const reel::Rectangle rate = boxIn(*rateBtn_, *this);
+    moveBoxTo(*rateBtn_, *this, safe.left(), safe.bottom() - rate.height);
+    const reel::Rectangle shortcut = boxIn(*shortcut_, *this);
+    moveBoxTo(*shortcut_, *this, safe.right() - shortcut.width, safe.bottom() - shortcut.height);
+    const reel::Rectangle more = boxIn(*moreGames_, *this);
+    const reel::Rectangle below = boxIn(*shortcut_, *this);
+    moveBoxTo(*moreGames_, *this, safe.right() - more.width,
+              below.top() - scene_art::points(GROWN_UP_GAP_POINTS) - more.height);
 }
 
 StartGameScene::~StartGameScene() {

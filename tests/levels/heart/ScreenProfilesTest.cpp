@@ -149,7 +149,8 @@ TEST_P(PopupOnScreen, ThePopupItsTitleAndItsCloseButtonStandInsideThePalmBand) {
     // The entrance over, and the shortcut's close button come.
     advance(PopupProperty::OPEN_SECONDS * 1000 + ShortcutAlert::CLOSE_DELAY_MS +
             ShortcutAlert::CLOSE_FADE_SECONDS * 1000 + 100);
-    auto property = std::dynamic_pointer_cast<PopupProperty>(PropertyManager::getProperty(popup.key));
+    auto property =
+        std::dynamic_pointer_cast<PopupProperty>(PropertyManager::getProperty(popup.key));
     ASSERT_NE(property, nullptr);
     ASSERT_NE(property->panel(), nullptr);
     const reel::Rectangle safe = ScreenFit::safeArea();
@@ -157,8 +158,8 @@ TEST_P(PopupOnScreen, ThePopupItsTitleAndItsCloseButtonStandInsideThePalmBand) {
     EXPECT_GT(ScreenFit::marginX(), 8);
     EXPECT_GT(ScreenFit::marginY(), 8);
     const reel::Rectangle whole = property->wrapper()->getBounds(&stage);
-    EXPECT_TRUE(inside(whole, safe)) << "popup " << ::testing::PrintToString(whole) << " in "
-                                     << ::testing::PrintToString(safe);
+    EXPECT_TRUE(inside(whole, safe))
+        << "popup " << ::testing::PrintToString(whole) << " in " << ::testing::PrintToString(safe);
     for (const char* name : popup.parts) {
         const reel::DisplayObjectContainer* panel = property->panel()->asContainer();
         const reel::DisplayObject* part = panel ? panel->getChildByName(name) : nullptr;
@@ -204,9 +205,8 @@ TEST_P(BubblesOnScreen, TheBubblesStandInsideTheScreenAndThePraiseLeavesTheCatsF
     ASSERT_FALSE(face.isEmpty());
     EXPECT_TRUE(inside(praise, ScreenFit::safeArea()))
         << "praise " << ::testing::PrintToString(praise);
-    EXPECT_FALSE(praise.intersects(face))
-        << "praise " << ::testing::PrintToString(praise) << " face "
-        << ::testing::PrintToString(face);
+    EXPECT_FALSE(praise.intersects(face)) << "praise " << ::testing::PrintToString(praise)
+                                          << " face " << ::testing::PrintToString(face);
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, BubblesOnScreen, ::testing::ValuesIn(kProfiles),
