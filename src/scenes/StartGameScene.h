@@ -31,7 +31,7 @@ class StartGameScene : public reel::Sprite {
     // With the grown-ups' buttons apart (PlayAids): the rate and shortcut buttons are at
     // most this share of the play button's size, in the bottom corners inside the palm
     // band, the more-games button above the shortcut by this many points.
-    static constexpr double GROWN_UP_BUTTON_SHARE = 0.6;
+    static constexpr double GROWN_UP_BUTTON_SHARE = 0.5;
     static constexpr double GROWN_UP_GAP_POINTS = 10;
 
     // Builds the whole scene from the loaded shell art; GameError when a piece is missing.
