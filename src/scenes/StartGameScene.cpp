@@ -71,50 +71,63 @@ StartGameScene::StartGameScene() {
     LayoutUtils::adjustSize(*title_);
     title_->setPosition(w * 0.5, scene_art::points(45));
 
+    startBtn_ = scene_art::clip(*characters_, "startBtn");
+    rateBtn_ = scene_art::clip(*characters_, "rateBtn");
+    const bool apart = PlayAids::settings().grownUpsApart;
+
     const double corner = scene_art::points(pad ? kCornerPointsPad : kCornerPointsPhone);
     const double right = w - scene_art::points(kRightInsetPoints);
+    int shortcutIcon = pad ? SHORTCUT_ICON_PAD : SHORTCUT_ICON_PHONE;
+    int moreGamesIcon = pad ? MORE_GAMES_ICON_PAD : MORE_GAMES_ICON_PHONE;
+    if (apart) {
+        // Their art comes later (when the host answers), drawn to their icon size around
+        // their origin: the size is chosen here and the place by the origin.
+        const int most = static_cast<int>(GROWN_UP_BUTTON_SHARE * boxIn(*startBtn_, *this).height /
+                                          scene_art::points(1));
+        shortcutIcon = std::min(shortcutIcon, most);
+        moreGamesIcon = std::min(moreGamesIcon, most);
+    }
 
-    shortcut_ = promotion::makeShortcutButton(pad ? SHORTCUT_ICON_PAD : SHORTCUT_ICON_PHONE);
+    shortcut_ = promotion::makeShortcutButton(shortcutIcon);
     addChild(shortcut_);
     shortcut_->setPosition(right, h - corner * kShortcutRise);
 
-    moreGames_ = promotion::makeAppStoreButton(pad ? MORE_GAMES_ICON_PAD : MORE_GAMES_ICON_PHONE);
+    moreGames_ = promotion::makeAppStoreButton(moreGamesIcon);
     addChild(moreGames_);
     moreGames_->setPosition(right, h - corner);
 
-    startBtn_ = scene_art::clip(*characters_, "startBtn");
     PropertyManager::addProperty(startBtn_, std::make_shared<ButtonProperty>());
     startBtn_->addEventListener(reel::MouseEvent::CLICK, this, &StartGameScene::onStartClick);
 
-    rateBtn_ = scene_art::clip(*characters_, "rateBtn");
     rateBtn_->addEventListener(reel::MouseEvent::CLICK, this, &StartGameScene::onRateClick);
     PropertyManager::addProperty(rateBtn_, std::make_shared<ButtonProperty>());
 
-    if (PlayAids::settings().grownUpsApart) setGrownUpsApart();
+    if (apart) setGrownUpsApart(shortcutIcon, moreGamesIcon);
 }
 
-void StartGameScene::setGrownUpsApart() {
+void StartGameScene::setGrownUpsApart(int shortcutIcon, int moreGamesIcon) {
     const reel::Rectangle play = boxIn(*startBtn_, *this);
     const reel::Rectangle safe = ScreenFit::safeArea();
-    for (const auto& button :
-         {std::static_pointer_cast<reel::DisplayObject>(rateBtn_), shortcut_}) {
-        const reel::Rectangle box = boxIn(*button, *this);
-        if (box.isEmpty()) continue;
-        const double share = std::min({1.0, GROWN_UP_BUTTON_SHARE * play.width / box.width,
-                                       GROWN_UP_BUTTON_SHARE * play.height / box.height});
-        if (share < 1) {
-            button->setScaleX(button->scaleX() * share);
-            button->setScaleY(button->scaleY() * share);
-        }
+    const reel::Rectangle drawn = boxIn(*rateBtn_, *this);
+    if (!drawn.isEmpty()) {
+        const double share = std::min({1.0, GROWN_UP_BUTTON_SHARE * play.width / drawn.width,
+                                       GROWN_UP_BUTTON_SHARE * play.height / drawn.height});
+        rateBtn_->setScaleX(rateBtn_->scaleX() * share);
+        rateBtn_->setScaleY(rateBtn_->scaleY() * share);
+        const reel::Rectangle rate = boxIn(*rateBtn_, *this);
+        moveBoxTo(*rateBtn_, *this, safe.left(), safe.bottom() - rate.height);
     }
-    const reel::Rectangle rate = boxIn(*rateBtn_, *this);
-    moveBoxTo(*rateBtn_, *this, safe.left(), safe.bottom() - rate.height);
-    const reel::Rectangle shortcut = boxIn(*shortcut_, *this);
-    moveBoxTo(*shortcut_, *this, safe.right() - shortcut.width, safe.bottom() - shortcut.height);
-    const reel::Rectangle more = boxIn(*moreGames_, *this);
-    const reel::Rectangle below = boxIn(*shortcut_, *this);
-    moveBoxTo(*moreGames_, *this, safe.right() - more.width,
-              below.top() - scene_art::points(GROWN_UP_GAP_POINTS) - more.height);
+    // Half an icon's size, across and up, in stage units.
+    const auto half = [](int icon) {
+        return reel::Point{
+            LayoutUtils::screenWidthToStageWidth(icon * GameInfo::dpiScaleFactor()) / 2,
+            scene_art::points(icon) / 2};
+    };
+    const reel::Point s = half(shortcutIcon);
+    shortcut_->setPosition(safe.right() - s.x, safe.bottom() - s.y);
+    const reel::Point m = half(moreGamesIcon);
+    moreGames_->setPosition(safe.right() - m.x,
+                            safe.bottom() - 2 * s.y - scene_art::points(GROWN_UP_GAP_POINTS) - m.y);
 }
 
 StartGameScene::~StartGameScene() {

@@ -47,8 +47,9 @@ class StartGameScene : public reel::Sprite {
     const std::shared_ptr<reel::MovieClip>& rateButton() const { return rateBtn_; }
 
   private:
-    // The rate and shortcut buttons small, in the bottom corners, apart from Play.
-    void setGrownUpsApart();
+    // The rate and shortcut buttons small, in the bottom corners, apart from Play; the
+    // promotion buttons drawn at these icon sizes in points.
+    void setGrownUpsApart(int shortcutIcon, int moreGamesIcon);
     void onStartClick(reel::Event& event);
     void onRateClick(reel::Event& event);
 

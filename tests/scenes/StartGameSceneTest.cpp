@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kh::test {
 namespace {
@@ -50,6 +51,8 @@ class StartGameSceneLayout : public SceneFixture, public ::testing::WithParamInt
 
 TEST_P(StartGameSceneLayout, PlacesArtAndCornerButtonsForTheDevice) {
     ASSERT_EQ(GameInfo::isPad(), GetParam().pad);
+    // The corner buttons as first laid out.
+    PlayAids::set(PlayAidSettings::classic());
     auto scene = std::make_shared<StartGameScene>();
     stage.addChild(scene);
 
@@ -92,6 +95,19 @@ TEST_P(StartGameSceneLayout, TheRateButtonStandsSmallAtTheEdgeApartFromPlay) {
     EXPECT_NEAR(rate.x, safe.x, 1e-6);
     EXPECT_NEAR(rate.bottom(), safe.bottom(), 1e-6);
     EXPECT_GT(play.x - rate.right(), play.width / 2) << "too near Play";
+    // The shortcut and more-games icons no larger, in the bottom right corner, one above
+    // the other.
+    const auto icon = [](double points) { return scene_art::points(points); };
+    const double shortcutHalf =
+        icon(std::min<double>(
+            GetParam().pad ? StartGameScene::SHORTCUT_ICON_PAD
+                           : StartGameScene::SHORTCUT_ICON_PHONE,
+            std::floor(StartGameScene::GROWN_UP_BUTTON_SHARE * play.height / icon(1)))) /
+        2;
+    EXPECT_LE(2 * shortcutHalf, StartGameScene::GROWN_UP_BUTTON_SHARE * play.height + 1e-6);
+    EXPECT_NEAR(scene->shortcutButton()->y(), safe.bottom() - shortcutHalf, 1e-6);
+    EXPECT_LT(scene->moreGamesButton()->y(), scene->shortcutButton()->y() - shortcutHalf);
+    EXPECT_GT(scene->shortcutButton()->x(), play.right() + play.width / 2);
 
     stage.removeChild(scene.get());
     PlayAids::set(PlayAidSettings::classic());
