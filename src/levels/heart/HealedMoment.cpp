@@ -71,13 +71,14 @@ void HealedMoment::play(reel::DisplayObjectContainer& layer,
     hop();
     const reel::Rectangle face = faceOf(*cat_);
     if (!face.isEmpty()) {
-        addSparkle(layer, face);
+        addSparkles(layer, face);
         addHearts(layer, face);
     }
     task_ = loop->scheduler().after(
         LENGTH_MS, [this, alive = std::weak_ptr<bool>(alive_), done = std::move(done)] {
             if (alive.expired()) return;
             task_ = 0;
+            sparkleTasks_.clear();
             clear();
             if (done) done();
         });
@@ -104,7 +105,33 @@ void HealedMoment::hop() {
     }
 }
 
-void HealedMoment::addSparkle(reel::DisplayObjectContainer& layer, const reel::Rectangle& face) {
+void HealedMoment::addSparkles(reel::DisplayObjectContainer& layer, const reel::Rectangle& face) {
+    reel::Loop* loop = Runtime::get().loop;
+    if (!loop) return;
+    // Over her face, then beside each ear: shares of the face's box from its top left.
+    constexpr std::array<std::pair<double, double>, SPARKLES> kAt{
+        {{0.5, 0.45}, {0.15, 0.1}, {0.85, 0.15}}};
+    const double size = std::min(face.width, face.height) * SPARKLE_SHARE;
+    std::weak_ptr<reel::DisplayObjectContainer> weakLayer =
+        std::static_pointer_cast<reel::DisplayObjectContainer>(layer.shared());
+    for (int i = 0; i < SPARKLES; ++i) {
+        const auto [sx, sy] = kAt[static_cast<std::size_t>(i)];
+        const reel::Point at{face.x + sx * face.width, face.y + sy * face.height};
+        if (i == 0) {
+            addSparkle(layer, at, size);
+            continue;
+        }
+        sparkleTasks_.push_back(loop->scheduler().after(
+            i * SPARKLE_EVERY_S * 1000,
+            [this, alive = std::weak_ptr<bool>(alive_), weakLayer, at, size] {
+                const auto on = weakLayer.lock();
+                if (alive.expired() || !on || !cat_) return;
+                addSparkle(*on, at, size * 0.7);
+            }));
+    }
+}
+
+void HealedMoment::addSparkle(reel::DisplayObjectContainer& layer, reel::Point at, double size) {
     std::shared_ptr<reel::MovieClip> sparkle;
     // The sparkle is shared interface art: a game without it still has the rest.
     try {
@@ -112,14 +139,15 @@ void HealedMoment::addSparkle(reel::DisplayObjectContainer& layer, const reel::R
     } catch (...) {
         return;
     }
+    sparkle->setName(SPARKLE_NAME);
     sparkle->setMouseEnabled(false);
     sparkle->setMouseChildren(false);
     const double w = sparkle->width();
     const double h = sparkle->height();
-    if (w > 0 && h > 0) sparkle->setScale(std::min(face.width / w, face.height / h) * 1.4);
+    if (w > 0 && h > 0) sparkle->setScale(std::min(size / w, size / h));
     LayoutUtils::adjustSize(*sparkle);
-    const reel::Point at = layer.globalToLocal({face.x + face.width / 2, face.y + face.height / 2});
-    sparkle->setPosition(at.x, at.y);
+    const reel::Point local = layer.globalToLocal(at);
+    sparkle->setPosition(local.x, local.y);
     layer.addChild(sparkle);
     sparkle->gotoAndPlay(1);
     decorations_.push_back(sparkle);
@@ -128,7 +156,8 @@ void HealedMoment::addSparkle(reel::DisplayObjectContainer& layer, const reel::R
 void HealedMoment::addHearts(reel::DisplayObjectContainer& layer, const reel::Rectangle& face) {
     reel::ArtRegistry* art = Runtime::get().art;
     reel::TweenManager* tweens = Runtime::get().tweens;
-    if (!art || !art->has(HEART_SYMBOL) || !tweens) return;
+    const char* symbol = art && art->has(HEART_SYMBOL) ? HEART_SYMBOL : SOFT_HEART_SYMBOL;
+    if (!art || !art->has(symbol) || !tweens) return;
     // Where each heart starts: around the head, as shares of the face's box from its
     // centre, alternating sides so they rise like bubbles.
     constexpr std::array<std::pair<double, double>, HEARTS> kFrom{
@@ -136,7 +165,8 @@ void HealedMoment::addHearts(reel::DisplayObjectContainer& layer, const reel::Re
     const double cx = face.x + face.width / 2;
     const double cy = face.y + face.height / 2;
     for (int i = 0; i < HEARTS; ++i) {
-        std::shared_ptr<reel::DisplayObject> heart = art->create(HEART_SYMBOL);
+        std::shared_ptr<reel::DisplayObject> heart = art->create(symbol);
+        heart->setName(HEART_NAME);
         heart->setMouseEnabled(false);
         if (auto* container = heart->asContainer()) container->setMouseChildren(false);
         heart->setScale(HEART_SCALE);
@@ -178,9 +208,12 @@ void HealedMoment::clear() {
 }
 
 void HealedMoment::stop() {
-    if (task_)
-        if (reel::Loop* loop = Runtime::get().loop) loop->scheduler().cancel(task_);
+    if (reel::Loop* loop = Runtime::get().loop) {
+        if (task_) loop->scheduler().cancel(task_);
+        for (const reel::TaskId id : sparkleTasks_) loop->scheduler().cancel(id);
+    }
     task_ = 0;
+    sparkleTasks_.clear();
     clear();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reel/core/Scheduler.h"
+#include "reel/geom/Point.h"
 #include "reel/geom/Rectangle.h"
 
 #include <functional>
@@ -34,8 +35,18 @@ class HealedMoment {
     static constexpr double HEART_EVERY_S = 0.3;
     static constexpr double HEART_RISE_S = 1.1;
     static constexpr double HEART_RISE = 70;
-    static constexpr double HEART_SCALE = 1.3;
-    static constexpr const char* HEART_SYMBOL = "SoftHeart";
+    static constexpr double HEART_SCALE = 1.1;
+    // The shell's bright heart, or its soft one where the art has no bright one.
+    static constexpr const char* HEART_SYMBOL = "JoyHeart";
+    static constexpr const char* SOFT_HEART_SYMBOL = "SoftHeart";
+    // Sparkles over her face, one after another this often (s), each at a share of the
+    // face's size.
+    static constexpr int SPARKLES = 3;
+    static constexpr double SPARKLE_EVERY_S = 0.7;
+    static constexpr double SPARKLE_SHARE = 0.9;
+    // The names of what the moment lays on the layer (the autoplay pictures the hearts).
+    static constexpr const char* HEART_NAME = "healedHeart";
+    static constexpr const char* SPARKLE_NAME = "healedSparkle";
 
     HealedMoment() = default;
     HealedMoment(const HealedMoment&) = delete;
@@ -61,7 +72,8 @@ class HealedMoment {
 
   private:
     void hop();
-    void addSparkle(reel::DisplayObjectContainer& layer, const reel::Rectangle& face);
+    void addSparkle(reel::DisplayObjectContainer& layer, reel::Point at, double size);
+    void addSparkles(reel::DisplayObjectContainer& layer, const reel::Rectangle& face);
     void addHearts(reel::DisplayObjectContainer& layer, const reel::Rectangle& face);
     void clear();
 
@@ -69,6 +81,7 @@ class HealedMoment {
     double restY_ = 0;
     std::vector<std::shared_ptr<reel::DisplayObject>> decorations_;
     reel::TaskId task_ = 0;
+    std::vector<reel::TaskId> sparkleTasks_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -148,6 +148,8 @@ TEST_F(SpeechBubbleTest, TheHealedCatHasHerMomentBeforeThePraise) {
     EXPECT_NEAR(highest, restY - HealedMoment::HOP_HEIGHT, 1);
     // The stage is hers: no doctor, no bubble.
     advance(HealedMoment::LENGTH_MS - 4 * HealedMoment::HOP_UP_S * 1000 - 50);
+    EXPECT_EQ(moment.decorations().size(),
+              static_cast<std::size_t>(HealedMoment::SPARKLES + HealedMoment::HEARTS));
     EXPECT_LT(level->doctorMc()->x(), 0);
     EXPECT_FALSE(dialogBox().visible());
     EXPECT_FALSE(level->doctorVoice().isSpeaking());
