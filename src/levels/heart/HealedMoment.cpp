@@ -50,10 +50,12 @@ reel::Rectangle HealedMoment::faceOf(const reel::DisplayObject& cat) {
     reel::Rectangle face;
     const reel::Stage* stage = cat.stage();
     if (!stage) return face;
-    for (const char* part : {"head", "eyes"}) {
-        if (const reel::DisplayObject* found = findShown(cat, part))
-            face = face.united(found->getBounds(stage));
-    }
+    // Her head with its ears; art that draws no head still names her face.
+    const reel::DisplayObject* head = findShown(cat, "head");
+    if (!head) head = findShown(cat, "face");
+    if (head) face = head->getBounds(stage);
+    if (const reel::DisplayObject* eyes = findShown(cat, "eyes"))
+        face = face.united(eyes->getBounds(stage));
     return face;
 }
 

@@ -53,8 +53,8 @@ class HealedMoment {
     HealedMoment& operator=(const HealedMoment&) = delete;
     ~HealedMoment();
 
-    // The cat's face on the stage: the bounds of her visible head and eyes; empty when
-    // the art names neither.
+    // The cat's face on the stage: the bounds of her visible head (or, without one, her
+    // face) and eyes; empty when the art names none of them.
     static reel::Rectangle faceOf(const reel::DisplayObject& cat);
 
     // Plays the moment of `cat`, its hearts and sparkle on `layer`. Without a loop (no
