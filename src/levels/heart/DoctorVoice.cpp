@@ -10,6 +10,8 @@
 #include "reel/sound/SoundSystem.h"
 #include "runtime/Runtime.h"
 
+#include <utility>
+
 namespace kh {
 
 DoctorVoice::~DoctorVoice() {
@@ -47,7 +49,7 @@ std::shared_ptr<const reel::Sound> DoctorVoice::soundOf(const std::string& speec
     return sound;
 }
 
-bool DoctorVoice::speak(const std::string& speech) {
+bool DoctorVoice::speak(const std::string& speech, std::function<void()> finished) {
     stop();
     if (!PlayAids::settings().doctorVoice || speech.empty()) return false;
     reel::SoundSystem* system = Runtime::get().sound;
@@ -57,9 +59,12 @@ bool DoctorVoice::speak(const std::string& speech) {
     speech_ = speech;
     channel_ = system->play(sound);
     if (!channel_) return false;
+    finished_ = std::move(finished);
     channel_->addEventListener(reel::SoundChannel::SOUND_COMPLETE, [this](reel::Event&) {
         channel_.reset();
         rest();
+        // Taken first: the callback may speak again.
+        if (auto done = std::exchange(finished_, nullptr)) done();
     });
     if (mouth_) mouth_->gotoAndPlay(MOUTH_TALK_FRAME);
     return true;
@@ -69,6 +74,7 @@ void DoctorVoice::stop() {
     // A stopped channel sends no completion: its listener never runs after this.
     if (channel_) channel_->stop();
     channel_.reset();
+    finished_ = nullptr;
     rest();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,8 +42,9 @@ class DoctorVoice {
     // The art library (by name) whose voices come before the shared ones.
     void setLibrary(std::string library);
 
-    // Plays the babble of `speech`; false when nothing plays.
-    bool speak(const std::string& speech);
+    // Plays the babble of `speech`; false when nothing plays. `finished` runs once when
+    // the babble has played to its end (never after stop() or a newer line).
+    bool speak(const std::string& speech, std::function<void()> finished = {});
     void stop();
     bool isSpeaking() const;
     // What plays (or last played), for tests and for the level to follow.
@@ -57,6 +59,7 @@ class DoctorVoice {
     std::shared_ptr<reel::SoundChannel> channel_;
     std::string speech_;
     std::string library_;
+    std::function<void()> finished_;
     std::shared_ptr<reel::MovieClip> mouth_;
 };
 
