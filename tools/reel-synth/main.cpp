@@ -1,5 +1,6 @@
 // reel-synth: renders sound scores to Ogg Vorbis or WAV files.
 #include "reel-synth/AudioFiles.h"
+#include "reel-synth/Loudness.h"
 #include "reel-synth/ScoreError.h"
 #include "reel-synth/ScoreParser.h"
 #include "reel-synth/Synth.h"
@@ -24,7 +25,7 @@ int usage() {
                  "  --wav          write .wav files instead of .ogg\n"
                  "  --quality Q    Vorbis quality, -0.1 to 1 (default %.1f)\n"
                  "  --check        read the scores only; write nothing\n"
-                 "  --stats        print length, peak and RMS of each render\n",
+                 "  --stats        print length, peak, RMS and loudness of each render\n",
                  static_cast<double>(synth::kDefaultOggQuality));
     return 2;
 }
@@ -53,9 +54,13 @@ void printStats(const std::string& path, const synth::Score& score,
         sum += x * x;
     }
     const double rms = std::sqrt(sum / static_cast<double>(samples.size()));
-    std::printf("%s: %.3f s at %d Hz, peak %.2f dBFS, RMS %.2f dBFS", path.c_str(),
+    std::printf("%s: %.3f s at %d Hz, peak %.2f dBFS, RMS %.2f dBFS, %.1f LUFS", path.c_str(),
                 static_cast<double>(samples.size()) / score.sampleRate, score.sampleRate,
-                dbfs(peak), dbfs(rms));
+                dbfs(peak), dbfs(rms), synth::integratedLoudness(samples, score.sampleRate));
+    if (score.group != synth::Group::None) {
+        std::printf(" (%s, target %.1f)", std::string(synth::groupName(score.group)).c_str(),
+                    synth::targetLoudness(score));
+    }
     if (score.loop) {
         const int join = std::abs(samples.back() - samples.front());
         std::printf(", loop join step %d", join);
