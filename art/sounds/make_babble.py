@@ -367,7 +367,11 @@ def phrase_notes(line, lang, notes, seed):
     return out
 
 
+# A voice needs less than music: 16 kHz keeps her consonants, and a lower quality
+# keeps the many voice files small.
 HEADER = """tempo %d
+rate 16000
+quality 0.1
 group voice
 peak -1.5
 

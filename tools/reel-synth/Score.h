@@ -89,6 +89,9 @@ struct Score {
     // The key the score is written in, for the tools that write scores to match it
     // ("F major"); the synthesiser itself does not use it.
     std::string key;
+    // Vorbis quality of this sound's file when the command line gives none; below 0 the
+    // tool's default.
+    double quality = -1.0;
     std::vector<Instrument> instruments;
     std::vector<Voice> voices;
 };

@@ -159,6 +159,10 @@ class Parser {
             expectCount(line, 1, 1);
             score_.loudnessLufs = number(line, 1, -40, -6);
             score_.loudnessGiven = true;
+        } else if (key == "quality") {
+            once(line, seenQuality_);
+            expectCount(line, 1, 1);
+            score_.quality = number(line, 1, -0.1, 1);
         } else if (key == "key") {
             once(line, seenKey_);
             expectCount(line, 2, 2);
@@ -490,6 +494,7 @@ class Parser {
     bool seenGroup_ = false;
     bool seenLoudness_ = false;
     bool seenKey_ = false;
+    bool seenQuality_ = false;
 };
 
 }  // namespace

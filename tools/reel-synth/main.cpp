@@ -23,7 +23,7 @@ int usage() {
                  "  -o FILE        write the one SCORE to FILE (.ogg or .wav)\n"
                  "  --out-dir DIR  write each SCORE to DIR/<name>.ogg instead\n"
                  "  --wav          write .wav files instead of .ogg\n"
-                 "  --quality Q    Vorbis quality, -0.1 to 1 (default %.1f)\n"
+                 "  --quality Q    Vorbis quality, -0.1 to 1 (default: the score's, else %.1f)\n"
                  "  --check        read the scores only; write nothing\n"
                  "  --stats        print length, peak, RMS and loudness of each render\n",
                  static_cast<double>(synth::kDefaultOggQuality));
@@ -36,6 +36,7 @@ struct Options {
     bool wav = false;
     bool check = false;
     bool stats = false;
+    bool qualityGiven = false;
     float quality = synth::kDefaultOggQuality;
     std::vector<std::string> scores;
 };
@@ -87,8 +88,10 @@ void renderOne(const Options& o, const std::string& path) {
     const std::string out = outputFor(o, path);
     const bool wav = std::filesystem::path(out).extension() == ".wav";
     const std::string title = std::filesystem::path(path).stem().string();
+    const float quality = o.qualityGiven || score.quality < -0.1 ? o.quality
+                                                                  : static_cast<float>(score.quality);
     synth::writeFile(out, wav ? synth::encodeWav(score.sampleRate, samples)
-                              : synth::encodeOgg(score.sampleRate, samples, o.quality, title));
+                              : synth::encodeOgg(score.sampleRate, samples, quality, title));
 }
 
 }  // namespace
@@ -110,6 +113,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "reel-synth: --quality takes a number from -0.1 to 1\n");
                 return 2;
             }
+            o.qualityGiven = true;
         } else if (a == "--wav") {
             o.wav = true;
         } else if (a == "--check") {
