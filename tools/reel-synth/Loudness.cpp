@@ -1,10 +1,9 @@
 #include "reel-synth/Loudness.h"
 
-#include <ebur128.h>
-
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <ebur128.h>
 #include <limits>
 #include <memory>
 #include <stdexcept>

@@ -33,7 +33,7 @@ constexpr std::array<VowelSound, 7> kVowels{{
     {'i', {330, 2700, 3300}, 0.7},
     {'o', {570, 950, 2700}, 0.9},
     {'u', {380, 880, 2600}, 0.75},
-    {'v', {330, 2000, 2450}, 0.7},  // a rounded i, as in Chinese "nü"
+    {'v', {330, 2000, 2450}, 0.7},   // a rounded i, as in Chinese "nü"
     {'y', {380, 1500, 2600}, 0.75},  // the buzzed vowel of Chinese "shi", "zi"
 }};
 
@@ -47,15 +47,15 @@ const VowelSound* vowelOf(char c) {
 // begin, and the formants the voice glides from (or hums on, for m n l r w y).
 struct ConsonantSound {
     const char* name;
-    double noiseHz;     // 0: no noise
+    double noiseHz;  // 0: no noise
     double noiseQ;
     double noiseLevel;  // against the vowel's level
     double noiseSeconds;
-    bool burst;           // a plosive's pop rather than a steady hiss
-    double voiceStart;    // s
-    double vowelStart;    // s
-    double murmurLevel;   // voicing level before the vowel begins
-    Formants locus;       // f1 <= 0: glide from the vowel itself
+    bool burst;          // a plosive's pop rather than a steady hiss
+    double voiceStart;   // s
+    double vowelStart;   // s
+    double murmurLevel;  // voicing level before the vowel begins
+    Formants locus;      // f1 <= 0: glide from the vowel itself
 };
 
 // Longest names first, so "zh" is not read as "z".
@@ -154,7 +154,8 @@ Plan planOf(const Syllable& s, double gate) {
     for (char c : s.vowels) p.vowels.push_back(vowelOf(c));
     p.coda = s.coda.empty() ? nullptr : codaOf(s.coda);
     // A short note squeezes its consonant rather than losing its vowel.
-    const double squeeze = std::min(1.0, gate * 0.45 / std::max(0.001, p.onset ? p.onset->vowelStart : 0.001));
+    const double squeeze =
+        std::min(1.0, gate * 0.45 / std::max(0.001, p.onset ? p.onset->vowelStart : 0.001));
     p.voiceStart = p.onset ? p.onset->voiceStart * squeeze : 0.0;
     p.vowelStart = p.onset ? p.onset->vowelStart * squeeze : 0.0;
     p.voiceEnd = gate;
@@ -285,12 +286,14 @@ void renderSung(const SungNote& note, std::size_t start, std::vector<double>& ou
         if (p.onset && p.onset->locus.f1 > 0.0) {
             const double from = 1.0 - smooth(tv / kTransition);
             f = mixOf(f, p.onset->locus, from);
-            if (tv < 0.0) level = p.onset->murmurLevel;
-            else level += (p.onset->murmurLevel > 0 ? p.onset->murmurLevel - level : 0.0) * from;
+            if (tv < 0.0)
+                level = p.onset->murmurLevel;
+            else
+                level += (p.onset->murmurLevel > 0 ? p.onset->murmurLevel - level : 0.0) * from;
         }
         if (p.coda && p.coda->nasal) {
-            const double into = smooth((t - p.voiceEnd * (1.0 - kCodaShare)) /
-                                       (p.voiceEnd * kCodaShare * 0.6));
+            const double into =
+                smooth((t - p.voiceEnd * (1.0 - kCodaShare)) / (p.voiceEnd * kCodaShare * 0.6));
             f = mixOf(f, p.coda->hum, into);
             level += (0.5 - level) * into;
         }

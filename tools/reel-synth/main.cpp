@@ -88,8 +88,8 @@ void renderOne(const Options& o, const std::string& path) {
     const std::string out = outputFor(o, path);
     const bool wav = std::filesystem::path(out).extension() == ".wav";
     const std::string title = std::filesystem::path(path).stem().string();
-    const float quality = o.qualityGiven || score.quality < -0.1 ? o.quality
-                                                                  : static_cast<float>(score.quality);
+    const float quality =
+        o.qualityGiven || score.quality < -0.1 ? o.quality : static_cast<float>(score.quality);
     synth::writeFile(out, wav ? synth::encodeWav(score.sampleRate, samples)
                               : synth::encodeOgg(score.sampleRate, samples, quality, title));
 }

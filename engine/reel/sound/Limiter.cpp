@@ -5,8 +5,7 @@
 
 namespace reel {
 
-Limiter::Limiter(int sampleRate, float ceiling, float makeup, double lookaheadMs,
-                 double releaseMs)
+Limiter::Limiter(int sampleRate, float ceiling, float makeup, double lookaheadMs, double releaseMs)
     : ceiling_(ceiling), makeup_(makeup) {
     const auto look = std::max<std::size_t>(
         1, static_cast<std::size_t>(std::lround(lookaheadMs / 1000.0 * sampleRate)));

@@ -18,8 +18,7 @@ std::size_t roleIndex(SoundRole role) {
 
 }  // namespace
 
-MixCapture::MixCapture(int rate, double startMs)
-    : rate_(rate), startMs_(startMs), limiter_(rate) {}
+MixCapture::MixCapture(int rate, double startMs) : rate_(rate), startMs_(startMs), limiter_(rate) {}
 
 const std::vector<float>& MixCapture::stem(SoundRole role) const {
     return stems_[roleIndex(role)];
@@ -76,8 +75,8 @@ void MixCapture::pause(bool paused, double nowMs) {
 }
 
 void MixCapture::advanceTo(double nowMs) {
-    const auto want = static_cast<std::size_t>(
-        std::max(0.0, std::floor((nowMs - startMs_) / 1000.0 * rate_)));
+    const auto want =
+        static_cast<std::size_t>(std::max(0.0, std::floor((nowMs - startMs_) / 1000.0 * rate_)));
     const std::size_t have = out_.size() / 2;
     if (want > have) mixFrames(want - have);
 }

@@ -42,7 +42,8 @@ void SoundSystem::duckStep() {
     if (duckDb_ == target) return;
     const double ms = target < duckDb_ ? kDuckAttackMs : kDuckReleaseMs;
     const double step = -kDuckDb * kDuckStepMs / ms;
-    duckDb_ = target < duckDb_ ? std::max(target, duckDb_ - step) : std::min(target, duckDb_ + step);
+    duckDb_ =
+        target < duckDb_ ? std::max(target, duckDb_ - step) : std::min(target, duckDb_ + step);
     for (const auto& channel : playing_) {
         if (channel->role() == SoundRole::Music) outputLevels(*channel);
     }

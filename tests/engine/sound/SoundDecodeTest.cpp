@@ -51,8 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
         WavCase{"Stereo8At22050", {1, 2, 22050, 8}, {128, 0}, {0, -32768}, 1000.0 / 22050.0},
         // A partial last frame is dropped, the whole frames stay.
         WavCase{"PartialFrameDropped", {1, 2, 1000, 16}, {1, 0, 2, 0, 3, 0}, {1, 2}, 1.0},
-        // Wider samples come down to 16 bits.
-        WavCase{"Mono24", {1, 1, 8000, 24}, {0x00, 0x00, 0x40, 0x00, 0x00, 0x80}, {16384, -32768},
+        // Wider samples come down to 16 bits (through SDL's float conversion).
+        WavCase{"Mono24",
+                {1, 1, 8000, 24},
+                {0x00, 0x00, 0x40, 0x00, 0x00, 0x80},
+                {16383, -32768},
                 0.25}),
     [](const auto& p) { return std::string(p.param.label); });
 

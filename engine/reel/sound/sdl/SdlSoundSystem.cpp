@@ -254,8 +254,8 @@ void SdlSoundSystem::outputLevels(SoundChannel& channel) {
     if (it == impl_->slotOf.end()) return;
     const int index = it->second;
     // At the mix's headroom: the limiter after the mix gives the level back.
-    Mix_Volume(index, static_cast<int>(std::lround(channel.effectiveVolume() * kMixHeadroom *
-                                                   MIX_MAX_VOLUME)));
+    Mix_Volume(index, static_cast<int>(
+                          std::lround(channel.effectiveVolume() * kMixHeadroom * MIX_MAX_VOLUME)));
     // Pan as a balance: the far side fades, the near side stays at full level.
     const double pan = channel.pan();
     const auto left = static_cast<Uint8>(std::lround(255.0 * std::min(1.0, 1.0 - pan)));
