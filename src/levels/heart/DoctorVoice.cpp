@@ -26,15 +26,21 @@ std::string DoctorVoice::speechOf(const reel::MovieClip& speeches) {
 std::shared_ptr<const reel::Sound> DoctorVoice::soundOf(const std::string& speech) {
     if (auto it = sounds_.find(speech); it != sounds_.end()) return it->second;
     std::shared_ptr<const reel::Sound> sound;
-    // A voice the art lacks or cannot decode leaves the doctor silent, as before.
-    try {
-        const reel::ArtRegistry* art = Runtime::get().art;
-        const std::string symbol = SYMBOL_PREFIX + speech;
-        if (art && art->has(symbol))
-            if (auto bytes = art->bytes(symbol)) sound = reel::Sound::tryFromBytes(*bytes, symbol);
-    } catch (...) {
-        sound = nullptr;
-    }
+    const std::string symbol = SYMBOL_PREFIX + speech;
+    const reel::ArtRegistry* art = Runtime::get().art;
+    // A voice the art lacks or cannot decode leaves the doctor silent, as before; a
+    // level's voice that does not decode gives way to the shared one.
+    auto decode = [&](auto&& library) -> std::shared_ptr<const reel::Sound> {
+        try {
+            if (library && library->has(symbol))
+                if (auto bytes = library->bytes(symbol))
+                    return reel::Sound::tryFromBytes(*bytes, symbol);
+        } catch (...) {
+        }
+        return nullptr;
+    };
+    if (art && !levelID_.empty()) sound = decode(art->libraryOf(levelID_ + "_doctor"));
+    if (!sound) sound = decode(art);
     sounds_.emplace(speech, sound);
     return sound;
 }
@@ -49,12 +55,19 @@ bool DoctorVoice::speak(const std::string& speech) {
     speech_ = speech;
     channel_ = system->play(sound);
     if (!channel_) return false;
+    channel_->setRole(reel::SoundRole::Voice);
     channel_->addEventListener(reel::SoundChannel::SOUND_COMPLETE, [this](reel::Event&) {
         channel_.reset();
         rest();
     });
     if (mouth_) mouth_->gotoAndPlay(MOUTH_TALK_FRAME);
     return true;
+}
+
+void DoctorVoice::setLevel(std::string levelID) {
+    if (levelID == levelID_) return;
+    levelID_ = std::move(levelID);
+    sounds_.clear();
 }
 
 void DoctorVoice::stop() {

@@ -12,12 +12,13 @@ class SoundChannel;
 
 namespace kh {
 
-// The doctor's babble: while her speech bubble is open she "speaks" it, a phrase of
-// syllable-like blips per line of text (rendered from art/sounds/voice_*.score). The
-// sounds are shared art, "DoctorVoice_" + the name of the speech that the bubble's
-// juMc shows, built in the game's language. One voice at a time: a new line stops the
-// one before. Silent when the doctor's voice is turned off (PlayAids) or the art has no
-// voice for the speech.
+// The doctor's voice: while her speech bubble is open she speaks it, a sung phrase per
+// line of text (rendered from voice_*.score). The sound is the symbol "DoctorVoice_" +
+// the name of the speech that the bubble's juMc shows, built in the game's language:
+// the level's own (its library, sung in its music's key) before the shared one of the
+// interface sounds. She plays as the voice of the mix, so the music steps back while she
+// speaks. One voice at a time: a new line stops the one before. Silent when the doctor's
+// voice is turned off (PlayAids) or the art has no voice for the speech.
 class DoctorVoice {
   public:
     static constexpr const char* SYMBOL_PREFIX = "DoctorVoice_";
@@ -38,7 +39,10 @@ class DoctorVoice {
     static constexpr int MOUTH_TALK_FRAME = 2;
     void setMouth(std::shared_ptr<reel::MovieClip> mouth);
 
-    // Plays the babble of `speech`; false when nothing plays.
+    // The level whose library is asked first: the one that draws `levelID` + "_doctor".
+    void setLevel(std::string levelID);
+
+    // Plays the voice of `speech`; false when nothing plays.
     bool speak(const std::string& speech);
     void stop();
     bool isSpeaking() const;
@@ -53,6 +57,7 @@ class DoctorVoice {
     std::map<std::string, std::shared_ptr<const reel::Sound>> sounds_;
     std::shared_ptr<reel::SoundChannel> channel_;
     std::string speech_;
+    std::string levelID_;
     std::shared_ptr<reel::MovieClip> mouth_;
 };
 

@@ -75,6 +75,7 @@ HeartLevel::HeartLevel(std::string levelID)
       hints_([this] { return hintTarget(); },
              [this](const IdleHints::Target& target) { toolMcTodirty(target.from, target.to); },
              voice_) {
+    voice_.setLevel(this->levelID());
     addEventListener(reel::DisplayEvent::ADDED_TO_STAGE, this, &HeartLevel::onAddedToStage);
     addEventListener(reel::DisplayEvent::REMOVED_FROM_STAGE, this, &HeartLevel::onRemovedFromStage);
 }
