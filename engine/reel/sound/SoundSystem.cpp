@@ -33,22 +33,27 @@ void SoundSystem::roleChanged(SoundChannel& channel) {
 void SoundSystem::updateDuck() {
     const double target = voicePlaying() ? kDuckDb : 0.0;
     if (duckTask_ != 0 || duckDb_ == target) return;
-    duckStep();
+    duckAt_ = nowMs();
+    duckTask_ = loop_.scheduler().at(duckAt_ + kDuckStepMs, [this] { duckStep(); });
 }
 
 void SoundSystem::duckStep() {
     duckTask_ = 0;
     const double target = voicePlaying() ? kDuckDb : 0.0;
     if (duckDb_ == target) return;
+    // Steps land on ticks, which need not fall every kDuckStepMs: each moves as far as
+    // the time since the last one asks.
+    const double now = nowMs();
     const double ms = target < duckDb_ ? kDuckAttackMs : kDuckReleaseMs;
-    const double step = -kDuckDb * kDuckStepMs / ms;
+    const double step = -kDuckDb * (now - duckAt_) / ms;
+    duckAt_ = now;
     duckDb_ =
         target < duckDb_ ? std::max(target, duckDb_ - step) : std::min(target, duckDb_ + step);
     for (const auto& channel : playing_) {
         if (channel->role() == SoundRole::Music) outputLevels(*channel);
     }
     if (duckDb_ != target) {
-        duckTask_ = loop_.scheduler().at(nowMs() + kDuckStepMs, [this] { duckStep(); });
+        duckTask_ = loop_.scheduler().at(now + kDuckStepMs, [this] { duckStep(); });
     }
 }
 

@@ -100,6 +100,7 @@ class SoundSystem {
     bool paused_ = false;
     std::uint64_t nextId_ = 1;
     double duckDb_ = 0.0;
+    double duckAt_ = 0.0;  // the clock at the duck's last step
     TaskId duckTask_ = 0;
 };
 
