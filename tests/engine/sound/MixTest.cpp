@@ -28,15 +28,17 @@ std::shared_ptr<const Sound> tone(double amplitude, double hz, int ms, const cha
     const auto frames = static_cast<std::size_t>(rate) * static_cast<std::size_t>(ms) / 1000;
     std::vector<std::int16_t> s(frames);
     for (std::size_t i = 0; i < frames; ++i) {
-        s[i] = static_cast<std::int16_t>(std::lround(
-            amplitude * 32767.0 * std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / rate)));
+        s[i] = static_cast<std::int16_t>(
+            std::lround(amplitude * 32767.0 *
+                        std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / rate)));
     }
     return Sound::fromPcm(rate, 1, std::move(s), name);
 }
 
 float peakOf(const std::vector<float>& x, std::size_t from = 0, std::size_t to = SIZE_MAX) {
     float peak = 0;
-    for (std::size_t i = from; i < std::min(to, x.size()); ++i) peak = std::max(peak, std::abs(x[i]));
+    for (std::size_t i = from; i < std::min(to, x.size()); ++i)
+        peak = std::max(peak, std::abs(x[i]));
     return peak;
 }
 
@@ -62,8 +64,9 @@ TEST_P(LimiterTest, HoldsTheSumUnderTheCeilingAndLeavesQuietSoundAlone) {
     // headroom (the limiter's makeup gives the level back).
     std::vector<float> x(2 * 2 * kRate);
     for (std::size_t i = 0; i < x.size() / 2; ++i) {
-        const auto v = static_cast<float>(c.amplitude * kMixHeadroom *
-                                          std::sin(2 * std::numbers::pi * 440.0 * static_cast<double>(i) / kRate));
+        const auto v = static_cast<float>(
+            c.amplitude * kMixHeadroom *
+            std::sin(2 * std::numbers::pi * 440.0 * static_cast<double>(i) / kRate));
         x[2 * i] = v;
         x[2 * i + 1] = -v;
     }
