@@ -87,10 +87,11 @@ TEST(LevelMix, TheRealMixOfLevelOneNeverClipsAndTheVoiceStandsOverTheMusic) {
     const double overall = 10 * std::log10(voiceEnergy / musicEnergy);
     EXPECT_GE(overall, 12.0);
     EXPECT_GE(median, 12.0);
-    std::printf("level 1 road: %.1f s, mix peak %.2f dBFS (sum before the limiter %.2f dBFS), "
-                "voice over music while she speaks: %.1f dB (blocks: median %.1f dB, 10th "
-                "percentile %.1f dB, %zu blocks)\n",
-                seconds, peakDb, sumDb, overall, median, low, margins.size());
+    std::printf(
+        "level 1 road: %.1f s, mix peak %.2f dBFS (sum before the limiter %.2f dBFS), "
+        "voice over music while she speaks: %.1f dB (blocks: median %.1f dB, 10th "
+        "percentile %.1f dB, %zu blocks)\n",
+        seconds, peakDb, sumDb, overall, median, low, margins.size());
 }
 
 }  // namespace
