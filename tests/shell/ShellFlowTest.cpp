@@ -119,7 +119,9 @@ TEST_F(ShellFlowTest, WalksFromStartThroughTheLevelSelectIntoALevelThatFailsToLo
     run(900);
     EXPECT_TRUE(host.toasts().empty());
     run(300);
-    EXPECT_EQ(host.toasts(), (std::vector<std::string>{"模块加载失败：QB207_heart_1"}));
+    // The child sees the picture; the technical toast is for grown-ups in debug mode.
+    EXPECT_NE(level->failurePicture(), nullptr);
+    EXPECT_TRUE(host.toasts().empty());
     EXPECT_TRUE(level->isLoadingScreenShown());
 
     // The level's own way out, as its home button sends it.
@@ -164,7 +166,7 @@ TEST_F(ShellFlowTest, ASecondLevelChoiceLeavesTheOpenLevelAlone) {
     EXPECT_EQ(level->levelID(), "QB207_heart_1");
     EXPECT_EQ(shell->stackLength(), 3);
     run(1200);
-    EXPECT_EQ(host.toasts().size(), 1u);
+    EXPECT_NE(level->failurePicture(), nullptr);
 }
 
 TEST_F(ShellFlowTest, ALateGoBackDoesNotCloseALevelOpenedMeanwhile) {
@@ -365,7 +367,7 @@ TEST_F(ChildFlowTest, ALevelThatCannotLoadShowsAPictureThenReturnsToTheList) {
     const auto level = shell->currentLevel();
     ASSERT_NE(level, nullptr);
     run(1100);
-    EXPECT_EQ(host.toasts(), (std::vector<std::string>{"模块加载失败：QB207_heart_3"}));
+    EXPECT_TRUE(host.toasts().empty()) << "no words for a child who cannot read";
     ASSERT_NE(level->failurePicture(), nullptr);
     EXPECT_TRUE(level->failurePicture()->stage()) << "the picture is on the screen";
     run(LoaderModule::LEAVE_AFTER_FAILURE_MS);

@@ -9,6 +9,8 @@
 #include "reel/sound/SoundSystem.h"
 #include "runtime/Runtime.h"
 
+#include <utility>
+
 namespace kh {
 
 DoctorVoice::~DoctorVoice() {
@@ -45,7 +47,7 @@ std::shared_ptr<const reel::Sound> DoctorVoice::soundOf(const std::string& speec
     return sound;
 }
 
-bool DoctorVoice::speak(const std::string& speech) {
+bool DoctorVoice::speak(const std::string& speech, std::function<void()> finished) {
     stop();
     if (!PlayAids::settings().doctorVoice || speech.empty()) return false;
     reel::SoundSystem* system = Runtime::get().sound;
@@ -56,9 +58,12 @@ bool DoctorVoice::speak(const std::string& speech) {
     channel_ = system->play(sound);
     if (!channel_) return false;
     channel_->setRole(reel::SoundRole::Voice);
+    finished_ = std::move(finished);
     channel_->addEventListener(reel::SoundChannel::SOUND_COMPLETE, [this](reel::Event&) {
         channel_.reset();
         rest();
+        // Taken first: the callback may speak again.
+        if (auto done = std::exchange(finished_, nullptr)) done();
     });
     if (mouth_) mouth_->gotoAndPlay(MOUTH_TALK_FRAME);
     return true;
@@ -74,6 +79,7 @@ void DoctorVoice::stop() {
     // A stopped channel sends no completion: its listener never runs after this.
     if (channel_) channel_->stop();
     channel_.reset();
+    finished_ = nullptr;
     rest();
 }
 

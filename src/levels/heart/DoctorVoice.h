@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,8 +43,9 @@ class DoctorVoice {
     // The level whose library is asked first: the one that draws `levelID` + "_doctor".
     void setLevel(std::string levelID);
 
-    // Plays the voice of `speech`; false when nothing plays.
-    bool speak(const std::string& speech);
+    // Plays the voice of `speech`; false when nothing plays. `finished` runs once when
+    // the voice has played to its end (never after stop() or a newer line).
+    bool speak(const std::string& speech, std::function<void()> finished = {});
     void stop();
     bool isSpeaking() const;
     // What plays (or last played), for tests and for the level to follow.
@@ -58,6 +60,7 @@ class DoctorVoice {
     std::shared_ptr<reel::SoundChannel> channel_;
     std::string speech_;
     std::string levelID_;
+    std::function<void()> finished_;
     std::shared_ptr<reel::MovieClip> mouth_;
 };
 

@@ -5,6 +5,7 @@
 #include "HeartLevelFixture.h"
 #include "game/PlayAids.h"
 #include "levels/heart/DoctorVoice.h"
+#include "levels/heart/HealedMoment.h"
 #include "levels/heart/HeartModule.h"
 #include "levels/heart/IdleHints.h"
 #include "levels/heart/PlayerGuide.h"
@@ -110,7 +111,8 @@ TEST_P(DoctorVoiceTest, SheSpeaksThePraiseAndAQuitSilencesHer) {
     enterAndPassIntro();
     level->cureModule()->dispatchEvent(CureEvent(CureEvent::MODULE_ALL_DIRTY_CLEANED));
     level->heartModule()->dispatchEvent(HeartModule::HEART_OVER);
-    ASSERT_TRUE(advanceUntil([&] { return dialogBox().visible(); }, 2000));
+    ASSERT_TRUE(
+        advanceUntil([&] { return dialogBox().visible(); }, HealedMoment::LENGTH_MS + 2000));
     const auto voice = playing("DoctorVoice_praise");
     ASSERT_NE(voice, nullptr);
     EXPECT_EQ(voice->sound()->frames(), voiceFile("praise")->frames());
