@@ -202,6 +202,15 @@ int SdlSoundSystem::deviceChannels() const {
     return impl_->channels;
 }
 
+bool SdlSoundSystem::mixesInFloat() const {
+    return impl_->format == AUDIO_F32SYS;
+}
+
+bool SdlSoundSystem::limits() const {
+    return impl_->limiter && impl_->channels == 2 &&
+           (impl_->format == AUDIO_F32SYS || impl_->format == AUDIO_S16SYS);
+}
+
 void SdlSoundSystem::outputStart(SoundChannel& channel) {
     auto pcm = impl_->converted(channel.sound());
     const double length = channel.sound()->lengthMs();
