@@ -158,10 +158,16 @@ CODAS = [("ng", "ng"), ("nk", "ng"), ("ck", "k"), ("sh", "s"), ("ch", "s"), ("th
          ("n", "n"), ("m", "m"), ("t", "t"), ("d", "t"), ("k", "k"), ("g", "k"), ("c", "k"),
          ("p", "p"), ("b", "p"), ("s", "s"), ("z", "s"), ("x", "s"), ("f", "s"), ("v", "s")]
 # Spellings of vowels and the sound (reel-synth's vowel letters) each stands for.
-VOWELS = {"ee": "i", "ea": "i", "ie": "ai", "ai": "ei", "ay": "ei", "ey": "ei", "ei": "ei",
+VOWELS = {"ow": "au", "aw": "o", "ew": "iu", "ee": "i", "ea": "i", "ie": "ai", "ai": "ei", "ay": "ei", "ey": "ei", "ei": "ei",
           "oo": "u", "ou": "au", "ow": "au", "oy": "oi", "oi": "oi", "au": "o", "aw": "o",
           "ue": "u", "ui": "u", "oa": "ou", "oe": "ou", "io": "io", "eo": "io", "ia": "ia",
           "igh": "ai", "a": "a", "e": "e", "i": "i", "o": "o", "u": "a", "y": "i"}
+# Words whose spelling says little of how they sound, as syllables.
+SPOKEN = {"the": ["de"], "to": ["tu"], "do": ["du"], "you": ["yu"], "heart": ["hat"],
+          "one": ["wan"], "two": ["tu"], "of": ["os"], "are": ["a"], "was": ["wos"],
+          "said": ["set"], "come": ["kam"], "some": ["sam"], "there": ["de"], "where": ["we"],
+          "what": ["wot"], "who": ["hu"], "again": ["a", "gen"], "each": ["is"],
+          "use": ["yus"], "now": ["nau"], "how": ["hau"], "wow": ["wau"]}
 # A vowel before one consonant and a final silent e says its name.
 LONG = {"a": "ei", "i": "ai", "o": "ou", "u": "iu", "e": "i"}
 
@@ -169,6 +175,9 @@ LONG = {"a": "ei", "i": "ai", "o": "ou", "u": "iu", "e": "i"}
 def onset_of(cluster):
     if not cluster:
         return ""
+    # A stop or f before l, r or w is heard first ("clean", "tree", "fly").
+    if len(cluster) >= 2 and cluster[-1] in "lrw" and cluster[-2] in "bcdfgkpt":
+        return ONSET_LETTERS.get(cluster[-2], "")
     if cluster[:2] in ONSET_DIGRAPHS:
         return ONSET_DIGRAPHS[cluster[:2]]
     if len(cluster) >= 2 and cluster[-2:] in ONSET_DIGRAPHS:
@@ -190,9 +199,16 @@ def english_syllables(word):
     w = re.sub(r"[^a-z]", "", word.lower())
     if not w:
         return []
-    silent_e = len(w) > 2 and w.endswith("e") and not w.endswith(("le", "ee", "ie", "ue", "oe"))
+    if w in SPOKEN:
+        out = []
+        for syl in SPOKEN[w]:
+            m = re.match(r"(zh|ch|sh|th|[bcdfghjklmnpqrstvwxyz]?)([aeiouvy]+)(.*)", syl)
+            out.append((m.group(1), m.group(2), m.group(3), len(w) // len(SPOKEN[w])))
+        return out
+    silent_e = (len(w) > 2 and w.endswith("e") and not w.endswith(("le", "ee", "ie", "ue", "oe"))
+                and re.search(r"[aeiouy]", w[:-1]) is not None)
     body = w[:-1] if silent_e else w
-    parts = re.findall(r"([^aeiouy]*)(igh|[aeiouy]+)", body)
+    parts = re.findall(r"([^aeiouy]*)(igh|[aeiouy]+w(?![aeiouy])|[aeiouy]+)", body)
     # A leading y is a consonant ("you", "yes"); a y between vowels too.
     if not parts:
         return [("", "e", coda_of(body), len(w))]
