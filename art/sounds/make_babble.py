@@ -72,6 +72,11 @@ PINYIN = {
     "可": "ke3", "以": "yi3", "会": "hui4", "到": "dao4", "去": "qu4", "给": "gei3",
     "和": "he2", "就": "jiu4", "都": "dou1", "也": "ye3", "还": "hai2", "要": "yao4",
     "想": "xiang3", "说": "shuo1", "跳": "tiao4", "怎": "zen3", "么": "me5", "回": "hui2",
+    "伤": "shang1", "冒": "mao4", "刺": "ci4", "咪": "mi1", "哟": "yo1", "喷": "pen1",
+    "嚏": "ti4", "感": "gan3", "慢": "man4", "拔": "ba2", "掉": "diao4", "擦": "ca1",
+    "暖": "nuan3", "泥": "ni2", "派": "pai4", "满": "man3", "球": "qiu2", "米": "mi3",
+    "菌": "jun1", "该": "gai1", "走": "zou3", "赶": "gan3", "身": "shen1", "轻": "qing1",
+    "阿": "a1", "雪": "xue3", "鱼": "yu2", "受": "shou4", "皮": "pi2", "多": "duo1",
 }
 
 
@@ -127,8 +132,8 @@ def scale_notes(classes):
 
 
 def levels():
-    if hasattr(make_level_art, "levels"):
-        return list(make_level_art.levels())
+    if hasattr(make_level_art, "PATIENTS"):
+        return sorted(make_level_art.PATIENTS)
     found = glob.glob(os.path.join(LEVEL_SOUNDS, "level_*_bg.score"))
     return sorted(int(re.search(r"level_(\d+)_bg", p).group(1)) for p in found)
 
@@ -363,15 +368,17 @@ def phrase_notes(line, lang, notes, seed):
             # a step down to the next.
             pitches = [at(r), at(r + 1), at(r)] if s[2] else [at(r), at(r - 1)]
         if last:
+            # The highest the phrase has been so far, as an index into the notes.
+            peak = max([nearest(notes, p) for n_ in out if n_ for p in n_[0]] + [0])
             if question:
-                # The end climbs: from where it is to well above it.
-                pitches = [pitches[0], at(nearest(notes, pitches[0]) + 4)]
+                # The end climbs: from where it is to well above it, and above the rest.
+                rise = max(nearest(notes, pitches[0]) + 4, peak + 1)
+                pitches = [pitches[0], at(rise)]
                 velocity = 1.0
             elif exclaim:
-                # The stressed end jumps up and falls, a touch louder.
-                pitches = [at(r + 4), at(r + 2)] if lang == "en" else [at(r + 4)] + pitches[1:]
-                if lang == "zh" and len(pitches) == 1:
-                    pitches = [at(r + 4), at(r + 2)]
+                # The stressed end jumps up, to the phrase's top, and falls, a touch louder.
+                top_ = max(r + 4, peak)
+                pitches = [at(top_), at(top_ - 2)]
                 velocity = 1.1
             elif lang == "en":
                 # A statement settles to below where it began.

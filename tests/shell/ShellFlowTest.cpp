@@ -41,6 +41,7 @@ class ShellFlowTest : public ::testing::Test {
         art.load(SceneFixture::shellArtFile());
         SceneFixture::loadUiSounds(art);
         art.load(SceneFixture::sourceDir() / "art/shell/care.art.json");
+        art.load(SceneFixture::sourceDir() / "art/shell/patients.art.json");
         reel::MovieLoaderSettings movieSettings;
         movieSettings.moviesFolder = world.root / "movies";
         world.movies =
@@ -311,6 +312,16 @@ class ChildFlowTest : public ShellFlowTest {
             if (shell->levelsScene()->hasFinishedMark(n)) out.push_back(n);
         return out;
     }
+    // The levels whose patient the list shows healed.
+    std::vector<int> healed() const {
+        std::vector<int> out;
+        for (int n = 1; n <= LevelsScene::LEVEL_COUNT; ++n) {
+            const auto patient = shell->levelsScene()->portrait(n);
+            if (patient && patient->currentFrame() == LevelsScene::PORTRAIT_HEALED_FRAME)
+                out.push_back(n);
+        }
+        return out;
+    }
     // Channels started at the soft volume: the answers to taps on what does not react.
     std::size_t softSounds() const {
         std::size_t n = 0;
@@ -323,8 +334,10 @@ class ChildFlowTest : public ShellFlowTest {
 TEST_F(ChildFlowTest, AFinishedLevelWearsAStarKeptInTheStore) {
     openLevelSelect();
     EXPECT_TRUE(marked().empty());
+    EXPECT_TRUE(healed().empty()) << "every patient waits unwell";
     finishLevel(2);
     EXPECT_EQ(marked(), (std::vector<int>{2}));
+    EXPECT_EQ(healed(), (std::vector<int>{2}));
     EXPECT_EQ(IO::readData(std::string(LevelProgress::KEY_PREFIX) + "QB207_heart_2"),
               reel::Value(true));
     // The star is part of the button: a tap on it opens the level.
@@ -343,8 +356,10 @@ TEST_F(ChildFlowTest, AFinishedLevelWearsAStarKeptInTheStore) {
     ASSERT_EQ(top(), shell->startScene().get());
     openLevelSelect();
     EXPECT_EQ(marked(), (std::vector<int>{2}));
+    EXPECT_EQ(healed(), (std::vector<int>{2}));
     finishLevel(4);
     EXPECT_EQ(marked(), (std::vector<int>{2, 4}));
+    EXPECT_EQ(healed(), (std::vector<int>{2, 4}));
 }
 
 TEST_F(ChildFlowTest, WithTheMarksOffTheListStaysPlainAndNothingIsStored) {

@@ -1,6 +1,7 @@
 #include "levels/heart/DoctorVoice.h"
 
 #include "game/PlayAids.h"
+#include "reel/art/ArtLibrary.h"
 #include "reel/art/ArtRegistry.h"
 #include "reel/core/Event.h"
 #include "reel/display/MovieClip.h"
@@ -41,7 +42,9 @@ std::shared_ptr<const reel::Sound> DoctorVoice::soundOf(const std::string& speec
         }
         return nullptr;
     };
-    if (art && !levelID_.empty()) sound = decode(art->libraryOf(levelID_ + "_doctor"));
+    // The level's own voice first: the registry would give the first library loaded that
+    // has one, the shared interface sounds or an earlier level.
+    if (art && !library_.empty()) sound = decode(art->library(library_));
     if (!sound) sound = decode(art);
     sounds_.emplace(speech, sound);
     return sound;
@@ -69,18 +72,18 @@ bool DoctorVoice::speak(const std::string& speech, std::function<void()> finishe
     return true;
 }
 
-void DoctorVoice::setLevel(std::string levelID) {
-    if (levelID == levelID_) return;
-    levelID_ = std::move(levelID);
-    sounds_.clear();
-}
-
 void DoctorVoice::stop() {
     // A stopped channel sends no completion: its listener never runs after this.
     if (channel_) channel_->stop();
     channel_.reset();
     finished_ = nullptr;
     rest();
+}
+
+void DoctorVoice::setLibrary(std::string library) {
+    if (library == library_) return;
+    library_ = std::move(library);
+    sounds_.clear();
 }
 
 void DoctorVoice::setMouth(std::shared_ptr<reel::MovieClip> mouth) {

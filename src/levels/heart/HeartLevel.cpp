@@ -24,6 +24,8 @@
 #include "modules/cure/ToolItemStatus.h"
 #include "property/core/ButtonProperty.h"
 #include "property/inner/PropertyManager.h"
+#include "reel/art/ArtLibrary.h"
+#include "reel/art/ArtRegistry.h"
 #include "reel/core/Loop.h"
 #include "reel/display/DisplayEvents.h"
 #include "reel/display/DisplayObjectContainer.h"
@@ -80,7 +82,6 @@ HeartLevel::HeartLevel(std::string levelID)
              voice_),
       bubble_(voice_,
               [this](const IdleHints::Target& target) { toolMcTodirty(target.from, target.to); }) {
-    voice_.setLevel(this->levelID());
     addEventListener(reel::DisplayEvent::ADDED_TO_STAGE, this, &HeartLevel::onAddedToStage);
     addEventListener(reel::DisplayEvent::REMOVED_FROM_STAGE, this, &HeartLevel::onRemovedFromStage);
 }
@@ -256,6 +257,10 @@ void HeartLevel::addDoctor() {
     bubbleHome_ = {dialogBox_->x(), dialogBox_->y()};
     bubble_.attach(dialogBox_, okBtn_, juMc_);
     voice_.setMouth(doctorMouth(*doctorMc_));
+    // The doctor says this patient's lines: her voices in the level's own library.
+    if (const reel::ArtRegistry* art = Runtime::get().art)
+        if (const auto library = art->libraryOf(levelID() + DOCTOR_SUFFIX))
+            voice_.setLibrary(library->name());
     PropertyManager::addProperty(okBtn_, std::make_shared<ButtonProperty>(), {}, true);
     doctorTween();
 }

@@ -88,7 +88,7 @@ class LevelVoiceTest : public ::testing::TestWithParam<VoiceCase> {
 TEST_P(LevelVoiceTest, TheLevelsOwnVoiceComesBeforeTheSharedOne) {
     const VoiceCase& c = GetParam();
     DoctorVoice voice;
-    if (c.levelSet) voice.setLevel("QB207_heart_9");
+    if (c.levelSet) voice.setLibrary("heart_9");
     ASSERT_TRUE(voice.speak("intro"));
     ASSERT_TRUE(voice.channel());
     EXPECT_EQ(voice.channel()->sound()->frames(), c.heardFrames);

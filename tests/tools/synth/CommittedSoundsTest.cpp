@@ -120,6 +120,17 @@ const Budget kSounds[] = {
     KH_LEVEL_SOUNDS(3),
     KH_LEVEL_SOUNDS(4),
 #undef KH_LEVEL_SOUNDS
+// The tuned effects moved into the key of a level whose music is in another.
+#define KH_TUNED_EFFECTS(n)                                                     \
+    {"over_" #n, false, 0.1, 1.0, kEffectBytes, Group::Effects, true},          \
+        {"panel_" #n, false, 0.1, 1.0, kEffectBytes, Group::Effects, true},     \
+        {"readygo_" #n, false, 0.1, 1.0, kEffectBytes, Group::Effects, true}, { \
+        "yes_" #n, false, 0.1, 1.0, kEffectBytes, Group::Effects, true          \
+    }
+    KH_TUNED_EFFECTS(2),
+    KH_TUNED_EFFECTS(3),
+    KH_TUNED_EFFECTS(4),
+#undef KH_TUNED_EFFECTS
 };
 
 // A group's files keep within this of its target.
