@@ -78,8 +78,10 @@ void PrintTo(const Popup& p, std::ostream* out) {
     *out << p.name;
 }
 
+// The shipped descriptor's source (the build fills in its version, which plays no part
+// here).
 std::string applicationDescriptor() {
-    std::ifstream in(TestWorld::sourceDir() / "app/application.xml");
+    std::ifstream in(TestWorld::sourceDir() / "app/application.xml.in");
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
