@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -178,7 +179,9 @@ Opened tryOpen(const fs::path& file, std::string_view schemaSql) {
         out.outcome = outcomeOf(rc);
         out.error = message != nullptr ? message : sqlite3_errstr(rc);
         if (out.outcome == Outcome::Unusable && !check.empty() && check != "ok") {
-            out.error = "integrity check failed: " + check.substr(0, 200);
+            std::string first = check.substr(0, 200);
+            std::replace(first.begin(), first.end(), '\n', ' ');
+            out.error = "integrity check failed: " + first;
         }
         sqlite3_free(message);
         sqlite3_close(out.db);

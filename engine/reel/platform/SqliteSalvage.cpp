@@ -273,8 +273,8 @@ std::optional<std::vector<std::uint8_t>> cellPayload(const Image& image, Span pa
     while (out.size() < size) {
         const Span overflow = image.page(next);
         if (overflow.size() < 4 || ++hops > image.pages.size()) return std::nullopt;
-        const std::size_t take = static_cast<std::size_t>(
-            std::min<std::uint64_t>(size - out.size(), image.usable - 4));
+        const std::size_t take =
+            static_cast<std::size_t>(std::min<std::uint64_t>(size - out.size(), image.usable - 4));
         if (4 + take > overflow.size()) return std::nullopt;
         out.insert(out.end(), overflow.begin() + 4,
                    overflow.begin() + 4 + static_cast<std::ptrdiff_t>(take));
@@ -317,8 +317,8 @@ LogCheck checkLog(Span wal, Span shm) {
         if (!f.checksOut || out.validFrames >= index.maxFrame) break;
         ++out.validFrames;
     }
-    const bool lastMatches = out.validFrames == index.maxFrame &&
-                             frames[out.validFrames - 1].stored == index.lastFrame;
+    const bool lastMatches =
+        out.validFrames == index.maxFrame && frames[out.validFrames - 1].stored == index.lastFrame;
     if (out.validFrames < index.maxFrame || !lastMatches) {
         out.damaged = true;
         const bool cut = frames.size() < index.maxFrame;
@@ -331,7 +331,8 @@ LogCheck checkLog(Span wal, Span shm) {
 }
 
 SalvageResult salvageRowsWith(Span db, Span wal, Span shm, std::size_t columns,
-                              std::size_t keyColumns, bool (*readable)(const SalvagedRow&, void*), void* context) {
+                              std::size_t keyColumns, bool (*readable)(const SalvagedRow&, void*),
+                              void* context) {
     SalvageResult result;
     if (columns == 0 || keyColumns == 0 || keyColumns > columns) return result;
     const Index index = readIndex(shm);
@@ -355,7 +356,7 @@ SalvageResult salvageRowsWith(Span db, Span wal, Span shm, std::size_t columns,
     if (wal.size() > kLogHeader) {
         // The index knows the log's salts when its header is damaged.
         const std::uint8_t* salts = index.usable ? index.salts : header.salts;
-        const bool bigEndianWords = header.valid ? header.bigEndianWords
+        const bool bigEndianWords = header.valid   ? header.bigEndianWords
                                     : index.usable ? index.bigEndianWords
                                                    : false;
         const std::vector<Frame> frames =
@@ -374,8 +375,10 @@ SalvageResult salvageRowsWith(Span db, Span wal, Span shm, std::size_t columns,
             // counts when its salts say it belongs.
             const bool belongs = frames[i].checksOut || (i == 0 && !header.valid &&
                                                          frames[i].saltsMatch && frames[i].page);
-            if (belongs) image.pages[frames[i].page] = {frames[i].data, i + 1};
-            else ++result.unreadablePages;
+            if (belongs)
+                image.pages[frames[i].page] = {frames[i].data, i + 1};
+            else
+                ++result.unreadablePages;
         }
     }
     std::map<std::string, std::pair<SalvagedRow, std::size_t>> found;

@@ -54,7 +54,8 @@ SalvageResult salvageRows(std::span<const std::uint8_t> db, std::span<const std:
 // The implementation behind salvageRows: `readable` as a plain function pointer.
 SalvageResult salvageRowsWith(std::span<const std::uint8_t> db, std::span<const std::uint8_t> wal,
                               std::span<const std::uint8_t> shm, std::size_t columns,
-                              std::size_t keyColumns, bool (*readable)(const SalvagedRow&, void*), void* context);
+                              std::size_t keyColumns, bool (*readable)(const SalvagedRow&, void*),
+                              void* context);
 
 template <typename Readable>
 SalvageResult salvageRows(std::span<const std::uint8_t> db, std::span<const std::uint8_t> wal,

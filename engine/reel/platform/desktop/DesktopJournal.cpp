@@ -129,8 +129,8 @@ class LogSyncer final : public Durability {
         if (checkpointHere) {
             int logFrames = 0;
             int copied = 0;
-            const int rc = sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE,
-                                                     &logFrames, &copied);
+            const int rc =
+                sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
             if (rc == SQLITE_OK && logFrames == copied) {
                 std::lock_guard lock(s.mutex_);
                 s.durable_ = std::max(s.durable_, target);
@@ -157,8 +157,8 @@ class LogSyncer final : public Durability {
             lock.unlock();
             int logFrames = 0;
             int copied = 0;
-            const int rc = sqlite3_wal_checkpoint_v2(checkpointer_, "main",
-                                                     SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+            const int rc = sqlite3_wal_checkpoint_v2(
+                checkpointer_, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
             lock.lock();
             if (rc == SQLITE_OK && logFrames == copied) {
                 failures = 0;
