@@ -85,14 +85,40 @@ std::string isoUtcTime(double wallMs) {
 
 std::string LogFile::formatLine(double wallMs, LogLevel level, std::string_view text) {
     if (!std::isfinite(wallMs) || wallMs < 0) wallMs = 0;
-    return isoUtcTime(wallMs) + " " + levelName(level) + " " + escape(text);
+    std::string cutNote;
+    if (text.size() > kMaxTextBytes) {
+        // Cut where a character begins, so the line stays valid UTF-8.
+        std::size_t keep = kMaxTextBytes;
+        while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+        cutNote = " [" + std::to_string(text.size() - keep) + " more bytes cut]";
+        text = text.substr(0, keep);
+    }
+    return isoUtcTime(wallMs) + " " + levelName(level) + " " + escape(text) + cutNote;
 }
 
 std::string LogFile::escape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const auto u = static_cast<unsigned char>(c);
+        const auto next = [&](std::size_t k) {
+            return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u;
+        };
+        // Line breaks beyond ASCII that editors and log readers honour: NEL and the
+        // other C1 controls (U+0080..U+009F), LINE and PARAGRAPH SEPARATOR.
+        if (u == 0xC2 && next(1) >= 0x80 && next(1) <= 0x9F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\u%04x", next(1));
+            out += hex;
+            i += 1;
+            continue;
+        }
+        if (u == 0xE2 && next(1) == 0x80 && (next(2) == 0xA8 || next(2) == 0xA9)) {
+            out += next(2) == 0xA8 ? "\\u2028" : "\\u2029";
+            i += 2;
+            continue;
+        }
         if (c == '\\') {
             out += "\\\\";
         } else if (c == '\n') {
