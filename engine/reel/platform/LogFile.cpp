@@ -1,11 +1,17 @@
 #include "reel/platform/LogFile.h"
 
+#include "reel/platform/PathGuard.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
+#include <utility>
 
 namespace reel {
 
@@ -41,12 +47,23 @@ std::filesystem::path LogFile::previousFile() const {
     return p;
 }
 
+LogFile::~LogFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+LogFile::LogFile(LogFile&& other) noexcept
+    : file_(std::move(other.file_)),
+      maxBytes_(other.maxBytes_),
+      clock_(std::move(other.clock_)),
+      fd_(std::exchange(other.fd_, -1)),
+      size_(other.size_) {}
+
 void LogFile::open() {
-    std::error_code ec;
-    if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
-    out_.open(file_, std::ios::app | std::ios::binary);
-    const auto size = std::filesystem::file_size(file_, ec);
-    size_ = ec ? 0 : size;
+    if (fd_ >= 0) ::close(fd_);
+    const std::filesystem::path folder = file_.has_parent_path() ? file_.parent_path() : ".";
+    fd_ = openInside(folder, file_.filename(), O_APPEND);
+    struct stat info {};
+    size_ = fd_ >= 0 && ::fstat(fd_, &info) == 0 ? static_cast<std::uintmax_t>(info.st_size) : 0;
 }
 
 std::string LogFile::write(LogLevel level, std::string_view text) {
@@ -55,16 +72,14 @@ std::string LogFile::write(LogLevel level, std::string_view text) {
     // The previous file keeps the older lines; a file never grows past the limit unless
     // one line alone is larger.
     if (size_ > 0 && size_ + bytes > maxBytes_) {
-        out_.close();
+        ::close(fd_);
+        fd_ = -1;
         std::error_code ec;
         std::filesystem::rename(file_, previousFile(), ec);
         if (ec) std::filesystem::remove(file_, ec);
         open();
     }
-    if (out_) {
-        out_ << line << '\n' << std::flush;
-        size_ += bytes;
-    }
+    if (fd_ >= 0 && writeAll(fd_, line + '\n')) size_ += bytes;
     return line;
 }
 

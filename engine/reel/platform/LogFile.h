@@ -32,6 +32,11 @@ class LogFile {
 
     explicit LogFile(std::filesystem::path file, std::uintmax_t maxBytes = kDefaultMaxBytes,
                      WallClock clock = {});
+    ~LogFile();
+    LogFile(LogFile&& other) noexcept;
+    LogFile& operator=(LogFile&&) = delete;
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
 
     // Returns the line as written, without its line break.
     std::string write(LogLevel level, std::string_view text);
@@ -53,7 +58,7 @@ class LogFile {
     std::filesystem::path file_;
     std::uintmax_t maxBytes_;
     WallClock clock_;
-    std::ofstream out_;
+    int fd_ = -1;  // opened no-follow: a symlink in the log's place is not written through
     std::uintmax_t size_ = 0;
 };
 

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace reel {
@@ -309,7 +310,16 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const fs::path& file,
         log = checkLog(wal, shm);
     }
     Opened opened;
-    if (!log.damaged) opened = tryOpen(file, schema.createSql);
+    // SQLite answers "busy" at once, without waiting, where waiting could deadlock (two
+    // games making a fresh file's schema and log at the same moment): opened again, a
+    // little later each time, until the wait is as long as a busy write's.
+    const auto giveUp =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    for (int attempt = 1; !log.damaged; ++attempt) {
+        opened = tryOpen(file, schema.createSql);
+        if (opened.outcome != Outcome::Busy || std::chrono::steady_clock::now() >= giveUp) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(attempt * 5, 50)));
+    }
     if (opened.outcome == Outcome::Busy) {
         report.busy = true;
         report.error = "the game is already running on this data folder (" + file.string() +

@@ -40,7 +40,8 @@ void flip(const fs::path& file, std::uintmax_t at, std::uintmax_t bytes) {
         content.assign(b.begin(), b.end());
     }
     ASSERT_LT(at + bytes, content.size());
-    for (std::uintmax_t i = 0; i < bytes; ++i) content[at + i] = static_cast<char>(content[at + i] ^ 0x5a);
+    for (std::uintmax_t i = 0; i < bytes; ++i)
+        content[at + i] = static_cast<char>(content[at + i] ^ 0x5a);
     writeAllBytes(file, content);
 }
 
@@ -48,8 +49,8 @@ struct DamageCase {
     const char* name;
     bool inTheLog;  // the entries are in the log, not yet in the database file
     std::function<void(const fs::path& db, const fs::path& key)> damage;
-    int atLeast;              // entries that must come back
-    const char* reportSays;   // in the log line
+    int atLeast;             // entries that must come back
+    const char* reportSays;  // in the log line
 };
 
 const DamageCase kCases[] = {
@@ -73,8 +74,8 @@ const DamageCase kCases[] = {
      },
      kEntries / 2 - 200, "was cut short"},
     {"LogHeader", true,
-     [](const fs::path& db, const fs::path&) { flip(withSuffix(db, "-wal"), 8, 4); },
-     kEntries - 40, "header is damaged"},
+     [](const fs::path& db, const fs::path&) { flip(withSuffix(db, "-wal"), 8, 4); }, kEntries - 40,
+     "header is damaged"},
     {"LogDeleted", true,
      [](const fs::path& db, const fs::path&) { fs::remove(withSuffix(db, "-wal")); }, 0,
      "the write-ahead log is missing"},

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace reel {
 namespace {
@@ -22,7 +24,8 @@ std::string pragma(const fs::path& file, const char* sql) {
     std::string out;
     sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
         out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     }
     sqlite3_finalize(st);
@@ -50,17 +53,18 @@ TEST_F(StoreJournalTest, TheLogIsCheckpointedAndStaysSmall) {
     for (int i = 0; i < writes; ++i) {
         const auto start = std::chrono::steady_clock::now();
         ASSERT_TRUE(store.set("flag-" + std::to_string(i % 500), i));
-        const double ms = std::chrono::duration<double, std::milli>(
-                              std::chrono::steady_clock::now() - start)
-                              .count();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
         slowestMs = std::max(slowestMs, ms);
         totalMs += ms;
         if (i % 100 == 0) largestLog = std::max(largestLog, fs::file_size(wal()));
     }
     largestLog = std::max(largestLog, fs::file_size(wal()));
-    std::printf("[ figures  ] %d writes: largest log %ju bytes; a write %.3f ms on average, "
-                "%.3f ms at most\n",
-                writes, largestLog, totalMs / writes, slowestMs);
+    std::printf(
+        "[ figures  ] %d writes: largest log %ju bytes; a write %.3f ms on average, "
+        "%.3f ms at most\n",
+        writes, largestLog, totalMs / writes, slowestMs);
     // 512 frames of 4 KiB and their headers, and the few written while a checkpoint ran.
     EXPECT_LT(largestLog, 3u << 20);
 
@@ -74,6 +78,42 @@ TEST_F(StoreJournalTest, TheLogIsCheckpointedAndStaysSmall) {
                              std::to_string((writes - 1) % 500) + "'")
                                 .c_str()),
               "1");
+}
+
+// Two copies of the game starting at once on one data folder: both stores open (the
+// second waits for the first's moment with the file) and every write of both is kept.
+TEST_F(StoreJournalTest, TwoGamesOnOneFolderBothOpenAndSave) {
+    constexpr int kRounds = 20;
+    constexpr int kWrites = 30;
+    int refused = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        TempFolder folder;
+        const fs::path file = folder.path() / "shared-store.sqlite";
+        auto play = [&](const char* who) {
+            SharedStore store(file, "__plumtoy__");
+            if (!store.isOpen() || store.openReport().setAside) {
+                ADD_FAILURE() << who << ": " << store.openReport().error;
+                return false;
+            }
+            for (int i = 0; i < kWrites; ++i) {
+                if (!store.set(std::string(who) + std::to_string(i), i)) {
+                    ADD_FAILURE() << who << " cannot write: " << sqlite3_errmsg(nullptr);
+                    return false;
+                }
+            }
+            return true;
+        };
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) ::_exit(play("second") ? 0 : 1);
+        if (!play("first")) ++refused;
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++refused;
+        SharedStore after(file, "__plumtoy__");
+        EXPECT_EQ(after.keys().size(), 2u * kWrites);
+    }
+    EXPECT_EQ(refused, 0);
 }
 
 }  // namespace
