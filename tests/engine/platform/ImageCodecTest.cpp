@@ -46,7 +46,7 @@ TEST_P(PngWithDataPastItsRows, DecodesFromWhatItsSizeNeeds) {
     // interlaced picture has a pass for each of its four pixels' positions.
     std::string raw = interlaced
                           ? std::string("\0\xff\0\0\xff", 5) + std::string("\0\0\xff\0\xff", 5) +
-                                std::string("\0\0\0\xff\xff\0\0\0\0\0", 10)
+                                std::string("\0\0\0\xff\xff\0\0\0\0", 9)
                           : std::string("\0\xff\0\0\xff\0\xff\0\xff", 9) +
                                 std::string("\0\0\0\xff\xff\0\0\0\0", 9);
     raw.append(32u << 20, '\0');
