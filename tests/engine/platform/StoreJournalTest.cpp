@@ -80,6 +80,26 @@ TEST_F(StoreJournalTest, TheLogIsCheckpointedAndStaysSmall) {
               "1");
 }
 
+// A data folder where nothing can be made (read-only; here the log's name is taken by a
+// folder, which fails the same way and holds for every user): what is saved shows, a
+// write fails plainly, and the report says it once.
+TEST_F(StoreJournalTest, AFolderThatCannotBeWrittenShowsWhatIsSaved) {
+    {
+        SharedStore store(db(), "__plumtoy__");
+        ASSERT_TRUE(store.set("finished", true));
+    }
+    fs::create_directory(wal());
+    SharedStore store(db(), "__plumtoy__");
+    ASSERT_TRUE(store.isOpen()) << store.openReport().error;
+    EXPECT_TRUE(store.openReport().readOnly);
+    EXPECT_TRUE(store.openReport().worthReporting());
+    EXPECT_NE(store.openReport().error.find("nothing new can be saved"), std::string::npos)
+        << store.openReport().error;
+    EXPECT_EQ(store.get("finished"), Value(true));
+    EXPECT_FALSE(store.set("more", 1));
+    EXPECT_FALSE(store.waitDurable());
+}
+
 // Two copies of the game starting at once on one data folder: both stores open (the
 // second waits for the first's moment with the file) and every write of both is kept.
 TEST_F(StoreJournalTest, TwoGamesOnOneFolderBothOpenAndSave) {
