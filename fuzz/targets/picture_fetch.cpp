@@ -56,7 +56,8 @@ class OneAnswer {
         }
         std::size_t sent = 0;
         while (sent < answer_.size()) {
-            const ssize_t n = ::send(client, answer_.data() + sent, answer_.size() - sent, MSG_NOSIGNAL);
+            const ssize_t n =
+                ::send(client, answer_.data() + sent, answer_.size() - sent, MSG_NOSIGNAL);
             if (n <= 0) break;
             sent += static_cast<std::size_t>(n);
         }

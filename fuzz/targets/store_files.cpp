@@ -42,16 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // is the rest.
     const std::size_t walSize =
         std::min<std::size_t>(static_cast<std::size_t>(data[0] | data[1] << 8) * 8u, input.size());
-    const std::size_t shmSize =
-        std::min<std::size_t>(static_cast<std::size_t>(data[2] | data[3] << 8), input.size() - walSize);
+    const std::size_t shmSize = std::min<std::size_t>(
+        static_cast<std::size_t>(data[2] | data[3] << 8), input.size() - walSize);
     const auto wal = input.subspan(0, walSize);
     const auto shm = input.subspan(walSize, shmSize);
     const auto db = input.subspan(walSize + shmSize);
 
     reel::checkLog(wal, shm);
     for (const std::size_t columns : {std::size_t{3}, std::size_t{1}}) {
-        const auto salvage = reel::salvageRows(db, wal, shm, columns, 1,
-                                               [](const reel::SalvagedRow& row) { return !row.empty(); });
+        const auto salvage = reel::salvageRows(
+            db, wal, shm, columns, 1, [](const reel::SalvagedRow& row) { return !row.empty(); });
         for (const auto& row : salvage.rows) {
             if (row.size() != columns) std::abort();
         }
