@@ -413,6 +413,21 @@ void Autoplay::playLevel(int level, int round) {
 // is nothing to do yet.
 bool Autoplay::takeTurn(int level, int round) {
     const std::string prefix = "level" + std::to_string(level) + "-";
+    // The healed cat's own moment, pictured while two of her hearts shine at once and a
+    // sparkle is at its brightest ("healedHeart", "healedSparkle" in the level program).
+    if (!shots_.count(prefix + "healed.png")) {
+        std::vector<DisplayObject*> shown;
+        collectShown(stage_, Rectangle{0, 0, stage_.stageWidth(), stage_.stageHeight()}, shown);
+        const auto shining = std::count_if(shown.begin(), shown.end(), [](DisplayObject* o) {
+            return o->name() == "healedHeart" && o->alpha() >= 0.8;
+        });
+        const bool sparkling = std::any_of(shown.begin(), shown.end(), [](DisplayObject* o) {
+            const reel::MovieClip* clip = o->asMovieClip();
+            return o->name() == "healedSparkle" && clip && clip->currentFrame() >= 6 &&
+                   clip->currentFrame() <= 16;
+        });
+        if (shining >= 2 && sparkling) shoot(prefix + "healed.png", round);
+    }
     if (auto ok = reachable("okBtn")) {
         const Weak weak = ok;
         ok.reset();

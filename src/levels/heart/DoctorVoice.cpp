@@ -1,6 +1,7 @@
 #include "levels/heart/DoctorVoice.h"
 
 #include "game/PlayAids.h"
+#include "reel/art/ArtLibrary.h"
 #include "reel/art/ArtRegistry.h"
 #include "reel/core/Event.h"
 #include "reel/display/MovieClip.h"
@@ -8,6 +9,8 @@
 #include "reel/sound/SoundChannel.h"
 #include "reel/sound/SoundSystem.h"
 #include "runtime/Runtime.h"
+
+#include <utility>
 
 namespace kh {
 
@@ -30,8 +33,15 @@ std::shared_ptr<const reel::Sound> DoctorVoice::soundOf(const std::string& speec
     try {
         const reel::ArtRegistry* art = Runtime::get().art;
         const std::string symbol = SYMBOL_PREFIX + speech;
-        if (art && art->has(symbol))
+        // The level's own voice first: the registry would give the first library loaded
+        // that has one, the shared interface sounds or an earlier level.
+        std::shared_ptr<const reel::ArtLibrary> own =
+            art && !library_.empty() ? art->library(library_) : nullptr;
+        if (own && own->has(symbol)) {
+            if (auto bytes = own->bytes(symbol)) sound = reel::Sound::tryFromBytes(*bytes, symbol);
+        } else if (art && art->has(symbol)) {
             if (auto bytes = art->bytes(symbol)) sound = reel::Sound::tryFromBytes(*bytes, symbol);
+        }
     } catch (...) {
         sound = nullptr;
     }
@@ -39,7 +49,7 @@ std::shared_ptr<const reel::Sound> DoctorVoice::soundOf(const std::string& speec
     return sound;
 }
 
-bool DoctorVoice::speak(const std::string& speech) {
+bool DoctorVoice::speak(const std::string& speech, std::function<void()> finished) {
     stop();
     if (!PlayAids::settings().doctorVoice || speech.empty()) return false;
     reel::SoundSystem* system = Runtime::get().sound;
@@ -49,9 +59,12 @@ bool DoctorVoice::speak(const std::string& speech) {
     speech_ = speech;
     channel_ = system->play(sound);
     if (!channel_) return false;
+    finished_ = std::move(finished);
     channel_->addEventListener(reel::SoundChannel::SOUND_COMPLETE, [this](reel::Event&) {
         channel_.reset();
         rest();
+        // Taken first: the callback may speak again.
+        if (auto done = std::exchange(finished_, nullptr)) done();
     });
     if (mouth_) mouth_->gotoAndPlay(MOUTH_TALK_FRAME);
     return true;
@@ -61,7 +74,14 @@ void DoctorVoice::stop() {
     // A stopped channel sends no completion: its listener never runs after this.
     if (channel_) channel_->stop();
     channel_.reset();
+    finished_ = nullptr;
     rest();
+}
+
+void DoctorVoice::setLibrary(std::string library) {
+    if (library == library_) return;
+    library_ = std::move(library);
+    sounds_.clear();
 }
 
 void DoctorVoice::setMouth(std::shared_ptr<reel::MovieClip> mouth) {

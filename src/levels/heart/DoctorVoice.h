@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,8 +17,9 @@ namespace kh {
 // syllable-like blips per line of text (rendered from art/sounds/voice_*.score). The
 // sounds are shared art, "DoctorVoice_" + the name of the speech that the bubble's
 // juMc shows, built in the game's language. One voice at a time: a new line stops the
-// one before. Silent when the doctor's voice is turned off (PlayAids) or the art has no
-// voice for the speech.
+// one before. A level's library may hold voices of its own under the same names, for
+// what its doctor says: those come first (setLibrary). Silent when the doctor's voice is turned off
+// (PlayAids) or the art has no voice for the speech.
 class DoctorVoice {
   public:
     static constexpr const char* SYMBOL_PREFIX = "DoctorVoice_";
@@ -37,9 +39,12 @@ class DoctorVoice {
     static constexpr int MOUTH_REST_FRAME = 1;
     static constexpr int MOUTH_TALK_FRAME = 2;
     void setMouth(std::shared_ptr<reel::MovieClip> mouth);
+    // The art library (by name) whose voices come before the shared ones.
+    void setLibrary(std::string library);
 
-    // Plays the babble of `speech`; false when nothing plays.
-    bool speak(const std::string& speech);
+    // Plays the babble of `speech`; false when nothing plays. `finished` runs once when
+    // the babble has played to its end (never after stop() or a newer line).
+    bool speak(const std::string& speech, std::function<void()> finished = {});
     void stop();
     bool isSpeaking() const;
     // What plays (or last played), for tests and for the level to follow.
@@ -53,6 +58,8 @@ class DoctorVoice {
     std::map<std::string, std::shared_ptr<const reel::Sound>> sounds_;
     std::shared_ptr<reel::SoundChannel> channel_;
     std::string speech_;
+    std::string library_;
+    std::function<void()> finished_;
     std::shared_ptr<reel::MovieClip> mouth_;
 };
 

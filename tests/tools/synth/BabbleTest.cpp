@@ -1,5 +1,5 @@
-// The doctor's babble follows her speeches as the level art holds them: one phrase per
-// line of the bubble, in each language; a Chinese phrase has a syllable per character;
+// The doctor's babble follows her speeches as each level's art holds them: one phrase per
+// line of the bubble, in each language and level; a Chinese phrase has a syllable per character;
 // a question ends climbing, an exclamation on its highest note, a statement settling.
 #include "reel-synth/ScoreParser.h"
 #include "reel/art/ArtParser.h"
@@ -27,12 +27,14 @@ struct Speech {
     std::vector<reel::ArtText> lines;
 };
 
-// The speeches of the doctor's bubble: the groups of the "DoctorSpeech" clip, each with
-// its lines of text in order.
-std::vector<Speech> speeches() {
+constexpr int kLevels = 4;
+
+// The speeches of a level's doctor's bubble: the groups of its own "DoctorSpeech" clip,
+// each with its lines of text in order.
+std::vector<Speech> speeches(int level) {
     std::vector<reel::ArtIssue> issues;
-    const reel::ArtLibraryData data =
-        reel::readArtLibrary(sourceDir() / "art/levels/heart_1.art.json", issues);
+    const reel::ArtLibraryData data = reel::readArtLibrary(
+        sourceDir() / "art/levels" / ("heart_" + std::to_string(level) + ".art.json"), issues);
     std::vector<Speech> out;
     for (const reel::ArtSymbol& s : data.symbols) {
         if (s.name != "DoctorSpeech") continue;
@@ -93,39 +95,42 @@ double lastPitch(const Note& n) {
 }
 
 TEST(BabbleTest, EachSpeechHasAVoicePerLanguageThatFollowsItsLines) {
-    const std::vector<Speech> all = speeches();
-    ASSERT_EQ(all.size(), 3U) << "the bubble's three speeches";
-    for (const Speech& speech : all) {
-        for (const char* lang : {"en", "zh"}) {
-            const fs::path file =
-                sourceDir() / "art/sounds" / ("voice_" + speech.name + "_" + lang + ".score");
-            ASSERT_TRUE(fs::exists(file)) << file;
-            const auto phrases = phrasesOf(loadScore(file.string()));
-            ASSERT_EQ(phrases.size(), speech.lines.size()) << file << ": a phrase per line";
-            for (std::size_t i = 0; i < phrases.size(); ++i) {
-                const std::string line = speech.lines[i].in(lang);
-                const std::vector<Note>& p = phrases[i];
-                SCOPED_TRACE(file.filename().string() + ": " + line);
-                ASSERT_FALSE(p.empty());
-                if (std::string(lang) == "zh") {
-                    EXPECT_EQ(static_cast<int>(p.size()), hanCount(line));
-                }
-                const Note& last = p.back();
-                double highest = 0, lowest = 1000;
-                for (const Note& n : p) {
-                    highest = std::max(highest, n.semitones.front());
-                    lowest = std::min(lowest, n.semitones.front());
-                }
-                const std::string end = ending(line);
-                if (end == "?") {
-                    EXPECT_TRUE(last.slides && last.slideTo > last.semitones.front());
-                    EXPECT_GE(lastPitch(last), highest);
-                } else if (end == "!") {
-                    EXPECT_EQ(last.semitones.front(), highest);
-                    EXPECT_GT(last.velocity, p.front().velocity);
-                } else {
-                    EXPECT_TRUE(last.slides && last.slideTo < last.semitones.front());
-                    EXPECT_LE(lastPitch(last), lowest);
+    for (int level = 1; level <= kLevels; ++level) {
+        const std::vector<Speech> all = speeches(level);
+        ASSERT_EQ(all.size(), 3U) << "level " << level << ": the bubble's three speeches";
+        for (const Speech& speech : all) {
+            for (const char* lang : {"en", "zh"}) {
+                const fs::path file =
+                    sourceDir() / "art/levels/sounds" /
+                    ("voice_" + speech.name + "_" + std::to_string(level) + "_" + lang + ".score");
+                ASSERT_TRUE(fs::exists(file)) << file;
+                const auto phrases = phrasesOf(loadScore(file.string()));
+                ASSERT_EQ(phrases.size(), speech.lines.size()) << file << ": a phrase per line";
+                for (std::size_t i = 0; i < phrases.size(); ++i) {
+                    const std::string line = speech.lines[i].in(lang);
+                    const std::vector<Note>& p = phrases[i];
+                    SCOPED_TRACE(file.filename().string() + ": " + line);
+                    ASSERT_FALSE(p.empty());
+                    if (std::string(lang) == "zh") {
+                        EXPECT_EQ(static_cast<int>(p.size()), hanCount(line));
+                    }
+                    const Note& last = p.back();
+                    double highest = 0, lowest = 1000;
+                    for (const Note& n : p) {
+                        highest = std::max(highest, n.semitones.front());
+                        lowest = std::min(lowest, n.semitones.front());
+                    }
+                    const std::string end = ending(line);
+                    if (end == "?") {
+                        EXPECT_TRUE(last.slides && last.slideTo > last.semitones.front());
+                        EXPECT_GE(lastPitch(last), highest);
+                    } else if (end == "!") {
+                        EXPECT_EQ(last.semitones.front(), highest);
+                        EXPECT_GT(last.velocity, p.front().velocity);
+                    } else {
+                        EXPECT_TRUE(last.slides && last.slideTo < last.semitones.front());
+                        EXPECT_LE(lastPitch(last), lowest);
+                    }
                 }
             }
         }
