@@ -368,6 +368,12 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const fs::path& file,
             report.error = "damaged database (" + damage + ") kept as " + aside.string() + "; " +
                            std::to_string(report.entriesSaved) + " entries carried over, " +
                            std::to_string(report.entriesLost) + " found damaged";
+            // What the log's lost frames held cannot be counted, only the frames.
+            if (log.damaged && log.expectedFrames > salvage.logFramesRead) {
+                report.error += "; " + std::to_string(log.expectedFrames - salvage.logFramesRead) +
+                                " of the log's " + std::to_string(log.expectedFrames) +
+                                " frames could not be read";
+            }
         }
     }
     if (opened.db == nullptr) {

@@ -371,14 +371,16 @@ SalvageResult salvageRowsWith(Span db, Span wal, Span shm, std::size_t columns,
             }
         }
         for (std::size_t i = 0; i < end; ++i) {
-            // A damaged frame is skipped; the frame before it header-damaged log still
-            // counts when its salts say it belongs.
+            // A damaged frame is skipped; the first frame of a log whose header is
+            // damaged still counts when its salts say it belongs.
             const bool belongs = frames[i].checksOut || (i == 0 && !header.valid &&
                                                          frames[i].saltsMatch && frames[i].page);
-            if (belongs)
+            if (belongs) {
                 image.pages[frames[i].page] = {frames[i].data, i + 1};
-            else
+                ++result.logFramesRead;
+            } else {
                 ++result.unreadablePages;
+            }
         }
     }
     std::map<std::string, std::pair<SalvagedRow, std::size_t>> found;

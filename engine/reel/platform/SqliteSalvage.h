@@ -38,6 +38,7 @@ struct SalvageResult {
     std::vector<SalvagedRow> rows;  // distinct by their key columns
     std::size_t damagedRows = 0;    // records found but unreadable (cut, or refused)
     std::size_t unreadablePages = 0;
+    std::size_t logFramesRead = 0;  // frames of the log that checked out and were used
 };
 
 // Every record with `columns` columns, the first `keyColumns` of them text (the entry's

@@ -36,8 +36,8 @@ class HeartModule;
 // engine, tool 3 earned in the connection game). When the body is clean the heart stage
 // is laid on top; its "heartOver" gives the healed cat her moment (with the play aids)
 // and then the closing speech, after which the level sends the bubbling GameEvent
-// LEVEL_PRE_COMPLETE. The doctor's bubbles are SpeechBubbles. The home button quits (LEVEL_QUIT after a
-// scene-change advert). Art is created from the loaded art by level id + suffix.
+// LEVEL_PRE_COMPLETE. The doctor's bubbles are SpeechBubbles. The home button quits (LEVEL_QUIT
+// after a scene-change advert). Art is created from the loaded art by level id + suffix.
 //
 // Build it with std::make_shared; it starts when it reaches the stage.
 class HeartLevel : public LevelBase {

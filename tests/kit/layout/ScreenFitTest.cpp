@@ -64,21 +64,37 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PlaceApart,
     ::testing::Values(
         // Clear already: it stays.
-        PlaceCase{"clear", {0, 300, 100, 50}, {100, 100, 80, 80}, {0, 0, 375, 512}, {0, 300, 100, 50}},
+        PlaceCase{
+            "clear", {0, 300, 100, 50}, {100, 100, 80, 80}, {0, 0, 375, 512}, {0, 300, 100, 50}},
         // Clear but over the edge: pulled inside.
-        PlaceCase{"over_the_edge", {300, 300, 100, 50}, {100, 100, 80, 80}, {0, 0, 375, 512},
+        PlaceCase{"over_the_edge",
+                  {300, 300, 100, 50},
+                  {100, 100, 80, 80},
+                  {0, 0, 375, 512},
                   {275, 300, 100, 50}},
         // Over the face: below it, by the gap.
-        PlaceCase{"below", {100, 120, 200, 100}, {100, 100, 80, 80}, {0, 0, 375, 512},
+        PlaceCase{"below",
+                  {100, 120, 200, 100},
+                  {100, 100, 80, 80},
+                  {0, 0, 375, 512},
                   {100, 190, 200, 100}},
         // No room below: above it.
-        PlaceCase{"above", {100, 380, 200, 100}, {100, 350, 80, 80}, {0, 0, 375, 512},
+        PlaceCase{"above",
+                  {100, 380, 200, 100},
+                  {100, 350, 80, 80},
+                  {0, 0, 375, 512},
                   {100, 240, 200, 100}},
         // No room above or below: beside it.
-        PlaceCase{"beside", {50, 100, 100, 300}, {60, 50, 80, 400}, {0, 0, 375, 512},
+        PlaceCase{"beside",
+                  {50, 100, 100, 300},
+                  {60, 50, 80, 400},
+                  {0, 0, 375, 512},
                   {150, 100, 100, 300}},
         // Nowhere clear: where it covers least (here, where it was).
-        PlaceCase{"least_covered", {0, 0, 300, 300}, {50, 50, 250, 250}, {0, 0, 320, 320},
+        PlaceCase{"least_covered",
+                  {0, 0, 300, 300},
+                  {50, 50, 250, 250},
+                  {0, 0, 320, 320},
                   {0, 0, 300, 300}}),
     [](const auto& c) { return std::string(c.param.name); });
 
