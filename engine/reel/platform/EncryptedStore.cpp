@@ -156,10 +156,29 @@ struct KeyLoad {
     bool repaired = false;
     std::optional<fs::path> setAside;  // both copies failed: the key file went here
     bool freshAfterDamage = false;
+    // The bare key of an older version with no good second copy: there is nothing to
+    // check it against but the entries it sealed, so it is given its check only once
+    // they open with it.
+    bool unchecked = false;
     std::string note;
 };
 
 namespace {
+
+// No key yet (or none left): a fresh one, and its second copy. When another game made
+// one first, that one is used.
+bool beginFreshKey(const fs::path& file, SecretKey& key, std::string& error) {
+    randombytes_buf(key.data(), key.size());
+    if (!writeKeyCopy(file, key, true)) {
+        if (readKeyCopy(file, key) != KeyCopy::Good) {
+            sodium_memzero(key.data(), key.size());
+            error = "cannot create the key file " + file.string();
+            return false;
+        }
+    }
+    writeKeyCopy(withSuffix(file, ".copy"), key, false);
+    return true;
+}
 
 KeyLoad loadKey(const fs::path& file, SecretKey& key) {
     KeyLoad out;
@@ -187,6 +206,10 @@ KeyLoad loadKey(const fs::path& file, SecretKey& key) {
             out.repaired = true;
             out.note = "the key file " + file.string() +
                        " was damaged; its second copy was used and it was written again";
+            return out;
+        }
+        if (main == KeyCopy::Unchecked && copy != KeyCopy::Good) {
+            out.unchecked = true;
             return out;
         }
         if (main == KeyCopy::Unchecked) writeKeyCopy(file, key, false);
@@ -226,18 +249,9 @@ KeyLoad loadKey(const fs::path& file, SecretKey& key) {
         out.note = "the key file " + file.string() +
                    " is damaged and has no good second copy; kept as " + out.setAside->string();
     }
-    // No key yet (or none left): a fresh one. When another game made one first, that
-    // one is used.
-    randombytes_buf(key.data(), key.size());
-    if (!writeKeyCopy(file, key, true)) {
-        if (readKeyCopy(file, key) != KeyCopy::Good) {
-            sodium_memzero(key.data(), key.size());
-            out.note = "cannot create the key file " + file.string();
-            return out;
-        }
-    }
-    writeKeyCopy(copyFile, key, false);
-    out.loaded = true;
+    std::string error;
+    out.loaded = beginFreshKey(file, key, error);
+    if (!out.loaded) out.note = error;
     return out;
 }
 
@@ -272,7 +286,7 @@ EncryptedStore::EncryptedStore(Settings settings) : impl_(std::make_unique<Impl>
         impl_->db = SqliteDatabase::open(settings.databaseFile, schema, report_);
         return;
     }
-    const KeyLoad load = loadKey(settings.keyFile, impl_->key);
+    KeyLoad load = loadKey(settings.keyFile, impl_->key);
     if (!load.loaded) {
         report_.error = load.note;
         report_.keySetAside = load.setAside;
@@ -293,12 +307,52 @@ EncryptedStore::EncryptedStore(Settings settings) : impl_(std::make_unique<Impl>
         }
     }
     impl_->db = SqliteDatabase::open(settings.databaseFile, schema, report_);
+    if (load.unchecked && impl_->db && opensNone()) {
+        // An older bare key that opens none of its entries was damaged before it had a
+        // check: kept aside with its entries, as when both copies fail.
+        impl_->db.reset();
+        std::string error;
+        load.setAside = setAside(settings.keyFile, error);
+        setAside(withSuffix(settings.keyFile, ".copy"), error);
+        entriesAside = setAside(settings.databaseFile, error);
+        for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+            std::error_code ec;
+            if (entriesAside) {
+                fs::rename(withSuffix(settings.databaseFile, suffix),
+                           withSuffix(*entriesAside, suffix), ec);
+            }
+        }
+        if (!error.empty() || !beginFreshKey(settings.keyFile, impl_->key, error)) {
+            report_ = {};
+            report_.error = "the key file " + settings.keyFile.string() +
+                            " opens none of its entries; " + error;
+            return;
+        }
+        load.note = "the key file " + settings.keyFile.string() +
+                    " opens none of its entries (it has no check: an older one); kept as " +
+                    load.setAside->string();
+        impl_->db = SqliteDatabase::open(settings.databaseFile, schema, report_);
+    } else if (load.unchecked) {
+        writeKeyCopy(settings.keyFile, impl_->key, false);
+        writeKeyCopy(withSuffix(settings.keyFile, ".copy"), impl_->key, false);
+    }
     report_.keySetAside = load.setAside;
     report_.keyRepaired = load.repaired;
     if (!report_.setAside) report_.setAside = entriesAside;
     std::string note = load.note;
     if (entriesAside) note += "; the entries it sealed are kept as " + entriesAside->string();
     if (!note.empty()) report_.error = note + (report_.error.empty() ? "" : "; " + report_.error);
+}
+
+bool EncryptedStore::opensNone() const {
+    SqliteStatement st(impl_->db->handle(),
+                       "SELECT key, nonce, sealed FROM sealed_entries LIMIT 8");
+    int rows = 0;
+    while (st.step()) {
+        ++rows;
+        if (open(st.text(0), st.blob(1), st.blob(2))) return false;
+    }
+    return rows > 0;
 }
 
 std::optional<Bytes> EncryptedStore::open(std::string_view key, std::span<const std::uint8_t> nonce,

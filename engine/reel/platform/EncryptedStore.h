@@ -68,6 +68,8 @@ class EncryptedStore {
   private:
     std::optional<Bytes> open(std::string_view key, std::span<const std::uint8_t> nonce,
                               std::span<const std::uint8_t> sealed) const;
+    // The store holds entries and the key opens none of the first of them.
+    bool opensNone() const;
     struct Impl;
     std::unique_ptr<Impl> impl_;
     StoreOpenReport report_;

@@ -276,6 +276,27 @@ TEST_F(EncryptedStoreTest, AnOlderBareKeyFileIsKeptAndGivenItsCheck) {
     EXPECT_EQ(std::filesystem::file_size(keyFile()), EncryptedStore::kKeyBytes + 16);
 }
 
+// An older bare key with a changed byte has no check to fail; it opens none of its
+// entries, which says it: the key and its entries go aside and a fresh key begins,
+// rather than new entries being sealed with the wrong key.
+TEST_F(EncryptedStoreTest, AnOlderBareKeyThatOpensNoEntryIsKeptAside) {
+    Bytes key(EncryptedStore::kKeyBytes, 0x42);
+    EncryptedStore(EncryptedStore::Settings{db(), {}, key}).setItem("old", bytesOf("v"));
+    key[7] ^= 0x01;
+    writeAllBytes(keyFile(), std::string(key.begin(), key.end()));
+    auto store = open();
+    ASSERT_TRUE(store->isAvailable()) << store->openReport().error;
+    const StoreOpenReport& report = store->openReport();
+    ASSERT_TRUE(report.keySetAside) << report.error;
+    ASSERT_TRUE(report.setAside) << report.error;
+    EXPECT_NE(report.error.find("opens none of its entries"), std::string::npos) << report.error;
+    EXPECT_EQ(readAllBytes(*report.keySetAside).size(), EncryptedStore::kKeyBytes);
+    EXPECT_EQ(store->getItem("old").status, ReadStatus::Absent);
+    EXPECT_TRUE(store->setItem("new", bytesOf("1")));
+    store.reset();
+    EXPECT_FALSE(open()->openReport().worthReporting());
+}
+
 TEST_F(EncryptedStoreTest, AGivenKeyOfTheWrongSizeMakesTheStoreMissing) {
     EncryptedStore store({db(), keyFile(), Bytes(16, 1)});
     EXPECT_FALSE(store.isAvailable());
