@@ -26,6 +26,8 @@ struct Storage {
     // Where the damaged key went whose repair the fallback's entries were copied over
     // for (once per repair).
     std::filesystem::path adoptedFor;
+    // A write neither store took was said in the log (once a run).
+    bool saidCannotSave = false;
 };
 
 Storage& storage() {
@@ -131,7 +133,13 @@ void IO::writeData(const std::string& key, const reel::Value& value) {
         } catch (...) {
         }
     }
-    fallbackStore().setData(full, value);
+    if (fallbackStore().setData(full, value)) return;
+    Storage& s = storage();
+    if (!s.saidCannotSave && reel::encodeValue(value)) {
+        s.saidCannotSave = true;
+        Runtime::logLine("progress cannot be saved: neither store takes writes (first: " + key +
+                         "); what was saved before still shows");
+    }
 }
 
 reel::Value IO::readData(const std::string& key) {

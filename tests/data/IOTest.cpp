@@ -238,13 +238,19 @@ TEST_F(StoreFileTest, UnopenableEncryptedStoreFallsBackToThePlainStore) {
     EXPECT_EQ(fallback().get("__plumtoy__k"), Value(42));
 }
 
+// Nothing breaks, and the log says once that progress cannot be saved.
 TEST_F(StoreFileTest, NeitherStoreOpensAndNothingBreaks) {
     makePlatform(reel::Bytes{1});
     std::filesystem::create_directories(dataDir() / "shared-store.sqlite");
+    std::vector<std::string> lines;
+    Runtime::get().log = [&lines](const std::string& line) { lines.push_back(line); };
     IO::writeData("k", 42);
+    IO::writeData("other", 1);
     EXPECT_TRUE(IO::readData("k").isNull());
     IO::deleteData("k");
     IO::deleteAllData();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_THAT(lines[0], ::testing::HasSubstr("progress cannot be saved"));
 }
 
 TEST_F(StoreFileTest, EntriesSealedWithAnotherKeyAreNotReadAsGarbage) {
