@@ -121,9 +121,15 @@ bool writeKeyCopy(const fs::path& file, const SecretKey& key, bool exclusive) {
               ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     sodium_memzero(bytes.data(), bytes.size());
-    if (ok) {
-        ok = exclusive ? ::link(temporary.c_str(), file.c_str()) == 0
-                       : ::rename(temporary.c_str(), file.c_str()) == 0;
+    if (ok && exclusive) {
+        ok = ::link(temporary.c_str(), file.c_str()) == 0;
+        // A file system without hard links (a browser page's): one game at a time
+        // there, so a name that is free stays free until the rename.
+        if (!ok && errno != EEXIST && ::access(file.c_str(), F_OK) != 0) {
+            ok = ::rename(temporary.c_str(), file.c_str()) == 0;
+        }
+    } else if (ok) {
+        ok = ::rename(temporary.c_str(), file.c_str()) == 0;
     }
     ::unlink(temporary.c_str());
     if (ok) syncFolderOf(file);
