@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -73,7 +74,8 @@ TEST_F(StoreJournalTest, TheLogIsCheckpointedAndStaysSmall) {
     // happened, and was synced before waitDurable() returned.
     const fs::path alone = dir.path() / "alone.sqlite";
     fs::copy_file(db(), alone);
-    EXPECT_EQ(pragma(alone, "SELECT count(*) FROM shared_entries"), "500");
+    EXPECT_EQ(pragma(alone, "SELECT count(*) FROM shared_entries"),
+              std::to_string(std::min(writes, 500)));
     EXPECT_EQ(pragma(alone, ("SELECT count(*) FROM shared_entries WHERE key = 'flag-" +
                              std::to_string((writes - 1) % 500) + "'")
                                 .c_str()),
