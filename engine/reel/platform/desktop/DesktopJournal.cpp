@@ -68,6 +68,7 @@ class LogSyncer final : public Durability {
             stopping_ = true;
         }
         wake_.notify_all();
+        done_.notify_all();
         if (thread_.joinable()) thread_.join();
         sqlite3_wal_hook(db_, nullptr, nullptr);
         sqlite3_close(checkpointer_);
