@@ -122,6 +122,21 @@ bool spotDone(DisplayObject& spot) {
     return clip->currentFrame() >= clip->totalFrames();
 }
 
+// Whether a clip named "mouth" on the screen is past its rest frame: someone talks.
+bool someoneTalks(DisplayObject& object) {
+    if (!object.visible()) return false;
+    if (object.name() == "mouth") {
+        if (reel::MovieClip* clip = object.asMovieClip(); clip && clip->currentFrame() > 1) {
+            return true;
+        }
+    }
+    if (const reel::DisplayObjectContainer* c = object.asContainer()) {
+        for (const auto& child : c->children())
+            if (someoneTalks(*child)) return true;
+    }
+    return false;
+}
+
 Point middle(const Rectangle& box) {
     return {box.x + box.width / 2, box.y + box.height / 2};
 }
@@ -432,6 +447,7 @@ bool Autoplay::takeTurn(int level, int round) {
         const Weak weak = ok;
         ok.reset();
         if (!settled(weak)) return true;
+        if (settings_.listenToDoctor && someoneTalks(stage_)) return false;
         if (auto still = weak.lock()) {
             shoot(prefix + (shots_.count(prefix + "intro.png") ? "praise.png" : "intro.png"),
                   round);

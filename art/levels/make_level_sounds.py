@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Writes each level's own sound scores into sounds/: the doctor's babble for that level's
-lines (voice_<speech>_<N>_<lang>.score), sung in the level's key with the babble of
-art/sounds/make_babble.py, and the tuned effects of a level in another key than theirs
-moved into it (<effect>_<N>.score). Run by hand after changing a patient's speeches or music, then
+"""Writes each level's own sound scores into sounds/: the doctor's voice for that level's
+lines (voice_<speech>_<N>_<lang>.score, written by art/sounds/make_babble.py in the
+level's key), and the tuned effects of a level in another key than theirs moved into it
+(<effect>_<N>.score). Run by hand after changing a patient's speeches or music, then
 render:
 
     python3 art/levels/make_level_sounds.py && reel-synth art/levels/sounds/*.score
@@ -20,11 +20,6 @@ import make_level_art  # noqa: E402
 
 SOUNDS = os.path.join(HERE, "sounds")
 NOTE = make_level_art.NOTES
-# The babble is a low-passed voice (below 1.5 kHz): half the usual sample rate keeps all
-# of it in half the bytes.
-VOICE_RATE = 11025
-
-
 def transpose(score, semitones):
     """The score with every note moved; instrument settings and comments are kept."""
     out, in_voice = [], False
@@ -43,23 +38,11 @@ def transpose(score, semitones):
     return "\n".join(out)
 
 
-def voice_base(tonic):
-    """The doctor's home note in the level's key, nearest to her own A4."""
-    pc = NOTE.index(make_level_art.FLATS.get(tonic, tonic))
-    return min((octave * 12 + pc for octave in range(4, 8)), key=lambda m: abs(m - 69))
-
-
 def main():
+    # Her voices, each level's in its key (and the shared ones beside them).
+    make_babble.main()
     for level in make_level_art.PATIENTS:
         tonic, _ = make_level_art.music_key(level)
-        make_babble.BASE = voice_base(tonic)
-        for name, lines in make_level_art.speeches(level).items():
-            for lang, text in lines.items():
-                score = make_babble.score(name, text, lang)
-                score = re.sub(r"^(tempo .*)$", r"\1\nrate %d" % VOICE_RATE, score, count=1, flags=re.M)
-                score = score.replace("# The doctor's babble:", "# The doctor's babble for level %d, in %s:" % (level, tonic), 1)
-                with open(os.path.join(SOUNDS, "voice_%s_%d_%s.score" % (name, level, lang)), "w") as f:
-                    f.write(score)
         for effect in make_level_art.TUNED_EFFECTS:
             target = os.path.join(HERE, make_level_art.effect_file(level, effect).replace(".ogg", ".score"))
             if os.path.basename(target) == effect + ".score":

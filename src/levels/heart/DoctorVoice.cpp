@@ -29,22 +29,23 @@ std::string DoctorVoice::speechOf(const reel::MovieClip& speeches) {
 std::shared_ptr<const reel::Sound> DoctorVoice::soundOf(const std::string& speech) {
     if (auto it = sounds_.find(speech); it != sounds_.end()) return it->second;
     std::shared_ptr<const reel::Sound> sound;
-    // A voice the art lacks or cannot decode leaves the doctor silent, as before.
-    try {
-        const reel::ArtRegistry* art = Runtime::get().art;
-        const std::string symbol = SYMBOL_PREFIX + speech;
-        // The level's own voice first: the registry would give the first library loaded
-        // that has one, the shared interface sounds or an earlier level.
-        std::shared_ptr<const reel::ArtLibrary> own =
-            art && !library_.empty() ? art->library(library_) : nullptr;
-        if (own && own->has(symbol)) {
-            if (auto bytes = own->bytes(symbol)) sound = reel::Sound::tryFromBytes(*bytes, symbol);
-        } else if (art && art->has(symbol)) {
-            if (auto bytes = art->bytes(symbol)) sound = reel::Sound::tryFromBytes(*bytes, symbol);
+    const std::string symbol = SYMBOL_PREFIX + speech;
+    const reel::ArtRegistry* art = Runtime::get().art;
+    // A voice the art lacks or cannot decode leaves the doctor silent, as before; a
+    // level's voice that does not decode gives way to the shared one.
+    auto decode = [&](auto&& library) -> std::shared_ptr<const reel::Sound> {
+        try {
+            if (library && library->has(symbol))
+                if (auto bytes = library->bytes(symbol))
+                    return reel::Sound::tryFromBytes(*bytes, symbol);
+        } catch (...) {
         }
-    } catch (...) {
-        sound = nullptr;
-    }
+        return nullptr;
+    };
+    // The level's own voice first: the registry would give the first library loaded that
+    // has one, the shared interface sounds or an earlier level.
+    if (art && !library_.empty()) sound = decode(art->library(library_));
+    if (!sound) sound = decode(art);
     sounds_.emplace(speech, sound);
     return sound;
 }
@@ -59,6 +60,7 @@ bool DoctorVoice::speak(const std::string& speech, std::function<void()> finishe
     speech_ = speech;
     channel_ = system->play(sound);
     if (!channel_) return false;
+    channel_->setRole(reel::SoundRole::Voice);
     finished_ = std::move(finished);
     channel_->addEventListener(reel::SoundChannel::SOUND_COMPLETE, [this](reel::Event&) {
         channel_.reset();

@@ -13,13 +13,14 @@ class SoundChannel;
 
 namespace kh {
 
-// The doctor's babble: while her speech bubble is open she "speaks" it, a phrase of
-// syllable-like blips per line of text (rendered from art/sounds/voice_*.score). The
-// sounds are shared art, "DoctorVoice_" + the name of the speech that the bubble's
-// juMc shows, built in the game's language. One voice at a time: a new line stops the
-// one before. A level's library may hold voices of its own under the same names, for
-// what its doctor says: those come first (setLibrary). Silent when the doctor's voice is turned off
-// (PlayAids) or the art has no voice for the speech.
+// The doctor's voice: while her speech bubble is open she speaks it, a sung phrase per
+// line of text (rendered from voice_*.score). The sound is the symbol "DoctorVoice_" +
+// the name of the speech that the bubble's juMc shows, built in the game's language:
+// the level's own (its library, sung in its music's key; setLibrary) before the shared
+// one of the interface sounds, which also stands in for a level voice that does not
+// decode. She plays as the voice of the mix, so the music steps back while she
+// speaks. One voice at a time: a new line stops the one before. Silent when the doctor's
+// voice is turned off (PlayAids) or the art has no voice for the speech.
 class DoctorVoice {
   public:
     static constexpr const char* SYMBOL_PREFIX = "DoctorVoice_";
@@ -42,8 +43,8 @@ class DoctorVoice {
     // The art library (by name) whose voices come before the shared ones.
     void setLibrary(std::string library);
 
-    // Plays the babble of `speech`; false when nothing plays. `finished` runs once when
-    // the babble has played to its end (never after stop() or a newer line).
+    // Plays the voice of `speech`; false when nothing plays. `finished` runs once when
+    // the voice has played to its end (never after stop() or a newer line).
     bool speak(const std::string& speech, std::function<void()> finished = {});
     void stop();
     bool isSpeaking() const;
