@@ -104,6 +104,9 @@ class DisplayObject : public EventDispatcher, public Animatable {
     // Animatable: x, y, width, height, scaleX, scaleY, alpha, rotation, visible (0/1).
     bool getField(std::string_view name, double& out) const override;
     bool setField(std::string_view name, double value) override;
+    // On a stage, under shown ancestors, a mask or with something painted in its subtree
+    // (its own visibility and alpha are what a tween may change, so they count as shown).
+    bool showsChanges() const override;
 
     // Change tracking for the renderer. contentVersion changes when the object's own
     // content (graphics, pixels, text) changes; changeStamp is the stage serial of the

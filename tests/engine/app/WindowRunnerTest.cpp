@@ -17,6 +17,9 @@ TEST(WindowRunnerTest, RunsTicksAndPresentsFramesThenEndsCleanly) {
     Engine engine;
     // Something that plays every tick, so that no tick is skipped.
     auto moving = std::make_shared<Shape>();
+    moving->graphics().beginFill(0x336699);
+    moving->graphics().drawRect(0, 0, 10, 10);
+    moving->graphics().endFill();
     engine.stage().addChild(moving);
     engine.tweens().to(moving, 10, {{"x", 300}});
     WindowSettings s;

@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -247,14 +248,17 @@ void WindowRunner::waitStep(GameLoop& loop, std::uint64_t& last, double countsPe
         if (wait > 1) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
         return;
     }
-    // Nothing changes before the next deadline (a timer) or input: sleep until then.
-    const double sleepMs = std::min(idle - tickMs - loop.owedMs(), kMaxIdleWaitMs);
+    // Nothing changes before the next deadline (a timer) or input: sleep until the tick
+    // that reaches it is owed, so that it runs as soon as the loop wakes (one wake-up a
+    // deadline, not a wake-up and then a tick's wait).
+    const double due = std::ceil(idle / tickMs - 1e-9) * tickMs;
+    const double sleepMs = std::min(due - loop.owedMs(), kMaxIdleWaitMs);
     const bool woken =
-        sleepMs >= 1 && SDL_WaitEventTimeout(nullptr, static_cast<int>(sleepMs)) == 1;
+        sleepMs >= 1 && SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(sleepMs))) == 1;
     const Uint64 now = SDL_GetPerformanceCounter();
     const double sleptMs = static_cast<double>(now - last) / countsPerMs;
     last = now;
-    ticks_ += loop.skipIdle(sleptMs, idle, woken);
+    ticks_ += loop.skipIdle(sleptMs, due, woken);
     if (settings_.maxTicks > 0 && ticks_ >= settings_.maxTicks) quit_ = true;
 }
 
