@@ -172,42 +172,41 @@ TEST_P(EngineQuietTweenTest, IdlesUntilTheTweenStartsOrEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EngineQuietTweenTest,
-    ::testing::Values(
-        QuietTween{"EmptyContainerOnStage",
-                   [](Engine& e) {
-                       auto c = std::make_shared<DisplayObjectContainer>();
-                       e.stage().addChild(c);
-                       return c;
-                   },
-                   0, 500},
-        QuietTween{"OnlyAMaskInside",
-                   [](Engine& e) {
-                       auto c = std::make_shared<DisplayObjectContainer>();
-                       auto mask = paintedShape();
-                       c->addChild(mask);
-                       c->setMask(mask);
-                       e.stage().addChild(c);
-                       return c;
-                   },
-                   0, 500},
-        QuietTween{"OffTheStage", [](Engine&) { return paintedShape(); }, 0, 500},
-        QuietTween{"UnderAHiddenParent",
-                   [](Engine& e) {
-                       auto parent = std::make_shared<DisplayObjectContainer>();
-                       parent->setVisible(false);
-                       auto s = paintedShape();
-                       parent->addChild(s);
-                       e.stage().addChild(parent);
-                       return s;
-                   },
-                   0, 500},
-        QuietTween{"ShownButWaitingForItsDelay",
-                   [](Engine& e) {
-                       auto s = paintedShape();
-                       e.stage().addChild(s);
-                       return s;
-                   },
-                   0.3, 300}),
+    ::testing::Values(QuietTween{"EmptyContainerOnStage",
+                                 [](Engine& e) {
+                                     auto c = std::make_shared<DisplayObjectContainer>();
+                                     e.stage().addChild(c);
+                                     return c;
+                                 },
+                                 0, 500},
+                      QuietTween{"OnlyAMaskInside",
+                                 [](Engine& e) {
+                                     auto c = std::make_shared<DisplayObjectContainer>();
+                                     auto mask = paintedShape();
+                                     c->addChild(mask);
+                                     c->setMask(mask);
+                                     e.stage().addChild(c);
+                                     return c;
+                                 },
+                                 0, 500},
+                      QuietTween{"OffTheStage", [](Engine&) { return paintedShape(); }, 0, 500},
+                      QuietTween{"UnderAHiddenParent",
+                                 [](Engine& e) {
+                                     auto parent = std::make_shared<DisplayObjectContainer>();
+                                     parent->setVisible(false);
+                                     auto s = paintedShape();
+                                     parent->addChild(s);
+                                     e.stage().addChild(parent);
+                                     return s;
+                                 },
+                                 0, 500},
+                      QuietTween{"ShownButWaitingForItsDelay",
+                                 [](Engine& e) {
+                                     auto s = paintedShape();
+                                     e.stage().addChild(s);
+                                     return s;
+                                 },
+                                 0.3, 300}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // Changes that do show keep the engine ticking: a painted object fading in from

@@ -16,7 +16,6 @@ HeadlessRunner::HeadlessRunner(Engine& engine, std::unique_ptr<Renderer> rendere
     if (renderer_) engine_.stage().setTextMeasurer(renderer_->textMeasurer());
 }
 
-
 void HeadlessRunner::recordInput(std::ostream* out) {
     flushRecordedWait();
     record_ = out;

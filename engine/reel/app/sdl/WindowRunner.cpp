@@ -40,7 +40,8 @@ struct Times {
                    static_cast<double>(SDL_GetPerformanceFrequency());
         timespec cpu{};
         if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu) == 0)
-            t.cpuMs = static_cast<double>(cpu.tv_sec) * 1000.0 + static_cast<double>(cpu.tv_nsec) / 1e6;
+            t.cpuMs =
+                static_cast<double>(cpu.tv_sec) * 1000.0 + static_cast<double>(cpu.tv_nsec) / 1e6;
         return t;
     }
     Times operator-(const Times& o) const { return {wallMs - o.wallMs, cpuMs - o.cpuMs}; }
@@ -62,10 +63,11 @@ struct WindowRunner::FrameClock {
         if (!out) return false;
         // Lines are buffered: the file is written in large pieces, off the frame's path.
         std::setvbuf(out.get(), nullptr, _IOFBF, 1 << 16);
-        std::fputs("frame tick ticks tick_cpu_ms tick_wall_ms render_cpu_ms render_wall_ms "
-                   "present_cpu_ms present_wall_ms frame_cpu_ms frame_wall_ms damaged_px "
-                   "present\n",
-                   out.get());
+        std::fputs(
+            "frame tick ticks tick_cpu_ms tick_wall_ms render_cpu_ms render_wall_ms "
+            "present_cpu_ms present_wall_ms frame_cpu_ms frame_wall_ms damaged_px "
+            "present\n",
+            out.get());
         return true;
     }
     void begin() {
@@ -249,7 +251,8 @@ struct WindowRunner::Window {
         if (whole)
             SDL_UpdateWindowSurface(window.get());
         else
-            SDL_UpdateWindowSurfaceRects(window.get(), rects.data(), static_cast<int>(rects.size()));
+            SDL_UpdateWindowSurfaceRects(window.get(), rects.data(),
+                                         static_cast<int>(rects.size()));
     }
 
     // Window pixels to stage coordinates.
@@ -295,8 +298,7 @@ std::unique_ptr<WindowRunner::Window> WindowRunner::open(std::string& why) {
     // texture of SDL's renderer and upload it whole at each update; the X server's own
     // image takes rectangles (an environment setting still wins).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (settings_.present == WindowSettings::Present::Surface && w->fitOutput(*renderer_))
-        return w;
+    if (settings_.present == WindowSettings::Present::Surface && w->fitOutput(*renderer_)) return w;
     w->presenter.reset(SDL_CreateRenderer(w->window.get(), -1, 0));
     if (!w->presenter)
         w->presenter.reset(SDL_CreateRenderer(w->window.get(), -1, SDL_RENDERER_SOFTWARE));
@@ -367,8 +369,8 @@ void WindowRunner::draw(Window& w, bool stepped, FrameClock& clock) {
     if (drew || w.exposed || resized) {
         // Everything changed: one copy of the whole frame instead of its pieces.
         const FrameView f = renderer_->frame();
-        const bool whole = w.exposed || resized ||
-                           renderer_->lastStats().damagedPixels >= f.width * f.height;
+        const bool whole =
+            w.exposed || resized || renderer_->lastStats().damagedPixels >= f.width * f.height;
         w.present(*renderer_, whole);
         ++presented_;
         if (whole) ++presentedWhole_;
