@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace reel {
@@ -63,11 +62,35 @@ class SceneCompositor {
     void clear();
 
   private:
+    // Where a node of the mirror stands in the picture.
+    enum class Presence {
+        // Not synced yet: everything about it is new.
+        Unseen,
+        // Draws nothing (hidden, transparent or a mask); its caches stay for when it
+        // shows again, when every part of it is drawn as new.
+        Hidden,
+        // Drawn from its own content and its children, one by one.
+        Parts,
+        // Drawn from one cache of its whole subtree (a container whose inside stands).
+        Group,
+    };
+    // What stands on screen for the node's cached art (its own, or its group's).
+    enum class Pixels {
+        // Nothing kept as placed: not drawn yet, drawn anew this sync, or painted from the
+        // source (a bitmap, art too large to cache).
+        Painted,
+        // The cache copied one to one to `placedAt`.
+        Copied,
+        // The cache composited stretched, to `shownAt`.
+        Stretched,
+    };
+
     struct Node {
         std::weak_ptr<DisplayObject> ref;
         const DisplayObject* object = nullptr;
-        bool synced = false;
-        bool shown = false;
+        Presence presence = Presence::Unseen;
+        bool shown() const { return presence == Presence::Parts || presence == Presence::Group; }
+        bool grouped() const { return presence == Presence::Group; }
         ContentKind kind = ContentKind::None;
         std::uint64_t contentVersion = 0;
         Matrix toDevice;
@@ -83,10 +106,14 @@ class SceneCompositor {
         // The transform the pixels on screen were drawn with: toDevice, or an earlier one
         // the object has not visibly moved from.
         Matrix shownAt;
-        // Where the cache was last copied to, if it was copied rather than stretched.
-        std::optional<PixelRect> placed;
-        // Whether the cache was last composited stretched (to shownAt).
-        bool stretched = false;
+        Pixels pixels = Pixels::Painted;
+        // Where the cache was last copied to, while `pixels` is Copied.
+        PixelRect placedAt;
+        void copy(PixelRect at) {
+            pixels = Pixels::Copied;
+            placedAt = at;
+        }
+        bool copiedTo(PixelRect at) const { return pixels == Pixels::Copied && placedAt == at; }
         // The sync (SceneCompositor::syncs_) at which its transform last changed: art that
         // is still changing scale is stretched from its cache, within the tolerance, and
         // drawn anew once it has settled.
@@ -100,9 +127,8 @@ class SceneCompositor {
         // Drawn by the backdrop in this drawing.
         bool inBackdrop = false;
         // The whole subtree as one cache (containers only), standing for the children
-        // while `grouped`; its version is interiorSync.
+        // while grouped; its version is interiorSync.
         LeafCache group;
-        bool grouped = false;
         // The subtree's bounds in its own space while grouped (its inside stands).
         Rectangle groupLocal;
         // Masks on this object or below (a cache of the subtree could not follow them).
