@@ -105,7 +105,7 @@ void SceneCompositor::settle(Node& node, DamageRegion& damage, long long& budget
             Rectangle& drawn = node.grouped() ? node.subtreeBounds : node.ownBounds;
             damage.add(drawn);
             drawn = drawn.united(node.grouped() ? subtreeDeviceBounds(*object, node.toDevice)
-                                              : contentDeviceBounds(*object, node.toDevice));
+                                                : contentDeviceBounds(*object, node.toDevice));
             damage.add(drawn);
             node.subtreeBounds = node.subtreeBounds.united(drawn);
         }
