@@ -165,6 +165,33 @@ TEST_F(RendererCacheTest, StillFrameDrawsNothingAndATypicalFrameLittle) {
     EXPECT_LT(stats.damagedPixels, 375 * 512 / 4);
 }
 
+// Art drawn again at the size it had reuses its cached pixels' memory: what the old
+// drawing painted must not show through where the new one paints nothing.
+TEST_F(RendererCacheTest, ArtRedrawnAtTheSameSizeLeavesNothingOfItsOldDrawing) {
+    auto art = std::make_shared<Shape>();
+    auto paint = [&](bool withMiddle) {
+        art->graphics().clear();
+        art->graphics().beginFill(0xCC3333);
+        art->graphics().drawRect(0, 0, 10, 10);
+        art->graphics().drawRect(90, 90, 10, 10);
+        if (withMiddle) art->graphics().drawRect(30, 30, 40, 40);
+        art->graphics().endFill();
+    };
+    paint(true);
+    art->setPosition(200, 300);
+    stage->addChild(art);
+    EXPECT_LE(differenceAfterRender(), 2);
+    for (int i = 0; i < 3; ++i) {
+        paint(i % 2 == 1);
+        EXPECT_LE(differenceAfterRender(), 2) << "drawing " << i;
+        const Image frame = cached->frameImage();
+        if (i % 2 == 0) {
+            EXPECT_FALSE(test::near(frame, 250, 350, {0xCC, 0x33, 0x33, 255}))
+                << "the middle is gone";
+        }
+    }
+}
+
 TEST_F(RendererCacheTest, ArtIsRasterisedAgainOnlyWhenItsScaleChangesNotably) {
     auto big = std::make_shared<Shape>();
     big->graphics().beginFill(0x336699);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace reel::cairo {
 
@@ -41,6 +42,23 @@ double driftOf(const Matrix& k, double w, double h) {
 bool isPureScale(const Matrix& k) {
     constexpr double eps = 1e-6;
     return std::abs(k.b) < eps && std::abs(k.c) < eps;
+}
+
+// `old` cleared to transparent when it is a surface of exactly width x height that
+// nothing else holds; otherwise a new one.
+SurfacePtr reuseOrMake(SurfacePtr old, int width, int height) {
+    if (old && cairo_surface_get_reference_count(old.get()) == 1 &&
+        cairo_image_surface_get_width(old.get()) == width &&
+        cairo_image_surface_get_height(old.get()) == height) {
+        cairo_surface_flush(old.get());
+        std::memset(cairo_image_surface_get_data(old.get()), 0,
+                    static_cast<std::size_t>(cairo_image_surface_get_stride(old.get())) *
+                        static_cast<std::size_t>(height));
+        cairo_surface_mark_dirty(old.get());
+        return old;
+    }
+    old.reset();
+    return makeSurface(width, height);
 }
 
 }  // namespace
@@ -86,7 +104,8 @@ long long LeafCache::pixels() const {
 bool LeafCache::rasterise(const DisplayObject& object, std::uint64_t version,
                           const Matrix& toDevice, const PaintContext& ctx, long long maxPixels,
                           Scope scope) {
-    surface_.reset();
+    // Empty on every way out but success; the old pixels may be drawn over below.
+    SurfacePtr old = std::move(surface_);
     if (!toDevice.isInvertible()) return false;
     const double ix = std::floor(toDevice.tx), iy = std::floor(toDevice.ty);
     const Matrix phase{toDevice.a, toDevice.b,       toDevice.c,
@@ -98,7 +117,9 @@ bool LeafCache::rasterise(const DisplayObject& object, std::uint64_t version,
     const double w = std::ceil(area.right()) - x0, h = std::ceil(area.bottom()) - y0;
     if (w * h > static_cast<double>(maxPixels) || w > 16384 || h > 16384) return false;
 
-    SurfacePtr surface = makeSurface(static_cast<int>(w), static_cast<int>(h));
+    // Art drawn again at the size it had (a change of content, a scale it comes back to)
+    // clears and reuses its surface instead of freeing it and allocating another.
+    SurfacePtr surface = reuseOrMake(std::move(old), static_cast<int>(w), static_cast<int>(h));
     if (!surface) return false;
     ContextPtr cr(cairo_create(surface.get()));
     const cairo_matrix_t m =
