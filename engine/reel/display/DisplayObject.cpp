@@ -101,6 +101,12 @@ void DisplayObject::setVisible(bool v) {
     markChanged();
 }
 
+void DisplayObject::setDrawAhead(bool on) {
+    if (on == drawAhead_) return;
+    drawAhead_ = on;
+    markChanged();
+}
+
 double DisplayObject::width() const {
     return subtreeBounds(transformMatrix(), true).width;
 }

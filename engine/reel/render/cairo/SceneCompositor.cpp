@@ -46,6 +46,7 @@ Rectangle toRectangle(const PixelRect& r) {
 
 void SceneCompositor::clear() {
     root_.reset();
+    ahead_.clear();
     stage_ = nullptr;
     backdrop_.reset();
     backdropPieces_.clear();
@@ -55,6 +56,7 @@ void SceneCompositor::sync(const Stage& stage, const Matrix& stageToDevice, std:
                            bool everything, DamageRegion& damage) {
     if (stage_ != &stage || !root_) {
         root_ = std::make_unique<Node>();
+        ahead_.clear();
         stage_ = &stage;
         everything = true;
     }
@@ -175,9 +177,13 @@ void SceneCompositor::syncNode(Node& node, const DisplayObject& object, const Ma
             forgetShown(node);
         }
         node.presence = Presence::Hidden;
+        // Hidden by itself, under shown parents, and never drawn: drawn ahead.
+        if (object.drawAhead() && parentAlpha > 0 && !object.maskOwner() && node.children.empty())
+            noteAhead(node);
         return;
     }
     if (node.presence != Presence::Group) node.presence = Presence::Parts;
+    if (!wasShown && node.children.empty() && !ahead_.empty()) adoptAhead(node);
 
     if (node.grouped()) {
         // A mask set on it since is drawn by the parts again.
@@ -249,6 +255,85 @@ void SceneCompositor::syncNode(Node& node, const DisplayObject& object, const Ma
         node.subtreeBounds = node.subtreeBounds.united(subtreeDeviceBounds(object, toDevice));
         damage.add(node.subtreeBounds);
     }
+}
+
+void SceneCompositor::noteAhead(const Node& node) {
+    for (const Ahead& a : ahead_) {
+        if (!a.ref.owner_before(node.ref) && !node.ref.owner_before(a.ref)) return;
+    }
+    ahead_.push_back({node.ref, std::make_unique<Node>(), false});
+}
+
+void SceneCompositor::adoptAhead(Node& node) {
+    for (auto it = ahead_.begin(); it != ahead_.end(); ++it) {
+        if (it->ref.owner_before(node.ref) || node.ref.owner_before(it->ref)) continue;
+        // Unseen nodes with their caches: syncChildren takes them as its own and each is
+        // drawn whole, from pixels that are ready.
+        node.children = std::move(it->tree->children);
+        node.cache = std::move(it->tree->cache);
+        ahead_.erase(it);
+        return;
+    }
+}
+
+void SceneCompositor::prepare(const PaintContext& ctx, FrameStats& stats) {
+    long long budget = settings_.aheadBudgetPixels;
+    for (auto it = ahead_.begin(); it != ahead_.end();) {
+        const std::shared_ptr<DisplayObject> object = it->ref.lock();
+        // Gone, taken off, or shown without taking over what was drawn: nothing to keep.
+        if (!object || object->stage() != stage_ || (object->visible() && object->alpha() > 0)) {
+            it = ahead_.erase(it);
+            continue;
+        }
+        if (!it->done && budget > 0) {
+            it->done =
+                drawAheadNode(*it->tree, *object, object->concatenatedMatrix().then(stageToDevice_),
+                              ctx, budget, stats);
+        }
+        ++it;
+    }
+}
+
+bool SceneCompositor::drawAheadNode(Node& node, const DisplayObject& object, const Matrix& toDevice,
+                                    const PaintContext& ctx, long long& budget, FrameStats& stats) {
+    const ContentKind kind = contentKind(object);
+    if ((kind == ContentKind::Graphics || kind == ContentKind::Text) &&
+        !node.cache.fits(object.contentVersion(), toDevice, settings_.rescaleTolerance)) {
+        if (budget <= 0) return false;
+        // Large art goes in bands over several frames; art that cannot be kept is painted
+        // from its vectors when it shows.
+        const LeafCache::Progress p = node.cache.rasteriseStep(
+            object, object.contentVersion(), toDevice, ctx, settings_.maxCachePixels, budget);
+        if (p == LeafCache::Progress::Partly) return false;
+        if (p == LeafCache::Progress::Drawn) {
+            ++node.rasters;
+            ++stats.rasterised;
+        }
+    }
+    const DisplayObjectContainer* container = object.asContainer();
+    if (!container) return true;
+    // The mirror follows the children in their order, keeping what was drawn of each.
+    std::vector<std::unique_ptr<Node>> old = std::move(node.children);
+    node.children.clear();
+    bool done = true;
+    for (const auto& kid : container->children()) {
+        std::unique_ptr<Node> child;
+        for (auto& o : old) {
+            if (o && sameObject(o->ref, kid)) {
+                child = std::move(o);
+                break;
+            }
+        }
+        if (!child) {
+            child = std::make_unique<Node>();
+            child->ref = kid;
+        }
+        if (done && kid->visible() && kid->alpha() > 0 && !kid->maskOwner())
+            done = drawAheadNode(*child, *kid, kid->transformMatrix().then(toDevice), ctx, budget,
+                                 stats);
+        node.children.push_back(std::move(child));
+    }
+    return done;
 }
 
 bool SceneCompositor::interiorChanged(const Node& node, const DisplayObject& object,

@@ -34,6 +34,9 @@ struct CompositorSettings {
     // output's pixels.
     int groupSettleFrames = 10;
     double maxGroupShare = 0.25;
+    // Device pixels of hidden art waiting to show (DisplayObject::setDrawAhead) a frame
+    // may rasterise ahead (at least one piece a frame).
+    long long aheadBudgetPixels = 150 * 1000;
 };
 
 // Keeps a mirror of the display tree with what each object drew where (in device
@@ -59,6 +62,9 @@ class SceneCompositor {
     // Fills the damaged areas (`cr` clipped to them) from the background (0xRRGGBB) up.
     void draw(cairo_t* cr, const DamageRegion& damage, const PaintContext& ctx,
               std::uint32_t background, FrameStats& stats);
+    // Rasterises, within the frame's budget, the caches of hidden art that will show
+    // (DisplayObject::setDrawAhead); it takes them over when it shows. After sync().
+    void prepare(const PaintContext& ctx, FrameStats& stats);
     void clear();
 
   private:
@@ -181,6 +187,14 @@ class SceneCompositor {
                   const PaintContext& ctx, FrameStats& stats);
     void drawContent(cairo_t* cr, Node& node, const DisplayObject& object, double alpha,
                      const PaintContext& ctx, FrameStats& stats);
+    // Notes a hidden object to draw ahead; a node shown for the first time takes over
+    // what was drawn ahead of it.
+    void noteAhead(const Node& node);
+    void adoptAhead(Node& node);
+    // Rasterises the caches of the subtree as it would be drawn at `toDevice`, while
+    // `budget` lasts; true once all of it is.
+    bool drawAheadNode(Node& node, const DisplayObject& object, const Matrix& toDevice,
+                       const PaintContext& ctx, long long& budget, FrameStats& stats);
 
     CompositorSettings settings_;
     std::unique_ptr<Node> root_;
@@ -215,6 +229,13 @@ class SceneCompositor {
     static constexpr std::uint64_t kBackdropSettle = 30;
     // Syncs so far (one a render, drawn or not).
     std::uint64_t syncs_ = 0;
+    // Hidden art drawn ahead: the mirror of its subtree with the caches drawn so far.
+    struct Ahead {
+        std::weak_ptr<DisplayObject> ref;
+        std::unique_ptr<Node> tree;
+        bool done = false;
+    };
+    std::vector<Ahead> ahead_;
     // Stretched art whose edges would move by less than this (device pixels) is left on
     // screen as it was drawn.
     static constexpr double kVisibleShiftPx = 0.5;
