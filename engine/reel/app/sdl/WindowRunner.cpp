@@ -413,8 +413,11 @@ int WindowRunner::run() {
     const double countsPerMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
     Uint64 last = SDL_GetPerformanceCounter();
     int status = 0;
+    // A wait that timed out has just had SDL look at the window's events (about ten
+    // system calls under X11): the next pass does not look again.
+    bool look = true;
     while (!quit_) {
-        pumpEvents(*window);
+        if (look) pumpEvents(*window);
         if (quit_) break;
 
         clock.begin();
@@ -436,7 +439,7 @@ int WindowRunner::run() {
             if (script_->done(ticks_)) quit_ = true;
         }
 
-        if (!quit_) waitStep(loop, last, countsPerMs);
+        look = quit_ || waitStep(loop, last, countsPerMs);
     }
     engine_.loop().setWakeUp(nullptr);
     return status;
@@ -451,11 +454,8 @@ std::int64_t WindowRunner::tickLimit() const {
     return limit;
 }
 
-void WindowRunner::waitStep(GameLoop& loop, std::uint64_t& last, double countsPerMs) {
-    if (engine_.paused()) {
-        SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
-        return;
-    }
+bool WindowRunner::waitStep(GameLoop& loop, std::uint64_t& last, double countsPerMs) {
+    if (engine_.paused()) return SDL_WaitEventTimeout(nullptr, kPausedWaitMs) == 1;
     const double tickMs = engine_.tickMs();
     double idle = engine_.idleMs();
     // A run of a set number of ticks ends on its last tick, and a script's next command
@@ -465,8 +465,7 @@ void WindowRunner::waitStep(GameLoop& loop, std::uint64_t& last, double countsPe
     if (idle < 2 * tickMs) {
         // Busy: the next tick is due in what is left of this one.
         const double wait = loop.msUntilNextTick();
-        if (wait > 1) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
-        return;
+        return wait <= 1 || SDL_WaitEventTimeout(nullptr, static_cast<int>(wait)) == 1;
     }
     // Nothing changes before the next deadline (a timer) or input: sleep until the tick
     // that reaches it is owed, so that it runs as soon as the loop wakes (one wake-up a
@@ -480,6 +479,7 @@ void WindowRunner::waitStep(GameLoop& loop, std::uint64_t& last, double countsPe
     last = now;
     ticks_ += loop.skipIdle(sleptMs, due, woken);
     if (settings_.maxTicks > 0 && ticks_ >= settings_.maxTicks) quit_ = true;
+    return woken || sleepMs < 1;
 }
 
 }  // namespace reel

@@ -64,8 +64,8 @@ class WindowRunner final : public Runner {
     class ScriptPlayer;
     // After a tick's drawing: waits for the next tick, or, when the game is idle, for
     // input or its next deadline. `last` is the counter reading the loop's time was last
-    // taken at.
-    void waitStep(GameLoop& loop, std::uint64_t& last, double countsPerMs);
+    // taken at. False when the wait ran out with no event waiting.
+    bool waitStep(GameLoop& loop, std::uint64_t& last, double countsPerMs);
 
     // SDL's video, the window and its frame texture; null with the reason in `why`.
     std::unique_ptr<Window> open(std::string& why);

@@ -36,7 +36,7 @@ struct CompositorSettings {
     double maxGroupShare = 0.25;
     // Device pixels of hidden art waiting to show (DisplayObject::setDrawAhead) a frame
     // may rasterise ahead (at least one piece a frame).
-    long long aheadBudgetPixels = 150 * 1000;
+    long long aheadBudgetPixels = 300 * 1000;
 };
 
 // Keeps a mirror of the display tree with what each object drew where (in device
