@@ -62,7 +62,7 @@ Setter text(std::string AppOptions::*field) {
 // The script's help: its forms in a bracket, broken between forms into lines of at
 // most `width`, every line after the first indented by `indent` spaces.
 std::string scriptHelp(std::size_t width, std::size_t indent) {
-    std::string out = "headless pointer script (";
+    std::string out = "pointer script, in a window played in real time (";
     std::size_t lineStart = 0;
     const auto& forms = reel::PointerScript::forms();
     for (std::size_t i = 0; i < forms.size(); ++i) {
@@ -108,6 +108,16 @@ const std::vector<Flag>& flagTable() {
              .argument = "FILE",
              .help = "headless: write the last frame as PNG",
              .set = text(&AppOptions::screenshot)},
+            {.name = "--record-script",
+             .argument = "FILE",
+             .help = "headless: write the pointer input played (an autoplay's too)\n"
+                     "as a script, to play it again in a window",
+             .set = text(&AppOptions::recordScript)},
+            {.name = "--frame-stats",
+             .argument = "FILE",
+             .help = "window: each frame's tick, render and present CPU and wall\n"
+                     "time in ms, one line a frame after a header line",
+             .set = text(&AppOptions::frameStats)},
             {.name = "--autoplay",
              .help = "play headless by pointer input as a child would, from the\n"
                      "start screen through each level to its end panel",
