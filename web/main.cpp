@@ -157,6 +157,8 @@ int start() {
     // ?ticks=N holds the game still after N ticks, to compare its picture with another
     // renderer's picture of the same tick.
     browser.freezeAfterTicks = static_cast<std::int64_t>(kh_page_setting("khFreezeTicks"));
+    // ?step=1: only the page's tests move the game on, through kh_web_step.
+    browser.steppedByPage = kh_page_setting("khStep") != 0;
     browser.onResize = [](int w, int h, double dpi) {
         logLine("canvas " + std::to_string(w) + " x " + std::to_string(h) + " at " +
                 std::to_string(static_cast<int>(dpi)) + " dpi");
@@ -292,6 +294,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int kh_web_write_data(const char* key, const cha
 // Ticks run and frames shown so far, for the page's figures.
 extern "C" EMSCRIPTEN_KEEPALIVE double kh_web_ticks() {
     return game().runner ? static_cast<double>(game().runner->ticksRun()) : 0.0;
+}
+
+// For the page's tests: delivers the input that came, runs `ticks` ticks and shows the
+// frame; the ticks that ran.
+extern "C" EMSCRIPTEN_KEEPALIVE double kh_web_step(double ticks) {
+    if (!game().runner || !(ticks > 0)) return 0.0;
+    return static_cast<double>(game().runner->stepTicks(static_cast<std::int64_t>(ticks)));
 }
 
 int main() {

@@ -9,8 +9,10 @@ finger events) and checks what a child would see: the start screen as the native
 renderer draws the same tick, taps through level select into level 1, a tool carried
 onto its spot cleaning it, a stored flag kept over a reload, a link held back, no
 console error, and level 1 played to its end panel. Stage coordinates are the game's
-375 x 512; they are turned into the page's CSS pixels for each size. Game time runs by
-the page's clock, so the tests wait for ticks to pass rather than for fixed times.
+375 x 512; they are turned into the page's CSS pixels for each size. The page is opened
+with ?step=1: its clock runs no ticks, the tests step them (Module._kh_web_step), so a
+finger lands on the tick the test meant and a fault in input timing fails the test
+instead of being covered by a retry.
 
 --measure FILE also writes the figures of docs/performance.md (transfer size, time to
 the first frame from a cold cache, frame times while a tool is carried, memory after
@@ -49,8 +51,8 @@ PROFILES = {
 # at most this share of the pixels may differ.
 PIXEL_TOLERANCE = 24
 DIFFERING_SHARE = 0.005
-# Generous bounds on waiting for game time (real seconds per tick waited for).
-SECONDS_PER_TICK = 0.2
+# Ticks stepped between two looks while waiting for something in game time.
+WAIT_CHUNK = 4
 
 ARGS = None
 
@@ -107,8 +109,11 @@ class Browser:
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)
 
-    def open(self, query=""):
-        self.driver.get(SITE.url + ("?" + query if query else ""))
+    def open(self, query="", stepped=True):
+        """Opens the page; `stepped`: only the test moves the game on (else the page's
+        clock does, as for a child)."""
+        self.stepped = stepped
+        self.driver.get(SITE.url + "?" + "&".join(q for q in ["step=1" if stepped else "", query] if q))
         self.until(lambda: self.js("return window.Module && Module.khFrames || 0") >= 1, 30,
                    "the first frame")
 
@@ -129,21 +134,26 @@ class Browser:
     def ticks(self):
         return self.js("return Module._kh_web_ticks()")
 
+    def step(self, n):
+        """Delivers the input that came, runs n ticks and shows the frame; the ticks that
+        ran (fewer while the page is hidden)."""
+        return self.js("return Module._kh_web_step(arguments[0])", n)
+
     def wait_ticks(self, n):
-        start = self.ticks()
-        self.until(lambda: self.ticks() >= start + n, 5 + n * SECONDS_PER_TICK,
-                   "%d ticks" % n)
+        ran = self.step(n)
+        assert ran == n, "%d of %d ticks ran" % (ran, n)
 
     def wait_for(self, condition, ticks, what):
-        """Waits up to `ticks` game ticks for the condition."""
-        start = self.ticks()
-        end = time.time() + 5 + ticks * SECONDS_PER_TICK
-        while time.time() < end:
+        """Steps up to `ticks` game ticks until the condition holds."""
+        stepped = 0
+        while True:
             if condition():
                 return
-            if self.ticks() > start + ticks:
+            if stepped >= ticks:
                 break
-            time.sleep(0.02)
+            n = min(WAIT_CHUNK, ticks - stepped)
+            self.wait_ticks(n)
+            stepped += n
         raise AssertionError("%s did not happen within %d ticks" % (what, ticks))
 
     def find(self, name):
@@ -269,9 +279,9 @@ class GameByTouch:
     def test_start_screen_matches_the_native_renderer(self):
         b = self.browser
         ticks = 60
-        b.open("ticks=%d&dpi=96" % ticks)
-        b.until(lambda: b.ticks() >= ticks, 30, "the frozen tick")
-        b.wait_ticks(0)
+        b.open("dpi=96")
+        b.wait_ticks(ticks)
+        self.assertEqual(b.ticks(), ticks)
         web = b.canvas()
         self.assertEqual(web.size, (b.width * b.drawn, b.height * b.drawn))
         native = native_picture(web.width, web.height, ticks)
@@ -419,6 +429,7 @@ class GameByTouch:
             b.touch("touchStart", ok["x"] + ok["width"] / 2, ok["y"] + ok["height"] / 2)
             b.wait_ticks(2)
             b.touch("touchEnd")
+            b.step(2)
 
         # A child's guesses (two wrong numbers; a third would close the gate) open nothing.
         for _ in range(2):
@@ -448,25 +459,17 @@ class GameByTouch:
 
         b.wait_for(still, 600, name + " at rest")
 
-    def treat(self, tool, name, hold=600, tries=3):
+    def treat(self, tool, name, hold=600):
         """Carries `tool` (once at rest) onto the spot `name` and holds it there until the
-        spot is done or the tool has gone into its place, then lets go. A finger that
-        missed (the tool still moving under a busy machine's late frames) tries again."""
+        spot is done or the tool has gone into its place, then lets go."""
         b = self.browser
-        for _ in range(tries):
-            self.settle(tool)
-            spot = b.find(name)
-            b.carry(tool, spot["originX"], spot["originY"])
-            try:
-                b.wait_for(lambda: self.spot_done(name) or not b.find(tool).get("visible"), hold,
-                           name + " done")
-            except AssertionError:
-                pass
-            b.touch("touchEnd")
-            b.wait_ticks(30)
-            if self.spot_done(name) or not b.find(tool).get("visible"):
-                return
-        self.fail("%s not done with %s after %d tries" % (name, tool, tries))
+        self.settle(tool)
+        spot = b.find(name)
+        b.carry(tool, spot["originX"], spot["originY"])
+        b.wait_for(lambda: self.spot_done(name) or not b.find(tool).get("visible"), hold,
+                   name + " done")
+        b.touch("touchEnd")
+        b.wait_ticks(30)
 
     def clean_spots_with(self, tool, prefix):
         """Carries `tool` onto every spot whose name starts with `prefix`, holding it

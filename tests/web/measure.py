@@ -30,7 +30,7 @@ def first_frame(Browser, runs=3):
     for _ in range(runs):
         b = Browser("phone")  # a new profile: nothing cached, no service worker
         try:
-            b.open()
+            b.open(stepped=False)
             times.append(b.js("return Module.khFirstFrameMs"))
         finally:
             b.close()
@@ -41,7 +41,7 @@ def carrying(Browser, case):
     b = Browser("phone")
     try:
         case.browser = b
-        b.open()
+        b.open(stepped=False)
         case.enter_level_1()
         case.pass_intro()
         tool = b.find("tool1_1")

@@ -19,9 +19,9 @@ namespace reel {
 
 namespace {
 
-// Ticks caught up in one go after a stall; past that the game slows down rather than
-// jumping ahead.
-constexpr int kMaxCatchUpTicks = 5;
+// Animation frames come at the display's rate with jitter; half a tick of slack keeps a
+// 60 Hz display from running no tick in one frame and two in the next.
+constexpr double kEarlyTickShare = 0.5;
 
 // Dots per inch of one CSS pixel: phones and tablets count 160 to their density-1
 // pixel, desktops 96.
@@ -65,7 +65,10 @@ struct BrowserRunner::Sdl {
 
 BrowserRunner::BrowserRunner(Engine& engine, std::unique_ptr<Renderer> renderer,
                              BrowserSettings settings)
-    : engine_(engine), renderer_(std::move(renderer)), settings_(std::move(settings)) {
+    : engine_(engine),
+      renderer_(std::move(renderer)),
+      settings_(std::move(settings)),
+      loop_(engine, {.earlyMs = engine.tickMs() * kEarlyTickShare}) {
     if (renderer_) engine_.stage().setTextMeasurer(renderer_->textMeasurer());
 }
 
@@ -89,9 +92,10 @@ int BrowserRunner::run() {
     emscripten_get_element_css_size(settings_.canvas, &cssW_, &cssH_);
     const int w = std::max(1, static_cast<int>(std::lround(cssW_)));
     const int h = std::max(1, static_cast<int>(std::lround(cssH_)));
-    // The page lays the canvas out; SDL only takes its events.
+    // The page lays the canvas out; SDL only takes its events. No title: a window's title
+    // would become the page's.
     sdl_->window =
-        SDL_CreateWindow("reel", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, 0);
+        SDL_CreateWindow(nullptr, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, 0);
     if (!sdl_->window) {
         std::fprintf(stderr, "browser: cannot open the canvas: %s\n", SDL_GetError());
         return 1;
@@ -107,7 +111,6 @@ int BrowserRunner::run() {
     }
     fitCanvas();
     lastMs_ = emscripten_get_now();
-    owed_ = engine_.tickMs();  // the first tick runs at once
     emscripten_set_main_loop_arg(&BrowserRunner::frameThunk, this, 0, 1);
     return 0;
 }
@@ -126,8 +129,8 @@ int BrowserRunner::visibilityThunk(int, const void* event, void* self) {
         runner->engine_.pause();
     } else {
         runner->engine_.resume();
+        // The loop owes nothing for the time away (it was paused).
         runner->lastMs_ = emscripten_get_now();
-        runner->owed_ = 0;
         runner->exposed_ = true;
     }
     return 0;
@@ -210,38 +213,12 @@ void BrowserRunner::present(bool whole) {
         static_cast<double>(presented_));
 }
 
-void BrowserRunner::frame() {
-    if (quit_) {
-        emscripten_cancel_main_loop();
-        return;
-    }
-    pollEvents();
-    const bool frozen = settings_.freezeAfterTicks > 0 && ticks_ >= settings_.freezeAfterTicks;
-    const double now = emscripten_get_now();
-    const double elapsed = now - lastMs_;
-    lastMs_ = now;
-    if (engine_.paused() || hidden_ || frozen) {
-        if (frozen && exposed_) {
-            fitCanvas();
-            renderer_->render(engine_.stage());
-            present(true);
-            exposed_ = false;
-        }
-        owed_ = 0;
-        return;
-    }
-    const double tickMs = engine_.tickMs();
-    owed_ = std::min(owed_ + elapsed, tickMs * kMaxCatchUpTicks);
-    bool stepped = false;
-    // Animation frames come at the display's rate; half a tick of slack keeps a 60 Hz
-    // display from skipping ticks on jitter.
-    while (owed_ >= tickMs * 0.5 && !quit_ &&
-           (settings_.freezeAfterTicks <= 0 || ticks_ < settings_.freezeAfterTicks)) {
-        owed_ -= tickMs;
-        engine_.step();
-        ++ticks_;
-        stepped = true;
-    }
+std::int64_t BrowserRunner::ticksBeforeFreeze() const {
+    if (settings_.freezeAfterTicks <= 0) return -1;
+    return std::max<std::int64_t>(settings_.freezeAfterTicks - ticks_, 0);
+}
+
+void BrowserRunner::show(bool stepped) {
     const int oldW = outW_, oldH = outH_;
     fitCanvas();
     const bool resized = oldW != outW_ || oldH != outH_;
@@ -250,6 +227,37 @@ void BrowserRunner::frame() {
         if (drew || exposed_ || resized) present(exposed_ || resized);
         exposed_ = false;
     }
+}
+
+std::int64_t BrowserRunner::stepTicks(std::int64_t ticks) {
+    if (!sdl_ || quit_ || hidden_) return 0;
+    pollEvents();
+    const std::int64_t left = ticksBeforeFreeze();
+    const std::int64_t ran = loop_.runTicks(left < 0 ? ticks : std::min(ticks, left));
+    ticks_ += ran;
+    show(ran > 0);
+    return ran;
+}
+
+void BrowserRunner::frame() {
+    if (quit_) {
+        emscripten_cancel_main_loop();
+        return;
+    }
+    pollEvents();
+    const double now = emscripten_get_now();
+    const double elapsed = now - lastMs_;
+    lastMs_ = now;
+    const std::int64_t left = ticksBeforeFreeze();
+    if (settings_.steppedByPage || hidden_ || left == 0) {
+        // The picture still follows the canvas's size.
+        if (!hidden_) show(false);
+        return;
+    }
+    // The loop owes nothing while the engine is paused.
+    const int ran = loop_.step(elapsed, std::max<std::int64_t>(left, 0));
+    ticks_ += ran;
+    if (!engine_.paused()) show(ran > 0);
 }
 
 }  // namespace reel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reel/app/GameLoop.h"
 #include "reel/app/Runner.h"
 #include "reel/app/sdl/PointerMerger.h"
 
@@ -22,6 +23,9 @@ struct BrowserSettings {
     // After this many ticks the game stands still (input is dropped, frames are still
     // shown); 0: never. For comparing a tick's picture with another renderer's.
     std::int64_t freezeAfterTicks = 0;
+    // The page's clock runs no ticks: only stepTicks() does (the page's tests step the
+    // game tick by tick, so what a finger does lands on the tick the test meant).
+    bool steppedByPage = false;
 };
 
 // Shows the engine in the page's canvas from the browser's animation frames: a fixed tick
@@ -40,6 +44,9 @@ class BrowserRunner final : public Runner {
     int run() override;
     // Stops the animation loop after the current frame.
     void requestQuit() override { quit_ = true; }
+    // Delivers the input that has come, runs `ticks` ticks at once and shows the frame;
+    // how many ran (none while paused, hidden or frozen).
+    std::int64_t stepTicks(std::int64_t ticks);
 
     std::int64_t ticksRun() const { return ticks_; }
     std::int64_t framesPresented() const { return presented_; }
@@ -48,6 +55,9 @@ class BrowserRunner final : public Runner {
     struct Sdl;
     void frame();
     void pollEvents();
+    // Ticks the frozen game may still run (0: none); -1 when it never freezes.
+    std::int64_t ticksBeforeFreeze() const;
+    void show(bool stepped);
     void fitCanvas();
     void present(bool whole);
     void deliver(const Pointer& in);
@@ -62,8 +72,8 @@ class BrowserRunner final : public Runner {
     std::vector<std::uint8_t> rgba_;  // the canvas's pixels, RGBA rows
     int outW_ = 0, outH_ = 0;
     double cssW_ = 0, cssH_ = 0;
+    GameLoop loop_;
     double lastMs_ = 0;
-    double owed_ = 0;
     bool exposed_ = true;
     bool hidden_ = false;
     bool quit_ = false;
