@@ -281,6 +281,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kh_web_objects() {
     return text.c_str();
 }
 
+// For the page's tests: the names from the object a press at the stage point would reach
+// up to the stage, as a JSON list ([] when it reaches nothing).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kh_web_hit(double x, double y) {
+    static std::string text;
+    nlohmann::json out = nlohmann::json::array();
+    if (game().session) {
+        for (const reel::DisplayObject* o = game().session->engine().stage().hitTarget(x, y); o;
+             o = o->parent())
+            out.push_back(o->name());
+    }
+    text = out.dump();
+    return text.c_str();
+}
+
 // For the page's tests: stores a value given as JSON through the game's own store;
 // false when the text is not JSON.
 extern "C" EMSCRIPTEN_KEEPALIVE int kh_web_write_data(const char* key, const char* json) {

@@ -160,6 +160,33 @@ class Browser:
         return json.loads(self.js("return Module.ccall('kh_web_find', 'string', ['string'], [arguments[0]])",
                                   name))
 
+    def reaches(self, name, x, y):
+        """Whether a press at the stage point reaches `name` (a path's last name)."""
+        hit = json.loads(self.js("return Module.ccall('kh_web_hit', 'string', ['number', 'number'], "
+                                 "[arguments[0], arguments[1]])", x, y))
+        return name.split("/")[-1] in hit
+
+    def touchable(self, name):
+        """Where a finger reaches `name`: the middle of its box when that is on its drawing
+        and not covered, else the nearest such point of a grid over the box; None when no
+        point does."""
+        o = self.find(name)
+        if not o["found"]:
+            return None
+        on_screen = lambda x, y: 0 <= x < STAGE_W and 0 <= y < STAGE_H  # noqa: E731
+        cx, cy = o["x"] + o["width"] / 2, o["y"] + o["height"] / 2
+        if on_screen(cx, cy) and self.reaches(name, cx, cy):
+            return cx, cy
+        grid = [(o["x"] + o["width"] * i / 6, o["y"] + o["height"] * k / 6)
+                for i in range(1, 6) for k in range(1, 6)]
+        grid = [p for p in grid if on_screen(*p) and self.reaches(name, *p)]
+        return min(grid, key=lambda p: (p[0] - cx) ** 2 + (p[1] - cy) ** 2) if grid else None
+
+    def touch_point(self, name):
+        p = self.touchable(name)
+        assert p, "no point of %s can be touched: %s" % (name, self.find(name))
+        return p
+
     def css(self, x, y):
         return {"x": x / STAGE_W * self.width, "y": y / STAGE_H * self.height}
 
@@ -176,16 +203,13 @@ class Browser:
         self.wait_ticks(2)
 
     def tap_on(self, name):
-        o = self.find(name)
-        assert o["found"], "nothing named " + name
-        self.tap(o["x"] + o["width"] / 2, o["y"] + o["height"] / 2)
+        self.tap(*self.touch_point(name))
 
     def carry(self, name, to_x, to_y, steps=8):
         """Presses the middle of `name` and carries it so that its origin lands on the
         point; the finger stays down."""
         o = self.find(name)
-        assert o["found"], "nothing named " + name
-        gx, gy = o["x"] + o["width"] / 2, o["y"] + o["height"] / 2
+        gx, gy = self.touch_point(name)
         ex, ey = gx + to_x - o["originX"], gy + to_y - o["originY"]
         self.touch("touchStart", gx, gy)
         self.wait_ticks(2)
@@ -451,24 +475,34 @@ class GameByTouch:
         def still():
             o = b.find(name)
             place = (round(o.get("x", 0), 1), round(o.get("y", 0), 1), o.get("visible"))
-            if place == last[0] and o.get("visible"):
+            if place == last[0] and o.get("visible") and b.touchable(name):
                 return True
             last[0] = place
             b.wait_ticks(10)
             return False
 
-        b.wait_for(still, 600, name + " at rest")
+        b.wait_for(still, 600, name + " at rest within reach")
 
-    def treat(self, tool, name, hold=600):
+    def treat(self, tool, name, hold=600, on_release=False):
         """Carries `tool` (once at rest) onto the spot `name` and holds it there until the
-        spot is done or the tool has gone into its place, then lets go."""
+        spot is done or the tool has gone into its place, then lets go; `on_release`: the
+        spot is done by letting go over it, after `hold` ticks."""
         b = self.browser
         self.settle(tool)
         spot = b.find(name)
+        tool_at = b.find(tool)
         b.carry(tool, spot["originX"], spot["originY"])
-        b.wait_for(lambda: self.spot_done(name) or not b.find(tool).get("visible"), hold,
-                   name + " done")
+        done = lambda: self.spot_done(name) or not b.find(tool).get("visible")  # noqa: E731
+        if on_release:
+            b.wait_ticks(hold)
+        else:
+            try:
+                b.wait_for(done, hold, name + " done")
+            except AssertionError as e:
+                raise AssertionError("%s: %s carried from %s to %s, now %s; the spot %s" % (
+                    e, tool, tool_at, (spot["originX"], spot["originY"]), b.find(tool), b.find(name)))
         b.touch("touchEnd")
+        b.wait_for(done, 30, name + " done once let go")
         b.wait_ticks(30)
 
     def clean_spots_with(self, tool, prefix):
@@ -503,7 +537,7 @@ class GameByTouch:
         b.wait_ticks(60)  # it grows in
         for k in (1, 2, 3):
             # A piece joins its place when it is let go over it.
-            self.treat("dirtyTool/tool%d" % k, "dirtyTool/dirty%d_1" % k, hold=20)
+            self.treat("dirtyTool/tool%d" % k, "dirtyTool/dirty%d_1" % k, hold=20, on_release=True)
         for n in (3, 4, 5, 6):
             self.clean_spots_with("tool%d" % n, "dirty%d_" % n)
 
