@@ -83,6 +83,8 @@ CHINESE_DIGITS = ["\u96f6", "\u4e00", "\u4e8c", "\u4e09", "\u56db", "\u4e94", "\
 class Browser:
     """One headless Chromium with touch emulation at a device size."""
 
+    ENGINE = "chromium"
+
     def __init__(self, profile):
         self.width, self.height, self.ratio = PROFILES[profile]
         self.drawn = min(self.ratio, MAX_DRAWING_RATIO)  # canvas pixels per CSS pixel
@@ -244,6 +246,90 @@ class Browser:
         return [e for e in self.collect_console() if e["level"] == "SEVERE"]
 
 
+class Display:
+    """An Xvfb of our own for browsers that need a screen, started at first use."""
+
+    process = None
+
+    @classmethod
+    def ensure(cls):
+        if cls.process:
+            return
+        read, write = os.pipe()
+        cls.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=[write], stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = os.read(read, 16).decode().strip()
+        os.close(read)
+        os.environ["DISPLAY"] = ":" + number
+
+    @classmethod
+    def close(cls):
+        if cls.process:
+            cls.process.terminate()
+            cls.process.wait()
+            cls.process = None
+
+
+class WebKitBrowser(Browser):
+    """WebKit, the engine of every browser on an iPhone or iPad: Debian's MiniBrowser
+    through WebKitWebDriver on an Xvfb screen, played with the mouse (the game takes the
+    mouse and touch as one pointer). Its driver reads no console: the page keeps its own
+    errors (khErrors)."""
+
+    ENGINE = "webkit"
+    MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+
+    def __init__(self, profile):
+        from selenium.webdriver.common.actions import interaction
+        from selenium.webdriver.common.actions.action_builder import ActionBuilder
+        from selenium.webdriver.common.actions.pointer_input import PointerInput
+        self._actions = lambda: ActionBuilder(
+            self.driver, mouse=PointerInput(interaction.POINTER_MOUSE, "finger"))
+        Display.ensure()
+        self.width, self.height, _ = PROFILES[profile]
+        self.ratio = self.drawn = 1
+        opts = webdriver.WebKitGTKOptions()
+        opts.binary_location = self.MINIBROWSER
+        opts.add_argument("--automation")
+        self.driver = webdriver.WebKitGTK(executable_path="/usr/bin/WebKitWebDriver", options=opts)
+        self.driver.set_window_size(self.width, self.height)
+        self.console = []
+        self.down = False
+
+    def open(self, query="", stepped=True):
+        Browser.open(self, query, stepped)
+        # The window's frame takes its share: the page is what is left of it.
+        self.width, self.height = self.js("return [innerWidth, innerHeight]")
+        self.ratio = self.drawn = self.js("return devicePixelRatio")
+
+    def reload(self):
+        self.collect_console()
+        Browser.reload(self)
+
+    def touch(self, kind, x=None, y=None):
+        if kind != "touchEnd":
+            self.finger = (x, y)
+        a = self._actions()
+        if kind == "touchEnd":
+            a.pointer_action.pointer_up()
+        else:
+            p = self.css(x, y)
+            a.pointer_action.move_to_location(int(round(p["x"])), int(round(p["y"])))
+            if kind == "touchStart":
+                a.pointer_action.pointer_down()
+        a.perform()
+
+    def collect_console(self):
+        try:
+            self.console += [{"level": "SEVERE", "message": m}
+                             for m in self.js("var e = window.khErrors || []; window.khErrors = []; return e;")]
+        except Exception:  # noqa: BLE001  (a page gone away has nothing more to say)
+            pass
+        return self.console
+
+
 def differing_share(a, b):
     diff = ImageChops.difference(a, b).convert("L").point(lambda v: 255 if v > PIXEL_TOLERANCE else 0)
     return diff.histogram()[255] / float(a.width * a.height)
@@ -270,8 +356,14 @@ class GameByTouch:
 
     PROFILE = None
 
+    BROWSER = Browser
+    # The cases this engine runs (None: every case).
+    ROAD = None
+
     def setUp(self):
-        self.browser = Browser(self.PROFILE)
+        if self.ROAD is not None and self._testMethodName not in self.ROAD:
+            self.skipTest("not on this engine's road")
+        self.browser = self.BROWSER(self.PROFILE)
 
     def tearDown(self):
         try:
@@ -307,7 +399,7 @@ class GameByTouch:
         b.wait_ticks(ticks)
         self.assertEqual(b.ticks(), ticks)
         web = b.canvas()
-        self.assertEqual(web.size, (b.width * b.drawn, b.height * b.drawn))
+        self.assertEqual(web.size, (round(b.width * b.drawn), round(b.height * b.drawn)))
         native = native_picture(web.width, web.height, ticks)
         share = differing_share(web, native)
         sys.stderr.write("[%s: %.4f%% of the pixels differ] " % (self.PROFILE, share * 100))
@@ -607,6 +699,23 @@ class Tablet(GameByTouch, unittest.TestCase):
     PROFILE = "tablet"
 
 
+# What every other engine must do as Chromium does.
+SMOKE_ROAD = {
+    "test_start_screen_matches_the_native_renderer",
+    "test_taps_reach_level_select_and_level_1",
+    "test_a_carried_tool_cleans_its_spot",
+    "test_a_stored_flag_survives_a_reload",
+    "test_no_link_opens_without_the_grown_up_gate",
+    "test_sound_starts_at_the_first_touch",
+}
+
+
+class WebKit(GameByTouch, unittest.TestCase):
+    PROFILE = "phone"
+    BROWSER = WebKitBrowser
+    ROAD = SMOKE_ROAD
+
+
 def main():
     global ARGS, SITE
     ap = argparse.ArgumentParser()
@@ -625,6 +734,7 @@ def main():
         return 0 if prog.result.wasSuccessful() else 1
     finally:
         SITE.close()
+        Display.close()
 
 
 if __name__ == "__main__":
