@@ -351,6 +351,70 @@ LEVEL_1 = "level_1"
 RATE_BUTTON = "rateBtn"
 
 
+class FirefoxBrowser(Browser):
+    """Firefox ESR, headless, through WebDriver BiDi (tests/web/bidi.py) at a phone's
+    viewport and density, played with the mouse; console errors from BiDi's log."""
+
+    ENGINE = "firefox"
+
+    class Driver:
+        """The few calls of Selenium's driver the cases make."""
+
+        def __init__(self, ff):
+            self.ff = ff
+
+        def get(self, url):
+            self.ff.send("browsingContext.navigate", {"context": self.ff.context, "url": url,
+                                                      "wait": "complete"})
+
+        def refresh(self):
+            self.ff.send("browsingContext.reload", {"context": self.ff.context, "wait": "complete"})
+
+        def execute_script(self, body, *args):
+            return self.ff.call(body, *args)
+
+        def quit(self):
+            self.ff.quit()
+
+    def __init__(self, profile):
+        import bidi
+        self.width, self.height, self.ratio = PROFILES[profile]
+        self.drawn = min(self.ratio, MAX_DRAWING_RATIO)
+        ff = bidi.Firefox()
+        self.driver = self.Driver(ff)
+        ff.send("session.subscribe", {"events": ["log.entryAdded"]})
+        ff.send("browsingContext.setViewport", {
+            "context": ff.context, "viewport": {"width": self.width, "height": self.height},
+            "devicePixelRatio": self.ratio})
+        self.console = []
+
+    def touch(self, kind, x=None, y=None):
+        if kind != "touchEnd":
+            self.finger = (x, y)
+        steps = []
+        if kind == "touchEnd":
+            steps.append({"type": "pointerUp", "button": 0})
+        else:
+            p = self.css(x, y)
+            steps.append({"type": "pointerMove", "x": int(round(p["x"])), "y": int(round(p["y"]))})
+            if kind == "touchStart":
+                steps.append({"type": "pointerDown", "button": 0})
+        ff = self.driver.ff
+        ff.send("input.performActions", {"context": ff.context, "actions": [{
+            "type": "pointer", "id": "finger", "parameters": {"pointerType": "mouse"},
+            "actions": steps}]})
+
+    def collect_console(self):
+        ff = self.driver.ff
+        for e in ff.events:
+            if e.get("method") == "log.entryAdded":
+                p = e["params"]
+                self.console.append({"level": "SEVERE" if p.get("level") == "error" else p.get("level"),
+                                     "message": p.get("text")})
+        ff.events = []
+        return self.console
+
+
 class GameByTouch:
     """The cases, run once per device size (subclasses set PROFILE)."""
 
@@ -708,6 +772,14 @@ SMOKE_ROAD = {
     "test_no_link_opens_without_the_grown_up_gate",
     "test_sound_starts_at_the_first_touch",
 }
+
+
+class Firefox(GameByTouch, unittest.TestCase):
+    PROFILE = "phone"
+    BROWSER = FirefoxBrowser
+    # NOTE: a headless Firefox on a machine without a sound device never starts an
+    # AudioContext (its resume() never settles), whatever the page does.
+    ROAD = SMOKE_ROAD - {"test_sound_starts_at_the_first_touch"}
 
 
 class WebKit(GameByTouch, unittest.TestCase):
