@@ -167,7 +167,8 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--runtime", required=True)
     ap.add_argument("--page", required=True)
-    ap.add_argument("--out", required=True)
+    ap.add_argument("--out", required=True, help="the site: only what a static host serves")
+    ap.add_argument("--work", required=True, help="where the package is put together")
     ap.add_argument("--version", required=True)
     ap.add_argument("--descriptor", required=True)
     ap.add_argument("--texts", action="append", default=[],
@@ -175,10 +176,10 @@ def main():
     args = ap.parse_args()
 
     out = args.out
-    stage = os.path.join(out, "package-stage")
+    stage = os.path.join(args.work, "package-stage")
     copies = stage_app(args.runtime, stage, args.descriptor)
     preload = ["--preload", stage + "@/app"]
-    fonts = os.path.join(out, "package-fonts")
+    fonts = os.path.join(args.work, "package-fonts")
     os.makedirs(fonts, exist_ok=True)
     wide = game_characters([os.path.join(args.runtime, "art")] + args.texts)
     faces = [(font, FONT_CHARACTERS) for font in FONTS]

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The game in headless Chromium, played by touch at phone and tablet sizes.
 
-    tests/web/browser_test.py --site build-web --native build/bin/kittyheart [--measure FILE]
+    tests/web/browser_test.py --site build-web/site --native build/bin/kittyheart [--measure FILE]
 
 Serves the built page on the loopback interface, opens it with touch emulation
 (DevTools: device metrics, touch emulation, touch events, which reach the game as SDL
@@ -21,6 +21,7 @@ replays) as JSON.
 
 import argparse
 import base64
+import gzip
 import io
 import json
 import os
@@ -576,6 +577,29 @@ class GameByTouch:
         # Offline, the host's settings file cannot be fetched: that is no error of the game.
         b.console = [e for e in b.collect_console() if "host-config.json" not in e["message"] and
                      "ERR_INTERNET_DISCONNECTED" not in e["message"]]
+
+    def test_a_first_visit_downloads_each_file_once(self):
+        b = self.browser
+        serve.Handler.sent = 0
+        serve.Handler.sent_by_path = {}
+        b.open()
+        # The worker comes after the first frame and has cached every file once active.
+        b.until(lambda: b.js("return navigator.serviceWorker.getRegistration().then("
+                             "function(r) { return !!(r && r.active); })"), 30, "the service worker")
+        b.until(lambda: b.js("return caches.keys().then(function(k) { return k.length; })") > 0, 30,
+                "the offline cache")
+        files = sorted(p for p in serve.Handler.sent_by_path
+                       if p.endswith((".wasm", ".data", ".js")) and not p.endswith("sw.js"))
+        self.assertIn("/kittyheart.wasm", files)
+        # Each file went over the wire once: twice its share would be a second download.
+        on_disk = {}
+        for path in files:
+            with open(os.path.join(ARGS.site, path.lstrip("/")), "rb") as f:
+                on_disk[path] = len(gzip.compress(f.read(), 6))
+        for path in files:
+            self.assertLess(serve.Handler.sent_by_path[path], 1.5 * on_disk[path], path)
+        sys.stderr.write("[%d bytes sent for %d bytes of files] " % (
+            serve.Handler.sent, sum(on_disk.values())))
 
     def test_no_link_opens_without_the_grown_up_gate(self):
         b = self.browser

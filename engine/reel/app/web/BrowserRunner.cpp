@@ -208,7 +208,10 @@ void BrowserRunner::present(bool whole) {
     EM_ASM(
         {
             Module['khFrames'] = $0;
-            if ($0 == 1) Module['khFirstFrameMs'] = performance.now();
+            if ($0 == 1) {
+                Module['khFirstFrameMs'] = performance.now();
+                if (Module['khFirstFrame']) Module['khFirstFrame']();
+            }
         },
         static_cast<double>(presented_));
 }
