@@ -5,6 +5,7 @@
 #include "data/IO.h"
 #include "host/JsonValue.h"
 #include "host/web/WebHost.h"
+#include "reel/app/Viewport.h"
 #include "reel/app/web/BrowserRunner.h"
 #include "reel/display/MovieClip.h"
 #include "reel/display/Stage.h"
@@ -72,13 +73,21 @@ void completePackage() {
     if (copied > 0) logLine("package: " + std::to_string(copied) + " shared files placed");
 }
 
-// The canvas's drawable size in device pixels, before the runner takes it over.
+// The size of the game's picture on the canvas in device pixels, before the runner takes
+// it over: the whole canvas upright, a portrait picture in its middle sideways (as the
+// runner shows it).
 void canvasPixels(int& width, int& height) {
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size("#canvas", &cssW, &cssH);
     const double ratio = reel::browserDrawingRatio();
-    width = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
-    height = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
+    const int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
+    const int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
+    const reel::Viewport picture =
+        reel::fitPortrait(w, h,
+                          static_cast<double>(kh::app::GameSession::kDesignWidth) /
+                              kh::app::GameSession::kDesignHeight);
+    width = picture.width;
+    height = picture.height;
 }
 
 // The page's host, as the session starts it.

@@ -119,12 +119,14 @@ class Browser:
         self.driver.get(SITE.url + "?" + "&".join(q for q in ["step=1" if stepped else "", query] if q))
         self.until(lambda: self.js("return window.Module && Module.khFrames || 0") >= 1, 30,
                    "the first frame")
+        self.refresh_viewport()
 
     def reload(self):
         self.collect_console()
         self.driver.refresh()
         self.until(lambda: self.js("return window.Module && Module.khFrames || 0") >= 1, 30,
                    "the first frame after the reload")
+        self.refresh_viewport()
 
     def until(self, condition, seconds, what):
         end = time.time() + seconds
@@ -190,8 +192,15 @@ class Browser:
         assert p, "no point of %s can be touched: %s" % (name, self.find(name))
         return p
 
+    def refresh_viewport(self):
+        """Where the game's picture is on the page, in CSS pixels (the canvas covers it)."""
+        x, y, w, h = self.js("return Module.khViewport")
+        per_css = self.js("return Module.canvas.width / Module.canvas.clientWidth")
+        self.viewport = [v / per_css for v in (x, y, w, h)]
+
     def css(self, x, y):
-        return {"x": x / STAGE_W * self.width, "y": y / STAGE_H * self.height}
+        vx, vy, vw, vh = self.viewport
+        return {"x": vx + x / STAGE_W * vw, "y": vy + y / STAGE_H * vh}
 
     def touch(self, kind, x=None, y=None):
         if kind != "touchEnd":
@@ -534,17 +543,32 @@ class GameByTouch:
     def test_the_canvas_follows_a_turn_of_the_device(self):
         b = self.browser
         b.open()
-        b.wait_ticks(10)
+        b.wait_for(lambda: b.find(START_BUTTON).get("visible"), 300, "the start button")
+        b.wait_ticks(30)
         self.assertEqual(b.js("return [Module.canvas.width, Module.canvas.height]"),
                          [b.width * b.drawn, b.height * b.drawn])
-        # Landscape, at a smaller density: the canvas takes the new size at once.
+        upright = b.width / float(b.height)
+        # Sideways, at a smaller density: the canvas takes the new size at once, and the
+        # upright picture stands in its middle, not stretched.
         b.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
             "width": b.height, "height": b.width, "deviceScaleFactor": 2, "mobile": True})
         b.wait_for(lambda: b.js("return Module.canvas.width") == b.height * 2, 120, "the new size")
-        self.assertEqual(b.js("return Module.canvas.height"), b.width * 2)
-        frames = b.js("return Module.khFrames")
-        b.wait_ticks(5)
-        self.assertGreater(b.js("return Module.khFrames"), frames - 1)
+        b.wait_ticks(2)
+        cw, ch = b.js("return [Module.canvas.width, Module.canvas.height]")
+        self.assertEqual(ch, b.width * 2)
+        x, y, w, h = b.js("return Module.khViewport")
+        self.assertEqual((y, h), (0, ch))
+        self.assertAlmostEqual(w / float(h), upright, delta=0.01)
+        self.assertLessEqual(abs(x - (cw - w - x)), 1, "the picture in the middle")
+        # The sides carry the picture's edge on: nothing black, nothing stretched.
+        picture = b.canvas()
+        for row in range(0, ch, ch // 8):
+            self.assertEqual(picture.getpixel((0, row)), picture.getpixel((x, row)), row)
+            self.assertEqual(picture.getpixel((cw - 1, row)), picture.getpixel((x + w - 1, row)), row)
+        # A tap on a button still presses that button.
+        b.refresh_viewport()
+        b.tap_on(START_BUTTON)
+        b.wait_for(lambda: b.find(LEVEL_1).get("visible"), 300, "the level select screen")
 
     def test_sound_starts_at_the_first_touch(self):
         b = self.browser

@@ -1,6 +1,7 @@
 #include "reel/app/web/BrowserRunner.h"
 
 #include "reel/app/Engine.h"
+#include "reel/app/Viewport.h"
 #include "reel/app/sdl/SdlPointer.h"
 #include "reel/display/Stage.h"
 #include "reel/platform/web/BrowserFacts.h"
@@ -35,22 +36,52 @@ double cssPixelDpi() {
     return touch ? 160.0 : 96.0;
 }
 
-// Cairo's ARGB32 word (B, G, R, A bytes in memory) as the canvas's R, G, B, A bytes; the
+// Cairo's ARGB32 word (B, G, R, A bytes in memory) as the canvas's R, G, B, A word; the
 // frame is opaque.
-void copyRgba(const FrameView& f, const PixelRect& r, std::uint8_t* out, int outStride) {
+std::uint32_t toRgba(std::uint32_t p) {
+    return 0xFF000000u | (p & 0x0000FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+}
+
+const std::uint32_t* frameRow(const FrameView& f, int y) {
+    return reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(f.pixels) +
+                                                  static_cast<std::ptrdiff_t>(y) * f.strideBytes);
+}
+
+// The frame's rectangle `r` into the canvas's pixels, the frame's origin at (dx, dy).
+void copyRgba(const FrameView& f, const PixelRect& r, std::uint8_t* out, int outStride, int dx,
+              int dy) {
     for (int y = r.y; y < r.y + r.height; ++y) {
-        const auto* src =
-            reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(f.pixels) +
-                                                   static_cast<std::ptrdiff_t>(y) * f.strideBytes) +
-            r.x;
-        auto* dst =
-            reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * outStride) +
-            r.x;
-        for (int x = 0; x < r.width; ++x) {
-            const std::uint32_t p = src[x];
-            dst[x] = 0xFF000000u | (p & 0x0000FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-        }
+        const std::uint32_t* src = frameRow(f, y) + r.x;
+        auto* dst = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y + dy) *
+                                                               outStride) +
+                    r.x + dx;
+        for (int x = 0; x < r.width; ++x) dst[x] = toRgba(src[x]);
     }
+}
+
+// The sides beside a letterboxed picture take the colour of its edge, row by row (the
+// room's wall and floor carry on), for the rows `y0` to `y1` of the frame.
+void fillSides(const FrameView& f, const Viewport& v, int canvasWidth, int y0, int y1,
+               std::uint8_t* out, int outStride) {
+    for (int y = y0; y < y1; ++y) {
+        const std::uint32_t left = toRgba(frameRow(f, y)[0]);
+        const std::uint32_t right = toRgba(frameRow(f, y)[f.width - 1]);
+        auto* row = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y + v.y) *
+                                                               outStride);
+        std::fill(row, row + v.x, left);
+        std::fill(row + v.x + v.width, row + canvasWidth, right);
+    }
+}
+
+void putCanvas(const std::uint8_t* rgba, int width, int height, const PixelRect& r) {
+    // clang-format off
+    EM_ASM({
+        var canvas = Module['canvas'];
+        var ctx = canvas.__khContext || (canvas.__khContext = canvas.getContext('2d', {alpha: false}));
+        var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, $0, $1 * $2 * 4), $1, $2);
+        ctx.putImageData(image, 0, 0, $3, $4, $5, $6);
+    }, rgba, width, height, r.x, r.y, r.width, r.height);
+    // clang-format on
 }
 
 }  // namespace
@@ -147,11 +178,22 @@ void BrowserRunner::fitCanvas() {
     if (w == outW_ && h == outH_) return;
     outW_ = w;
     outH_ = h;
+    // Laid out upright: sideways the picture keeps the upright shape it was laid out for.
+    if (portraitAspect_ <= 0) {
+        const Stage& stage = engine_.stage();
+        portraitAspect_ =
+            w <= h ? static_cast<double>(w) / h : stage.stageWidth() / stage.stageHeight();
+    }
+    viewport_ = fitPortrait(w, h, portraitAspect_);
     emscripten_set_canvas_element_size(settings_.canvas, w, h);
-    renderer_->setOutputSize(w, h);
+    renderer_->setOutputSize(viewport_.width, viewport_.height);
     rgba_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
     exposed_ = true;
-    if (settings_.onResize) settings_.onResize(w, h, cssPixelDpi() * ratio);
+    // Tests read where the picture is, in canvas pixels.
+    EM_ASM({ Module['khViewport'] = Array.of($0, $1, $2, $3); }, viewport_.x, viewport_.y,
+           viewport_.width, viewport_.height);
+    if (settings_.onResize)
+        settings_.onResize(viewport_.width, viewport_.height, cssPixelDpi() * ratio);
 }
 
 void BrowserRunner::deliver(const Pointer& in) {
@@ -170,8 +212,10 @@ void BrowserRunner::pollEvents() {
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             deliver({Pointer::Phase::Cancel, {}, Pointer::Device::Any});
-        } else if (const auto in =
-                       sdlPointer(e, toStage, stage.stageWidth(), stage.stageHeight())) {
+        } else if (auto in = sdlPointer(e, toStage, stage.stageWidth(), stage.stageHeight())) {
+            // Events cover the whole canvas; the picture may be letterboxed in it.
+            in->at = throughViewport(in->at, viewport_, outW_, outH_, stage.stageWidth(),
+                                     stage.stageHeight());
             deliver(*in);
         }
     }
@@ -179,29 +223,28 @@ void BrowserRunner::pollEvents() {
 
 void BrowserRunner::present(bool whole) {
     const FrameView f = renderer_->frame();
-    if (!f.pixels || f.width != outW_ || f.height != outH_) return;
+    if (!f.pixels || f.width != viewport_.width || f.height != viewport_.height) return;
     const int stride = outW_ * 4;
+    const bool letterboxed = viewport_.width < outW_;
     std::vector<PixelRect> rects;
     if (whole) {
-        rects.push_back({0, 0, outW_, outH_});
+        rects.push_back({0, 0, f.width, f.height});
     } else {
         rects = renderer_->damage();
     }
     for (const PixelRect& r : rects) {
-        const int x0 = std::clamp(r.x, 0, outW_), y0 = std::clamp(r.y, 0, outH_);
-        const int x1 = std::clamp(r.x + r.width, 0, outW_),
-                  y1 = std::clamp(r.y + r.height, 0, outH_);
+        const int x0 = std::clamp(r.x, 0, f.width), y0 = std::clamp(r.y, 0, f.height);
+        const int x1 = std::clamp(r.x + r.width, 0, f.width),
+                  y1 = std::clamp(r.y + r.height, 0, f.height);
         if (x1 <= x0 || y1 <= y0) continue;
-        const PixelRect clipped{x0, y0, x1 - x0, y1 - y0};
-        copyRgba(f, clipped, rgba_.data(), stride);
-        // clang-format off
-        EM_ASM({
-            var canvas = Module['canvas'];
-            var ctx = canvas.__khContext || (canvas.__khContext = canvas.getContext('2d', {alpha: false}));
-            var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, $0, $1 * $2 * 4), $1, $2);
-            ctx.putImageData(image, 0, 0, $3, $4, $5, $6);
-        }, rgba_.data(), outW_, outH_, clipped.x, clipped.y, clipped.width, clipped.height);
-        // clang-format on
+        copyRgba(f, {x0, y0, x1 - x0, y1 - y0}, rgba_.data(), stride, viewport_.x, viewport_.y);
+        PixelRect onCanvas{x0 + viewport_.x, y0 + viewport_.y, x1 - x0, y1 - y0};
+        // A change at the picture's edge carries on into the sides.
+        if (letterboxed && (x0 == 0 || x1 == f.width)) {
+            fillSides(f, viewport_, outW_, y0, y1, rgba_.data(), stride);
+            onCanvas = {0, y0 + viewport_.y, outW_, y1 - y0};
+        }
+        putCanvas(rgba_.data(), outW_, outH_, onCanvas);
     }
     ++presented_;
     // Tests and the frame-time figures read these.

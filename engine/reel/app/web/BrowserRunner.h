@@ -2,6 +2,7 @@
 
 #include "reel/app/GameLoop.h"
 #include "reel/app/Runner.h"
+#include "reel/app/Viewport.h"
 #include "reel/app/sdl/PointerMerger.h"
 
 #include <cstdint>
@@ -17,8 +18,8 @@ class Renderer;
 struct BrowserSettings {
     // The canvas the game draws into (a CSS selector).
     const char* canvas = "#canvas";
-    // Called whenever the canvas's drawable size changes (device pixels) and its
-    // density (dots per inch), the first time before the first frame.
+    // Called whenever the size of the game's picture on the canvas changes (device
+    // pixels) and its density (dots per inch), the first time before the first frame.
     std::function<void(int width, int height, double dpi)> onResize;
     // After this many ticks the game stands still (input is dropped, frames are still
     // shown); 0: never. For comparing a tick's picture with another renderer's.
@@ -30,7 +31,8 @@ struct BrowserSettings {
 
 // Shows the engine in the page's canvas from the browser's animation frames: a fixed tick
 // rate by the page clock, touch (or the mouse) as one pointer, the canvas kept at the size
-// it is laid out at times the device pixel ratio, and the game paused while the page is
+// it is laid out at times the device pixel ratio (a canvas wider than tall shows the
+// upright picture in its middle, see fitPortrait), and the game paused while the page is
 // hidden. Frames are copied straight into the canvas's 2D context, only the areas the
 // renderer drew again, so no GPU is needed.
 class BrowserRunner final : public Runner {
@@ -70,7 +72,9 @@ class BrowserRunner final : public Runner {
     std::unique_ptr<Sdl> sdl_;
     PointerMerger pointer_;
     std::vector<std::uint8_t> rgba_;  // the canvas's pixels, RGBA rows
-    int outW_ = 0, outH_ = 0;
+    int outW_ = 0, outH_ = 0;         // the canvas, device pixels
+    Viewport viewport_;               // the game's picture on it
+    double portraitAspect_ = 0;
     double cssW_ = 0, cssH_ = 0;
     GameLoop loop_;
     double lastMs_ = 0;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "reel/geom/Point.h"
+
+namespace reel {
+
+// Where the game's picture lies on an output (a canvas, a window), in output pixels.
+struct Viewport {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Viewport&, const Viewport&) = default;
+};
+
+// The game is laid out upright. On an upright output the picture fills it (the layout
+// follows the output's shape); on an output wider than tall it is a portrait picture of
+// `aspect` (width over height) at the output's full height, in the middle, and the sides
+// are left to the room's colour.
+Viewport fitPortrait(int width, int height, double aspect);
+
+// A point of the output in stage coordinates through the picture: `stretched` is the
+// point as if the stage covered the whole output (how window events arrive), the result
+// the point on the stage shown in the viewport (outside 0..stage when it is on a side).
+Point throughViewport(Point stretched, const Viewport& viewport, int width, int height,
+                      double stageWidth, double stageHeight);
+
+}  // namespace reel
