@@ -8,8 +8,8 @@ namespace reel {
 Viewport fitPortrait(int width, int height, double aspect) {
     if (width <= height || height <= 0 || !(aspect > 0)) return {0, 0, width, height};
     // Never wider than the output: a portrait aspect above 1 is no portrait.
-    const int w = std::clamp(static_cast<int>(std::lround(height * std::min(aspect, 1.0))), 1,
-                             width);
+    const int w =
+        std::clamp(static_cast<int>(std::lround(height * std::min(aspect, 1.0))), 1, width);
     return {(width - w) / 2, 0, w, height};
 }
 

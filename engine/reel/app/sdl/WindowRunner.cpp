@@ -2,6 +2,7 @@
 
 #include "reel/app/Engine.h"
 #include "reel/app/GameLoop.h"
+#include "reel/app/Viewport.h"
 #include "reel/app/sdl/SdlPointer.h"
 #include "reel/display/Stage.h"
 #include "reel/render/Renderer.h"
@@ -37,6 +38,11 @@ struct WindowRunner::Window {
     std::unique_ptr<SDL_Texture, void (*)(SDL_Texture*)> texture{nullptr, SDL_DestroyTexture};
     int outW = 0;
     int outH = 0;
+    // The game's picture in the window (letterboxed when the window is wider than tall)
+    // and the upright shape it keeps there.
+    Viewport viewport;
+    double portraitAspect = 0;
+    double stageAspect = 375.0 / 512.0;
     // The whole frame must be shown again (first frame, uncovered, resized).
     bool exposed = true;
 
@@ -49,12 +55,17 @@ struct WindowRunner::Window {
         if (texture && w == outW && h == outH) return false;
         outW = w;
         outH = h;
+        if (portraitAspect <= 0) {
+            portraitAspect = w <= h ? static_cast<double>(w) / h : stageAspect;
+        }
+        viewport = fitPortrait(w, h, portraitAspect);
         // Cairo's premultiplied ARGB32 is SDL's ARGB8888 word; the frame is opaque, so
         // it is copied without blending.
         texture.reset(SDL_CreateTexture(presenter.get(), SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_STREAMING, w, h));
+                                        SDL_TEXTUREACCESS_STREAMING, viewport.width,
+                                        viewport.height));
         if (texture) SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_NONE);
-        renderer.setOutputSize(w, h);
+        renderer.setOutputSize(viewport.width, viewport.height);
         return true;
     }
 
@@ -74,7 +85,18 @@ struct WindowRunner::Window {
             }
         }
         SDL_RenderClear(presenter.get());
-        SDL_RenderCopy(presenter.get(), texture.get(), nullptr, nullptr);
+        const SDL_Rect picture{viewport.x, viewport.y, viewport.width, viewport.height};
+        SDL_RenderCopy(presenter.get(), texture.get(), nullptr, &picture);
+        if (viewport.width < outW) {
+            // The sides carry the picture's edge columns on: the room's wall and floor.
+            const SDL_Rect leftEdge{0, 0, 1, viewport.height};
+            const SDL_Rect rightEdge{viewport.width - 1, 0, 1, viewport.height};
+            const SDL_Rect left{0, viewport.y, viewport.x, viewport.height};
+            const SDL_Rect right{viewport.x + viewport.width, viewport.y,
+                                 outW - viewport.x - viewport.width, viewport.height};
+            SDL_RenderCopy(presenter.get(), texture.get(), &leftEdge, &left);
+            SDL_RenderCopy(presenter.get(), texture.get(), &rightEdge, &right);
+        }
         SDL_RenderPresent(presenter.get());
     }
 
@@ -82,7 +104,8 @@ struct WindowRunner::Window {
     Point toStage(double wx, double wy, const Stage& stage) const {
         int w = 0, h = 0;
         SDL_GetWindowSize(window.get(), &w, &h);
-        return windowToStage(wx, wy, w, h, stage.stageWidth(), stage.stageHeight());
+        return throughViewport(windowToStage(wx, wy, w, h, stage.stageWidth(), stage.stageHeight()),
+                               viewport, outW, outH, stage.stageWidth(), stage.stageHeight());
     }
 };
 
@@ -122,6 +145,7 @@ std::unique_ptr<WindowRunner::Window> WindowRunner::open(std::string& why) {
         why = std::string("cannot draw into the window: ") + SDL_GetError();
         return nullptr;
     }
+    w->stageAspect = engine_.stage().stageWidth() / engine_.stage().stageHeight();
     w->fitOutput(*renderer_);
     if (!w->texture) {
         why = std::string("cannot make the frame texture: ") + SDL_GetError();
