@@ -76,16 +76,20 @@ void completePackage() {
 // The size of the game's picture on the canvas in device pixels, before the runner takes
 // it over: the whole canvas upright, a portrait picture in its middle sideways (as the
 // runner shows it).
-void canvasPixels(int& width, int& height) {
+void canvasPixels(int& width, int& height, double& ratio) {
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size("#canvas", &cssW, &cssH);
-    const double ratio = reel::browserDrawingRatio();
+    const double aspect = cssW <= cssH && cssH > 0
+                              ? cssW / cssH
+                              : static_cast<double>(kh::app::GameSession::kDesignWidth) /
+                                    kh::app::GameSession::kDesignHeight;
+    const reel::Viewport cssPicture = reel::fitPortrait(
+        static_cast<int>(std::lround(cssW)), static_cast<int>(std::lround(cssH)), aspect);
+    ratio =
+        reel::cappedDrawingRatio(reel::browserDrawingRatio(), cssPicture.width, cssPicture.height);
     const int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
     const int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
-    const reel::Viewport picture =
-        reel::fitPortrait(w, h,
-                          static_cast<double>(kh::app::GameSession::kDesignWidth) /
-                              kh::app::GameSession::kDesignHeight);
+    const reel::Viewport picture = reel::fitPortrait(w, h, aspect);
     width = picture.width;
     height = picture.height;
 }
@@ -131,8 +135,8 @@ kh::app::SessionSettings pageSettings() {
         if (name == "HOME") return std::string("/home/web_user");
         return std::nullopt;
     };
-    canvasPixels(s.windowWidth, s.windowHeight);
-    const double ratio = reel::browserDrawingRatio();
+    double ratio = 1;
+    canvasPixels(s.windowWidth, s.windowHeight, ratio);
     const bool touch = kh_page_touch() != 0;
     // The page may fix the density (?dpi=N), as a device profile does on a desktop.
     const double pageDpi = kh_page_setting("khDpi");

@@ -42,8 +42,18 @@ sys.path.insert(0, os.path.join(ROOT, "web"))
 import serve  # noqa: E402  (the project's own server)
 
 STAGE_W, STAGE_H = 375.0, 512.0
-# The page draws at most two canvas pixels per CSS pixel (reel::kMaxDrawingRatio).
+# The page draws at most two canvas pixels per CSS pixel (reel::kMaxDrawingRatio), and no
+# more canvas pixels than the 2x phone (reel::kMaxCanvasPixels).
 MAX_DRAWING_RATIO = 2
+MAX_CANVAS_PIXELS = 390 * 844 * 4
+
+
+def drawing_ratio(ratio, width, height, upright=None):
+    """Canvas pixels per CSS pixel on a page of width x height CSS pixels: the picture
+    drawn (upright: the shape the game was laid out for, when the page is sideways) holds
+    no more than MAX_CANVAS_PIXELS."""
+    picture_w = width if width <= height else round(height * upright)
+    return min(ratio, MAX_DRAWING_RATIO, (MAX_CANVAS_PIXELS / float(picture_w * height)) ** 0.5)
 PROFILES = {
     "phone": (390, 844, 3),
     "tablet": (820, 1180, 2),
@@ -88,7 +98,7 @@ class Browser:
 
     def __init__(self, profile):
         self.width, self.height, self.ratio = PROFILES[profile]
-        self.drawn = min(self.ratio, MAX_DRAWING_RATIO)  # canvas pixels per CSS pixel
+        self.drawn = drawing_ratio(self.ratio, self.width, self.height)  # canvas pixels per CSS pixel
         opts = webdriver.ChromeOptions()
         opts.binary_location = "/usr/bin/chromium"
         self.profile_dir = tempfile.mkdtemp(prefix="kh-chromium-")
@@ -389,7 +399,7 @@ class FirefoxBrowser(Browser):
     def __init__(self, profile):
         import bidi
         self.width, self.height, self.ratio = PROFILES[profile]
-        self.drawn = min(self.ratio, MAX_DRAWING_RATIO)
+        self.drawn = drawing_ratio(self.ratio, self.width, self.height)
         ff = bidi.Firefox()
         self.driver = self.Driver(ff)
         ff.send("session.subscribe", {"events": ["log.entryAdded"]})
@@ -546,16 +556,18 @@ class GameByTouch:
         b.wait_for(lambda: b.find(START_BUTTON).get("visible"), 300, "the start button")
         b.wait_ticks(30)
         self.assertEqual(b.js("return [Module.canvas.width, Module.canvas.height]"),
-                         [b.width * b.drawn, b.height * b.drawn])
+                         [round(b.width * b.drawn), round(b.height * b.drawn)])
         upright = b.width / float(b.height)
         # Sideways, at a smaller density: the canvas takes the new size at once, and the
         # upright picture stands in its middle, not stretched.
         b.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
             "width": b.height, "height": b.width, "deviceScaleFactor": 2, "mobile": True})
-        b.wait_for(lambda: b.js("return Module.canvas.width") == b.height * 2, 120, "the new size")
+        sideways = drawing_ratio(2, b.height, b.width, upright)
+        b.wait_for(lambda: b.js("return Module.canvas.width") == round(b.height * sideways), 120,
+                   "the new size")
         b.wait_ticks(2)
         cw, ch = b.js("return [Module.canvas.width, Module.canvas.height]")
-        self.assertEqual(ch, b.width * 2)
+        self.assertEqual(ch, round(b.width * sideways))
         x, y, w, h = b.js("return Module.khViewport")
         self.assertEqual((y, h), (0, ch))
         self.assertAlmostEqual(w / float(h), upright, delta=0.01)

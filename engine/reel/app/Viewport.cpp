@@ -24,4 +24,10 @@ Point throughViewport(Point stretched, const Viewport& viewport, int width, int 
             (oy - viewport.y) / viewport.height * stageHeight};
 }
 
+double cappedDrawingRatio(double ratio, double cssWidth, double cssHeight) {
+    const double area = cssWidth * cssHeight;
+    if (!(area > 0) || !(ratio > 0)) return ratio;
+    return std::min(ratio, std::sqrt(kMaxCanvasPixels / area));
+}
+
 }  // namespace reel

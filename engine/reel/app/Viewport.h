@@ -25,4 +25,12 @@ Viewport fitPortrait(int width, int height, double aspect);
 Point throughViewport(Point stretched, const Viewport& viewport, int width, int height,
                       double stageWidth, double stageHeight);
 
+// The most canvas pixels a page draws: the 2x phone's (390 x 844 CSS pixels at 2). A
+// tablet at 2x would draw three times as many and miss frames while a tool is carried.
+constexpr double kMaxCanvasPixels = 390.0 * 844.0 * 4.0;
+
+// The density to draw a `cssWidth` x `cssHeight` canvas at, in canvas pixels per CSS
+// pixel: `ratio`, lowered so that the canvas holds at most kMaxCanvasPixels.
+double cappedDrawingRatio(double ratio, double cssWidth, double cssHeight);
+
 }  // namespace reel

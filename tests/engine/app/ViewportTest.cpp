@@ -66,5 +66,29 @@ TEST(ThroughViewportTest, AWholeOutputViewportChangesNothing) {
     EXPECT_DOUBLE_EQ(p.y, 300);
 }
 
+struct DensityCase {
+    const char* name;
+    double ratio, cssWidth, cssHeight, expected;
+};
+
+class CappedDrawingRatioTest : public ::testing::TestWithParam<DensityCase> {};
+
+TEST_P(CappedDrawingRatioTest, DrawsNoMorePixelsThanThePhoneAtTwo) {
+    const DensityCase& c = GetParam();
+    const double ratio = cappedDrawingRatio(c.ratio, c.cssWidth, c.cssHeight);
+    EXPECT_NEAR(ratio, c.expected, 1e-3);
+    EXPECT_LE(c.cssWidth * ratio * c.cssHeight * ratio, kMaxCanvasPixels + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, CappedDrawingRatioTest,
+    ::testing::Values(DensityCase{"phone_at_two", 2, 390, 844, 2},
+                      DensityCase{"small_phone_keeps_its_ratio", 2, 320, 568, 2},
+                      DensityCase{"phone_sideways", 2, 844, 390, 2},
+                      DensityCase{"tablet_at_two", 2, 820, 1180, 1.1665},
+                      DensityCase{"desktop_at_one", 1, 1280, 900, 1},
+                      DensityCase{"big_picture_at_one", 1, 1054, 1440, 0.9314}),
+    [](const ::testing::TestParamInfo<DensityCase>& p) { return std::string(p.param.name); });
+
 }  // namespace
 }  // namespace reel

@@ -170,7 +170,16 @@ int BrowserRunner::visibilityThunk(int, const void* event, void* self) {
 void BrowserRunner::fitCanvas() {
     double cw = 0, ch = 0;
     emscripten_get_element_css_size(settings_.canvas, &cw, &ch);
-    const double ratio = browserDrawingRatio();
+    // Laid out upright: sideways the picture keeps the upright shape it was laid out for.
+    if (portraitAspect_ <= 0 && cw > 0 && ch > 0) {
+        const Stage& stage = engine_.stage();
+        portraitAspect_ = cw <= ch ? cw / ch : stage.stageWidth() / stage.stageHeight();
+    }
+    // What is drawn is the picture: its pixels are capped, not the sides'.
+    const Viewport cssPicture = fitPortrait(static_cast<int>(std::lround(cw)),
+                                            static_cast<int>(std::lround(ch)), portraitAspect_);
+    const double ratio =
+        cappedDrawingRatio(browserDrawingRatio(), cssPicture.width, cssPicture.height);
     const int w = std::max(1, static_cast<int>(std::lround(cw * ratio)));
     const int h = std::max(1, static_cast<int>(std::lround(ch * ratio)));
     cssW_ = cw;
@@ -178,12 +187,6 @@ void BrowserRunner::fitCanvas() {
     if (w == outW_ && h == outH_) return;
     outW_ = w;
     outH_ = h;
-    // Laid out upright: sideways the picture keeps the upright shape it was laid out for.
-    if (portraitAspect_ <= 0) {
-        const Stage& stage = engine_.stage();
-        portraitAspect_ =
-            w <= h ? static_cast<double>(w) / h : stage.stageWidth() / stage.stageHeight();
-    }
     viewport_ = fitPortrait(w, h, portraitAspect_);
     emscripten_set_canvas_element_size(settings_.canvas, w, h);
     renderer_->setOutputSize(viewport_.width, viewport_.height);
