@@ -207,8 +207,15 @@ def main():
             with open(path, "wb") as f:
                 f.write(icon(size, maskable))
 
-    for name in ["index.html", "manifest.webmanifest"]:
-        shutil.copy2(os.path.join(args.page, name), os.path.join(out, name))
+    shutil.copy2(os.path.join(args.page, "manifest.webmanifest"), os.path.join(out, "manifest.webmanifest"))
+    # The page's loading picture fills by the bytes of the module and the package.
+    with open(os.path.join(args.page, "index.html")) as f:
+        page = f.read()
+    for marker, name in [("@WASM_BYTES@", "kittyheart.wasm"), ("@DATA_BYTES@", "kittyheart.data")]:
+        path = os.path.join(out, name)
+        page = page.replace(marker, str(os.path.getsize(path) if os.path.exists(path) else 0))
+    with open(os.path.join(out, "index.html"), "w") as f:
+        f.write(page)
     config = os.path.join(out, "host-config.json")
     if not os.path.exists(config):  # a deployment's own settings are kept
         shutil.copy2(os.path.join(args.page, "host-config.json"), config)

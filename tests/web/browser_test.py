@@ -273,16 +273,20 @@ class Display:
 
     @classmethod
     def ensure(cls):
-        if cls.process:
+        if cls.process and cls.process.poll() is None:
             return
-        read, write = os.pipe()
+        # A display number no other server holds (a stale socket counts as held).
+        number = next(n for n in range(90, 200) if not os.path.exists("/tmp/.X%d-lock" % n) and
+                      not os.path.exists("/tmp/.X11-unix/X%d" % n))
         cls.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-            pass_fds=[write], stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = os.read(read, 16).decode().strip()
-        os.close(read)
-        os.environ["DISPLAY"] = ":" + number
+            ["Xvfb", ":%d" % number, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        end = time.time() + 10
+        while not os.path.exists("/tmp/.X11-unix/X%d" % number):
+            if cls.process.poll() is not None or time.time() > end:
+                raise AssertionError("Xvfb did not start on :%d" % number)
+            time.sleep(0.05)
+        os.environ["DISPLAY"] = ":%d" % number
 
     @classmethod
     def close(cls):
@@ -636,6 +640,36 @@ class GameByTouch:
             self.assertLess(serve.Handler.sent_by_path[path], 1.5 * on_disk[path], path)
         sys.stderr.write("[%d bytes sent for %d bytes of files] " % (
             serve.Handler.sent, sum(on_disk.values())))
+
+    def test_the_loading_heart_fills_by_the_bytes_on_a_slow_link(self):
+        b = self.browser
+        # A phone network: 4 Mbit/s down, 100 ms each way.
+        b.driver.execute_cdp_cmd("Network.enable", {})
+        b.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": False, "latency": 100, "downloadThroughput": 4e6 / 8,
+            "uploadThroughput": 1e6 / 8})
+        b.driver.get(SITE.url + "?step=1")
+        seen = []
+        end = time.time() + 60
+        while time.time() < end:
+            state = b.js("return window.Module ? [Module.khLoaded || 0, Module.khFrames || 0, "
+                         "document.getElementById('loading').getBoundingClientRect().height] : null")
+            if state:
+                seen.append(state)
+                if state[1] >= 1:
+                    break
+            time.sleep(0.05)
+        fills = [s[0] for s in seen]
+        self.assertTrue(seen and seen[-1][1] >= 1, "no first frame on the slow link")
+        self.assertEqual(fills, sorted(fills), "the heart never empties")
+        self.assertTrue(any(0 < f < 1 for f in fills), "the heart fills step by step: %s" % fills)
+        self.assertEqual(fills[-1], 1.0)
+        self.assertGreater(max(s[2] for s in seen), 0, "the heart showed")
+        self.assertEqual(b.js("return document.getElementById('loading').getBoundingClientRect().height"), 0,
+                         "the heart goes with the first frame")
+        self.assertEqual(b.js("return document.title"), "Kitty Heart Doctor")
+        sys.stderr.write("[start screen after %.1f s on 4 Mbit/s, 100 ms] " % (
+            b.js("return Module.khFirstFrameMs") / 1000.0))
 
     def test_no_link_opens_without_the_grown_up_gate(self):
         b = self.browser
