@@ -169,6 +169,7 @@ def run(args, site, Browser):
         figures["replays"] = replays(Browser, case)
     except AssertionError as e:
         figures["replays"] = {"error": str(e)}
+    browser_test.Display.close()
     with open(args.measure, "w") as f:
         json.dump(figures, f, indent=2)
     print(json.dumps(figures, indent=2))
