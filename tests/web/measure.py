@@ -163,13 +163,14 @@ def run(args, site, Browser):
             figures["firstFrame_" + name] = first_frame(engine)
         except Exception as e:  # noqa: BLE001  (an engine that cannot start gives no figure)
             figures["firstFrame_" + name] = {"error": str(e)}
+    # The other engines' screen is not needed after their first frames.
+    browser_test.Display.close()
     figures["carrying"] = [carrying(Browser, case, p, c)
                            for p, c in [("phone", 1), ("tablet", 1), ("phone", 4), ("phone", 6)]]
     try:
         figures["replays"] = replays(Browser, case)
     except AssertionError as e:
         figures["replays"] = {"error": str(e)}
-    browser_test.Display.close()
     with open(args.measure, "w") as f:
         json.dump(figures, f, indent=2)
     print(json.dumps(figures, indent=2))
