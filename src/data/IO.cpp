@@ -8,6 +8,7 @@
 #include "reel/platform/Platform.h"
 #include "reel/platform/ValueCodec.h"
 #include "runtime/Runtime.h"
+#include "runtime/StateSlot.h"
 
 #include <filesystem>
 #include <memory>
@@ -28,9 +29,11 @@ struct Storage {
     std::filesystem::path adoptedFor;
 };
 
+// Pending warnings are cancelled on the loop they sit on before the store goes.
+StateSlot<Storage> slot("IO", [](Storage&) { IO::reset(); });
+
 Storage& storage() {
-    static Storage s;
-    return s;
+    return slot.get();
 }
 
 SOL& fallbackStore() {
@@ -200,6 +203,10 @@ void IO::reset() {
         for (reel::TaskId id : s.pendingWarnings) s.warningLoop->scheduler().cancel(id);
     }
     s = Storage{};
+}
+
+StatePart IO::makeState() {
+    return slot.make();
 }
 
 }  // namespace kh

@@ -3,6 +3,7 @@
 #include "reel/sound/SoundChannel.h"
 #include "reel/sound/SoundSystem.h"
 #include "runtime/Runtime.h"
+#include "runtime/StateSlot.h"
 
 #include <vector>
 
@@ -15,9 +16,10 @@ struct MusicStack {
     GameBackgroundSoundManager::ChannelPtr current;
 };
 
+StateSlot<MusicStack> slot("GameBackgroundSoundManager");
+
 MusicStack& music() {
-    static MusicStack stack;
-    return stack;
+    return slot.get();
 }
 
 }  // namespace
@@ -58,6 +60,10 @@ GameBackgroundSoundManager::ChannelPtr GameBackgroundSoundManager::start(const S
     m.current.reset();
     if (sound && system) m.current = system->play(sound, 0, LOOP_COUNT);
     return m.current;
+}
+
+StatePart GameBackgroundSoundManager::makeState() {
+    return slot.make();
 }
 
 }  // namespace kh

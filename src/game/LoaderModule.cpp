@@ -15,6 +15,7 @@
 #include "reel/display/MovieClip.h"
 #include "reel/tween/TweenManager.h"
 #include "runtime/Runtime.h"
+#include "runtime/StateSlot.h"
 
 #include <cmath>
 #include <unordered_set>
@@ -33,9 +34,10 @@ struct LoadingScreen {
     std::shared_ptr<reel::DisplayObject> clip;
 };
 
+StateSlot<LoadingScreen> slot("LoaderModule");
+
 LoadingScreen& sharedLoadingScreen() {
-    static LoadingScreen screen;
-    return screen;
+    return slot.get();
 }
 
 // A missing symbol leaves an empty placeholder rather than a game that cannot load.
@@ -326,6 +328,10 @@ void LoaderModule::dispose() {
     }
     keysBeforeContent_.clear();
     contentClass_.clear();
+}
+
+StatePart LoaderModule::makeState() {
+    return slot.make();
 }
 
 }  // namespace kh

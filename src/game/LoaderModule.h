@@ -10,6 +10,8 @@
 
 namespace kh {
 
+class StatePart;
+
 class GameModuleBase;
 class MainBase;
 class MovieLink;
@@ -58,6 +60,8 @@ class LoaderModule : public reel::Sprite {
     // The loading screen shared by every loader module, made on first need; forgets it
     // (tests call it between cases).
     static void resetSharedLoadingScreen();
+    // This facade's part of the game state, for the state object to own.
+    static StatePart makeState();
 
   protected:
     // Makes `module` the content: notes the game clock and adds it in front.

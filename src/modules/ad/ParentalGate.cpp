@@ -15,6 +15,7 @@
 #include "reel/tween/Easing.h"
 #include "reel/tween/TweenManager.h"
 #include "runtime/Runtime.h"
+#include "runtime/StateSlot.h"
 
 #include <array>
 #include <exception>
@@ -37,9 +38,10 @@ struct GateState {
     std::string lastAnswer;
 };
 
+StateSlot<GateState> slot("ParentalGate", [](GateState&) { ParentalGate::reset(); });
+
 GateState& state() {
-    static GateState gate;
-    return gate;
+    return slot.get();
 }
 
 std::mt19937& random() {
@@ -262,6 +264,10 @@ void ParentalGate::close() {
     for (const auto& property : feedback_) PropertyManager::removeProperty(property);
     feedback_.clear();
     if (state().current.get() == this) state().current.reset();
+}
+
+StatePart ParentalGate::makeState() {
+    return slot.make();
 }
 
 }  // namespace kh
