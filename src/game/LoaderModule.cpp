@@ -6,6 +6,7 @@
 #include "kit/api/UtilsAPI.h"
 #include "kit/layout/GameInfo.h"
 #include "kit/layout/LayoutUtils.h"
+#include "property/core/PopupProperty.h"
 #include "property/inner/PropertyBase.h"
 #include "property/inner/PropertyManager.h"
 #include "reel/art/ArtRegistry.h"
@@ -122,6 +123,7 @@ void LoaderModule::onAddedToStage(reel::Event&) {
 }
 
 void LoaderModule::start() {
+    if (!popupScope_) popupScope_ = PopupProperty::openScope();
     // Shown again without a dispose in between: a fresh root of the class it had, at once.
     if (!contentClass_.empty() && movie_) {
         if (auto module =
@@ -275,6 +277,10 @@ std::int64_t LoaderModule::secondsSinceStart() const {
 }
 
 void LoaderModule::dispose() {
+    // Left, quit or closed, whatever the timing: no popup of this module stays over the
+    // screen below, nor waits out its exit there taking the presses.
+    PopupProperty::closeScope(popupScope_);
+    popupScope_ = 0;
     if (content_) {
         const auto& id = content_->moduleID();
         UtilsAPI::track("ulevel_time",

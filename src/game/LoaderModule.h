@@ -97,6 +97,8 @@ class LoaderModule : public reel::Sprite {
     // The property registry's keys when the content arrived: what is registered later and
     // left off the stage at the close (a closed popup's buttons) belongs to the content.
     std::vector<std::string> keysBeforeContent_;
+    // The popups opened while this module is shown are its own: they close with it.
+    std::uint64_t popupScope_ = 0;
     std::string contentClass_;
     std::unique_ptr<MovieLink> movie_;
     reel::TaskId delay_ = 0;

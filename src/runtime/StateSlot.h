@@ -63,7 +63,8 @@ class StateSlot {
     // A fresh value in this slot, for the game state to own. Two at once is a fault: two
     // game states would share every facade.
     StatePart make() {
-        if (value_) throw std::logic_error(std::string(facade_) + " is held by a game state already");
+        if (value_)
+            throw std::logic_error(std::string(facade_) + " is held by a game state already");
         auto value = std::make_unique<T>();
         value_ = value.get();
         return StatePart(value.release(), this, [](void* v, void* s) {

@@ -14,6 +14,7 @@
 #include "kit/layout/LayoutUtils.h"
 #include "manager/TipManager.h"
 #include "modules/ad/ParentalGate.h"
+#include "property/core/PopupProperty.h"
 #include "property/core/SoundControllerButtonProperty.h"
 #include "property/inner/PropertyManager.h"
 #include "property/utils/ExcludeSnapshotProperty.h"
@@ -51,6 +52,7 @@ GameState::GameState(const Runtime& services)
       soundAssets_(SoundAssets::makeState()),
       backgroundMusic_(GameBackgroundSoundManager::makeState()),
       soundButton_(SoundControllerButtonProperty::makeState()),
+      popups_(PopupProperty::makeState()),
       snapshotExclusions_(ExcludeSnapshotProperty::makeState()),
       globalEvents_(GlobalEventDispacher::makeState()),
       callLater_(CallLater::makeState()),

@@ -73,6 +73,7 @@ class GameState {
     StatePart soundAssets_;
     StatePart backgroundMusic_;
     StatePart soundButton_;
+    StatePart popups_;
     StatePart snapshotExclusions_;
     StatePart globalEvents_;
     StatePart callLater_;

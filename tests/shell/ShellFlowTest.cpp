@@ -8,6 +8,7 @@
 #include "game/PushUI.h"
 #include "kit/api/HostCommand.h"
 #include "kit/layout/GameInfo.h"
+#include "property/core/PopupProperty.h"
 #include "reel/app/Engine.h"
 #include "reel/art/MovieLoader.h"
 #include "reel/display/MovieClip.h"
@@ -203,6 +204,32 @@ TEST_F(ShellFlowTest, TheEndPanelSendsTheChoiceThroughTheLevelToTheShell) {
     run(450);
     EXPECT_EQ(shell->stackLength(), 2);
     EXPECT_EQ(top(), shell->levelsScene().get());
+}
+
+// The home button's LEVEL_QUIT may come while the end panel is open (it waits out its
+// advert): the panel's popup and its modal backdrop go with the level, and the level
+// list below answers the next tap.
+TEST_F(ShellFlowTest, AQuitWithTheEndPanelOpenLeavesTheLevelListAnswering) {
+    openLevelSelect();
+    tapOn(*shell->levelsScene()->levelButton(2));
+    const auto level = shell->currentLevel();
+    ASSERT_NE(level, nullptr);
+    auto content = std::make_shared<reel::Sprite>();
+    level->addChild(content);
+    content->dispatchEvent(GameEvent(GameEvent::LEVEL_PRE_COMPLETE));
+    const auto panel = shell->endPanel();
+    ASSERT_NE(panel, nullptr);
+    run(700);
+    ASSERT_NE(panel->panelArt()->stage(), nullptr) << "the panel is up";
+
+    level->dispatchEvent(GameEvent(GameEvent::LEVEL_QUIT));
+    EXPECT_EQ(panel->panelArt()->stage(), nullptr) << "gone at once, with the level";
+    EXPECT_EQ(PopupProperty::shownCount(), 0u);
+    run(450);
+    ASSERT_EQ(top(), shell->levelsScene().get());
+    tapOn(*shell->levelsScene()->levelButton(1));
+    ASSERT_NE(shell->currentLevel(), nullptr) << "the level list answers the tap";
+    EXPECT_EQ(shell->currentLevel()->levelID(), "QB207_heart_1");
 }
 
 // --- Music of the start and level select screens -----------------------------------

@@ -1,5 +1,3 @@
-#include "state/GameState.h"
-
 #include "game/PlayAids.h"
 #include "kit/api/ConfigData.h"
 #include "kit/layout/GameInfo.h"
@@ -11,6 +9,7 @@
 #include "reel/platform/ServiceSlot.h"
 #include "runtime/Runtime.h"
 #include "runtime/StateSlot.h"
+#include "state/GameState.h"
 #include "support/CaseName.h"
 #include "support/TestWorld.h"
 #include "utils/CallLater.h"
