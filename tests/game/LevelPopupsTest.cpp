@@ -103,20 +103,29 @@ enum class Leaving { Quit, Complete, GoHome, Replay, Disposed };
 
 std::string caseNameOf(PopupState s) {
     switch (s) {
-        case PopupState::Opening: return "Opening";
-        case PopupState::Open: return "Open";
-        case PopupState::Closing: return "Closing";
-        case PopupState::ClosedAndReopened: return "Reopened";
+        case PopupState::Opening:
+            return "Opening";
+        case PopupState::Open:
+            return "Open";
+        case PopupState::Closing:
+            return "Closing";
+        case PopupState::ClosedAndReopened:
+            return "Reopened";
     }
     return {};
 }
 std::string caseNameOf(Leaving l) {
     switch (l) {
-        case Leaving::Quit: return "Quit";
-        case Leaving::Complete: return "Complete";
-        case Leaving::GoHome: return "GoHome";
-        case Leaving::Replay: return "Replay";
-        case Leaving::Disposed: return "Disposed";
+        case Leaving::Quit:
+            return "Quit";
+        case Leaving::Complete:
+            return "Complete";
+        case Leaving::GoHome:
+            return "GoHome";
+        case Leaving::Replay:
+            return "Replay";
+        case Leaving::Disposed:
+            return "Disposed";
     }
     return {};
 }
@@ -129,8 +138,7 @@ void PrintTo(const LeaveCase& c, std::ostream* os) {
     *os << caseNameOf(c.popup) << " x " << caseNameOf(c.leaving);
 }
 
-class LeaveWithPopupTest : public LevelPopupsTest,
-                           public ::testing::WithParamInterface<LeaveCase> {
+class LeaveWithPopupTest : public LevelPopupsTest, public ::testing::WithParamInterface<LeaveCase> {
   protected:
     void leave(Leaving way) {
         switch (way) {
@@ -204,8 +212,8 @@ std::vector<LeaveCase> everyPairing() {
     std::vector<LeaveCase> cases;
     for (PopupState popup : {PopupState::Opening, PopupState::Open, PopupState::Closing,
                              PopupState::ClosedAndReopened})
-        for (Leaving leaving : {Leaving::Quit, Leaving::Complete, Leaving::GoHome,
-                                Leaving::Replay, Leaving::Disposed})
+        for (Leaving leaving : {Leaving::Quit, Leaving::Complete, Leaving::GoHome, Leaving::Replay,
+                                Leaving::Disposed})
             cases.push_back({popup, leaving});
     return cases;
 }
