@@ -271,13 +271,17 @@ void HeartLevel::onIntroOk(reel::Event&) {
     voice_.stop();
     setCornerButtonsEnabled(false);
     Musics::instance().playEffect(Musics::Effect::READYGO);
+    slideDoctorOut(&HeartLevel::onDoctorOut);
+}
+
+void HeartLevel::slideDoctorOut(void (HeartLevel::*then)()) {
     reel::TweenManager* manager = tweens();
     if (!manager) return;
     reel::TweenOptions out;
     out.delay = DOCTOR_OUT_DELAY_S;
     out.ease = reel::ease::backInOut;
-    out.onComplete = [weak = weakSelf()] {
-        if (auto self = weak.lock()) self->onDoctorOut();
+    out.onComplete = [weak = weakSelf(), then] {
+        if (auto self = weak.lock()) (self.get()->*then)();
     };
     manager->to(doctorMc_, DOCTOR_SLIDE_S, {{"x", -doctorMc_->width()}}, std::move(out));
 }
@@ -438,15 +442,7 @@ void HeartLevel::onClosingOk(reel::Event&) {
     okBtn_->removeEventListener(reel::MouseEvent::CLICK, this, &HeartLevel::onClosingOk);
     voice_.stop();
     Musics::instance().playEffect(Musics::Effect::PANEL);
-    reel::TweenManager* manager = tweens();
-    if (!manager) return;
-    reel::TweenOptions out;
-    out.delay = DOCTOR_OUT_DELAY_S;
-    out.ease = reel::ease::backInOut;
-    out.onComplete = [weak = weakSelf()] {
-        if (auto self = weak.lock()) self->addEnd();
-    };
-    manager->to(doctorMc_, DOCTOR_SLIDE_S, {{"x", -doctorMc_->width()}}, std::move(out));
+    slideDoctorOut(&HeartLevel::addEnd);
 }
 
 void HeartLevel::addEnd() {
