@@ -133,8 +133,8 @@ FetchResult readFile(std::string_view address, const FetchSettings& settings) {
     return decoded(bytes.data(), bytes.size(), settings.limits);
 }
 
-void deliver(Loop& loop, std::weak_ptr<PictureFetcher::Shared> shared,
-             PictureFetcher::RequestId id, FetchResult result) {
+void deliver(Loop& loop, std::weak_ptr<PictureFetcher::Shared> shared, PictureFetcher::RequestId id,
+             FetchResult result) {
     loop.post([weak = std::move(shared), id, result = std::move(result)] {
         auto state = weak.lock();
         if (!state) return;

@@ -49,8 +49,8 @@ FetchResult decoded(const std::uint8_t* data, std::size_t size, const DecodeLimi
 FetchResult readFile(std::string_view address, const FetchSettings& settings);
 // Runs the request's callback with `result` on the loop, unless it was cancelled or the
 // fetcher is gone by then.
-void deliver(Loop& loop, std::weak_ptr<PictureFetcher::Shared> shared,
-             PictureFetcher::RequestId id, FetchResult result);
+void deliver(Loop& loop, std::weak_ptr<PictureFetcher::Shared> shared, PictureFetcher::RequestId id,
+             FetchResult result);
 
 }  // namespace picture_fetch
 }  // namespace reel
