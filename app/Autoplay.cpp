@@ -122,6 +122,21 @@ bool spotDone(DisplayObject& spot) {
     return clip->currentFrame() >= clip->totalFrames();
 }
 
+// Whether a clip named "mouth" on the screen is past its rest frame: someone talks.
+bool someoneTalks(DisplayObject& object) {
+    if (!object.visible()) return false;
+    if (object.name() == "mouth") {
+        if (reel::MovieClip* clip = object.asMovieClip(); clip && clip->currentFrame() > 1) {
+            return true;
+        }
+    }
+    if (const reel::DisplayObjectContainer* c = object.asContainer()) {
+        for (const auto& child : c->children())
+            if (someoneTalks(*child)) return true;
+    }
+    return false;
+}
+
 Point middle(const Rectangle& box) {
     return {box.x + box.width / 2, box.y + box.height / 2};
 }
@@ -413,10 +428,26 @@ void Autoplay::playLevel(int level, int round) {
 // is nothing to do yet.
 bool Autoplay::takeTurn(int level, int round) {
     const std::string prefix = "level" + std::to_string(level) + "-";
+    // The healed cat's own moment, pictured while two of her hearts shine at once and a
+    // sparkle is at its brightest ("healedHeart", "healedSparkle" in the level program).
+    if (!shots_.count(prefix + "healed.png")) {
+        std::vector<DisplayObject*> shown;
+        collectShown(stage_, Rectangle{0, 0, stage_.stageWidth(), stage_.stageHeight()}, shown);
+        const auto shining = std::count_if(shown.begin(), shown.end(), [](DisplayObject* o) {
+            return o->name() == "healedHeart" && o->alpha() >= 0.8;
+        });
+        const bool sparkling = std::any_of(shown.begin(), shown.end(), [](DisplayObject* o) {
+            const reel::MovieClip* clip = o->asMovieClip();
+            return o->name() == "healedSparkle" && clip && clip->currentFrame() >= 6 &&
+                   clip->currentFrame() <= 16;
+        });
+        if (shining >= 2 && sparkling) shoot(prefix + "healed.png", round);
+    }
     if (auto ok = reachable("okBtn")) {
         const Weak weak = ok;
         ok.reset();
         if (!settled(weak)) return true;
+        if (settings_.listenToDoctor && someoneTalks(stage_)) return false;
         if (auto still = weak.lock()) {
             shoot(prefix + (shots_.count(prefix + "intro.png") ? "praise.png" : "intro.png"),
                   round);

@@ -18,6 +18,9 @@ struct AutoplaySettings {
     // A child finishes a level in about a minute and a half of play; four times that
     // still ends a run whose level is stuck.
     double levelBoundSeconds = 600;
+    // Waits for the doctor to finish speaking before her OK, as a child who cannot read
+    // listens to her (the mix's measurement hears her whole voice).
+    bool listenToDoctor = false;
     // The finger's small wobbles are drawn from this seed, so a run can be repeated.
     std::uint32_t seed = 1;
 };

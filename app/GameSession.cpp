@@ -187,6 +187,13 @@ void GameSession::build() {
         art_.load(appDir / "art" / "shell" / "shell.art.json");
         // The parental gate, the finished-level marks and the failed-load picture.
         art_.load(appDir / "art" / "shell" / "care.art.json");
+        // Each level's patient on its button; without it the buttons show numbers only.
+        try {
+            art_.load(appDir / "art" / "shell" / "patients.art.json");
+        } catch (const std::exception& e) {
+            log_->line(std::string("the level portraits did not load: ") + e.what(),
+                       reel::LogLevel::Error);
+        }
         screens_.shell = GameShell::create(engine_.stage(), settings_.debug);
     } catch (const std::exception& e) {
         log_->line(std::string("the shell art did not load, showing the title card: ") + e.what(),

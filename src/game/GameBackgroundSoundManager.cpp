@@ -59,6 +59,8 @@ GameBackgroundSoundManager::ChannelPtr GameBackgroundSoundManager::start(const S
     if (m.current) m.current->stop();
     m.current.reset();
     if (sound && system) m.current = system->play(sound, 0, LOOP_COUNT);
+    // Music steps back while the doctor speaks.
+    if (m.current) m.current->setRole(reel::SoundRole::Music);
     return m.current;
 }
 

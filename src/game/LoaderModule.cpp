@@ -201,11 +201,18 @@ void LoaderModule::movieReady(const std::shared_ptr<reel::DisplayObject>& root,
 }
 
 void LoaderModule::movieFailed(const std::string& reason) {
-    Runtime::logLine("movie " + movieName_ + " did not load: " +
-                     (reason.empty() ? std::string("no reason given") : reason));
-    UtilsAPI::showInfo(LOAD_FAILED_MESSAGE + movieName_, FAILURE_TOAST_MS);
-    // Without the setting the loading screen stays up for good.
-    if (!GameSettings::returnAfterFailedLoad()) return;
+    // The toast's technical words lead the log line, so a grown-up finds them there.
+    const std::string technical = LOAD_FAILED_MESSAGE + movieName_;
+    Runtime::logLine(technical + " (movie " + movieName_ + " did not load: " +
+                     (reason.empty() ? std::string("no reason given") : reason) + ")");
+    // Without the setting the loading screen stays up for good, and the host's toast is
+    // all there is to say so.
+    if (!GameSettings::returnAfterFailedLoad()) {
+        UtilsAPI::showInfo(technical, FAILURE_TOAST_MS);
+        return;
+    }
+    // The child sees the picture; the technical words are for grown-ups debugging.
+    if (GameInfo::debug()) UtilsAPI::showInfo(technical, FAILURE_TOAST_MS);
     showFailurePicture();
     reel::Loop* loop = Runtime::get().loop;
     if (!loop) return;

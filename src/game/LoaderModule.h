@@ -31,6 +31,8 @@ class LoaderModule : public reel::Sprite {
     static constexpr double FADE_IN_SECONDS = 0.5;
     // How long the failure toast shows, in ms.
     static constexpr int FAILURE_TOAST_MS = 10000;
+    // The technical words of a failed load, with the movie's name: always in the log, as
+    // the host's toast only in debug mode or where no picture is shown.
     static constexpr const char* LOAD_FAILED_MESSAGE = "模块加载失败：";
     // The picture a failed load shows instead of the spinning paw (no words: the players
     // cannot read), and the time after which the module leaves, the toast's, in ms.

@@ -56,6 +56,7 @@ LevelsScene::LevelsScene() {
         button = scene_art::clip(*levelBlock_, LEVEL_BUTTON_PREFIX + std::to_string(i + 1));
         PropertyManager::addProperty(button, std::make_shared<ClickSoundProperty>());
         button->addEventListener(reel::MouseEvent::CLICK, this, &LevelsScene::onLevelClick);
+        addPortrait(i + 1);
     }
 
     miniGame_ = promotion::makeMiniGameButton(pad ? MINI_GAME_ICON_PAD : MINI_GAME_ICON_PHONE);
@@ -83,8 +84,52 @@ const std::shared_ptr<reel::MovieClip>& LevelsScene::levelButton(int number) con
     return levelBtns_[static_cast<std::size_t>(number - 1)];
 }
 
+void LevelsScene::addPortrait(int number) {
+    const std::shared_ptr<reel::MovieClip>& button = levelButton(number);
+    const std::string symbol = PORTRAIT_SYMBOL_PREFIX + std::to_string(number);
+    // The patient is a nicety too: without its art the button shows its number alone.
+    const reel::ArtRegistry* art = Runtime::get().art;
+    if (!art || !art->has(symbol)) return;
+    auto portrait = std::dynamic_pointer_cast<reel::MovieClip>(scene_art::create(symbol));
+    if (!portrait) {
+        Runtime::logLine("the level portrait " + symbol + " is not a clip");
+        return;
+    }
+    portrait->setName(PORTRAIT_NAME);
+    portrait->gotoAndStop(PORTRAIT_UNWELL_FRAME);
+    portrait->setScale(PORTRAIT_SCALE);
+    portrait->setPosition(0, PORTRAIT_Y);
+    // Below the finished star, above the heart and its gloss.
+    reel::DisplayObject* mark = button->getChildByName(FINISHED_MARK_NAME);
+    if (mark)
+        button->addChildAt(portrait, button->getChildIndex(mark));
+    else
+        button->addChild(portrait);
+    // The number steps aside into the heart's tip, keeping its centre line and its
+    // shadow's offset.
+    const reel::DisplayObject* digits = button->getChildByName("number");
+    const double top = digits ? digits->y() : 0;
+    for (const char* name : {"numberShadow", "number"}) {
+        reel::DisplayObject* text = button->getChildByName(name);
+        if (!text) continue;
+        const reel::Rectangle before = text->getBounds(button.get());
+        const double offset = text->y() - top;
+        text->setScale(NUMBER_SCALE);
+        const reel::Rectangle after = text->getBounds(button.get());
+        text->setX(text->x() + (before.x + before.width / 2) - (after.x + after.width / 2));
+        text->setY(NUMBER_Y + offset * NUMBER_SCALE);
+    }
+}
+
+std::shared_ptr<reel::MovieClip> LevelsScene::portrait(int number) const {
+    reel::DisplayObject* found = levelButton(number)->getChildByName(PORTRAIT_NAME);
+    return found ? std::dynamic_pointer_cast<reel::MovieClip>(found->shared()) : nullptr;
+}
+
 void LevelsScene::setFinishedMark(int number, bool finished) {
     const std::shared_ptr<reel::MovieClip>& button = levelButton(number);
+    if (auto patient = portrait(number))
+        patient->gotoAndStop(finished ? PORTRAIT_HEALED_FRAME : PORTRAIT_UNWELL_FRAME);
     reel::DisplayObject* mark = button->getChildByName(FINISHED_MARK_NAME);
     if (!finished) {
         if (mark) button->removeChild(mark);

@@ -30,6 +30,18 @@ class LevelsScene : public reel::Sprite {
     static constexpr const char* FINISHED_MARK_NAME = "finishedMark";
     static constexpr double FINISHED_MARK_X = 44;
     static constexpr double FINISHED_MARK_Y = 34;
+    // Each level's patient on its button (from the patients library, when loaded): frame
+    // 1 unwell, frame 2 healed once the level is finished; centred at PORTRAIT_Y in the
+    // button's space, PORTRAIT_SCALE of its drawn size, above the level's number, which
+    // moves down into the heart's tip at NUMBER_SCALE.
+    static constexpr const char* PORTRAIT_SYMBOL_PREFIX = "LevelPortrait_";
+    static constexpr const char* PORTRAIT_NAME = "portrait";
+    static constexpr int PORTRAIT_UNWELL_FRAME = 1;
+    static constexpr int PORTRAIT_HEALED_FRAME = 2;
+    static constexpr double PORTRAIT_Y = -10;
+    static constexpr double PORTRAIT_SCALE = 0.5;
+    static constexpr double NUMBER_SCALE = 0.42;
+    static constexpr double NUMBER_Y = 22;
     // The home button's scene-change advert gets this long before the screen goes, in ms.
     static constexpr double GO_BACK_DELAY_MS = 500;
 
@@ -55,14 +67,18 @@ class LevelsScene : public reel::Sprite {
     const std::shared_ptr<reel::MovieClip>& levelButton(int number) const;
     const std::shared_ptr<reel::DisplayObject>& miniGameButton() const { return miniGame_; }
     const std::shared_ptr<reel::DisplayObject>& moreGamesButton() const { return moreGames_; }
-    // Puts the finished star on level button `number` (1 to LEVEL_COUNT) or takes it off.
-    // The star is the button's, so a tap on it chooses the level.
+    // Puts the finished star on level button `number` (1 to LEVEL_COUNT) or takes it off,
+    // and shows its patient healed or unwell. The star is the button's, so a tap on it
+    // chooses the level.
     void setFinishedMark(int number, bool finished);
     bool hasFinishedMark(int number) const;
+    // The patient on level button `number`, or null without the patients' art.
+    std::shared_ptr<reel::MovieClip> portrait(int number) const;
     // Whether a GO_BACK is still to come.
     bool isGoingBack() const { return pendingGoBacks_ > 0; }
 
   private:
+    void addPortrait(int number);
     void onLevelClick(reel::Event& event);
     void onHomeClick(reel::Event& event);
 

@@ -28,6 +28,11 @@ class StartGameScene : public reel::Sprite {
     static constexpr int SHORTCUT_ICON_PHONE = 60;
     static constexpr int MORE_GAMES_ICON_PAD = 80;
     static constexpr int MORE_GAMES_ICON_PHONE = 45;
+    // With the grown-ups' buttons apart (PlayAids): the rate and shortcut buttons are at
+    // most this share of the play button's size, in the bottom corners inside the palm
+    // band, the more-games button above the shortcut by this many points.
+    static constexpr double GROWN_UP_BUTTON_SHARE = 0.5;
+    static constexpr double GROWN_UP_GAP_POINTS = 10;
 
     // Builds the whole scene from the loaded shell art; GameError when a piece is missing.
     StartGameScene();
@@ -42,6 +47,9 @@ class StartGameScene : public reel::Sprite {
     const std::shared_ptr<reel::MovieClip>& rateButton() const { return rateBtn_; }
 
   private:
+    // The rate and shortcut buttons small, in the bottom corners, apart from Play; the
+    // promotion buttons drawn at these icon sizes in points.
+    void setGrownUpsApart(int shortcutIcon, int moreGamesIcon);
     void onStartClick(reel::Event& event);
     void onRateClick(reel::Event& event);
 

@@ -316,7 +316,8 @@ TEST_P(FailedLoads, WithTheSettingOffShowTheToastAndKeepTheLoadingScreen) {
 
 TEST_P(FailedLoads, ShowAPictureLogWhyAndGoBackWhenTheToastEnds) {
     auto module = openFailing();
-    expectToast();
+    // The child sees only the picture; the technical words go to the log.
+    EXPECT_TRUE(host.argsOf(HostCommand::SHOW_INFO).empty());
     ASSERT_NE(module->failurePicture(), nullptr);
     EXPECT_EQ(module->failurePicture()->parent(), module.get());
     EXPECT_EQ(module->getChildIndex(module->failurePicture().get()), module->numChildren() - 1)
@@ -325,6 +326,8 @@ TEST_P(FailedLoads, ShowAPictureLogWhyAndGoBackWhenTheToastEnds) {
     EXPECT_NE(logged[0].find(GetParam().movie), std::string::npos) << logged[0];
     EXPECT_NE(logged[0].find("did not load: "), std::string::npos) << logged[0];
     EXPECT_GT(logged[0].size(), logged[0].find(": ") + 2) << "no reason in " << logged[0];
+    EXPECT_EQ(logged[0].rfind(std::string("模块加载失败：") + GetParam().movie, 0), 0U)
+        << logged[0];
 
     advance(LoaderModule::LEAVE_AFTER_FAILURE_MS - 200);
     EXPECT_EQ(main->currentLevel(), module) << "left before the toast ended";
@@ -334,6 +337,13 @@ TEST_P(FailedLoads, ShowAPictureLogWhyAndGoBackWhenTheToastEnds) {
     EXPECT_TRUE(host.trackedKeys().empty()) << "a visit without content sends no time";
     advance(1000);
     EXPECT_EQ(main->stackLength(), 1);
+}
+
+TEST_P(FailedLoads, InDebugModeTheTechnicalToastComesBesideThePicture) {
+    world.measure(TestWorld::phone(), true);
+    auto module = openFailing();
+    expectToast();
+    EXPECT_NE(module->failurePicture(), nullptr);
 }
 
 TEST_P(FailedLoads, ATapOnThePictureGoesBackAtOnce) {

@@ -136,6 +136,58 @@ TEST_F(LevelsSceneTest, DisposedSceneSendsNothingMore) {
     EXPECT_TRUE(received.empty());
 }
 
+// Each level's button shows its patient: unwell until the level is finished, healed
+// from then on, under the finished star, above the level's number, and part of the
+// button (a tap on her face chooses the level).
+TEST_F(LevelsSceneTest, EachButtonShowsItsPatientUnwellUntilTheLevelIsFinished) {
+    if (!art.has("LevelPortrait_1")) GTEST_SKIP() << "no patients' art in the tree";
+    for (int n = 1; n <= LevelsScene::LEVEL_COUNT; ++n) {
+        const auto& button = scene->levelButton(n);
+        const auto portrait = scene->portrait(n);
+        ASSERT_NE(portrait, nullptr) << n;
+        EXPECT_EQ(portrait->parent(), button.get());
+        EXPECT_EQ(portrait->currentFrame(), LevelsScene::PORTRAIT_UNWELL_FRAME) << n;
+        // Inside the heart, with the number below her face.
+        const reel::Rectangle heart = button->getChildByName("heart")->getBounds(button.get());
+        const reel::Rectangle face = portrait->getBounds(button.get());
+        EXPECT_GE(face.x, heart.x) << n;
+        EXPECT_LE(face.x + face.width, heart.x + heart.width) << n;
+        EXPECT_GE(face.y, heart.y) << n;
+        const reel::Rectangle number = button->getChildByName("number")->getBounds(button.get());
+        EXPECT_GT(number.y, face.y + face.height / 2) << n;
+        EXPECT_LE(number.y + number.height, heart.y + heart.height) << n;
+        EXPECT_NEAR(number.x + number.width / 2, 0, 2) << n;
+    }
+
+    scene->setFinishedMark(2, true);
+    EXPECT_EQ(scene->portrait(2)->currentFrame(), LevelsScene::PORTRAIT_HEALED_FRAME);
+    EXPECT_EQ(scene->portrait(1)->currentFrame(), LevelsScene::PORTRAIT_UNWELL_FRAME);
+    if (scene->hasFinishedMark(2)) {
+        const auto& button = *scene->levelButton(2);
+        EXPECT_GT(button.getChildIndex(button.getChildByName(LevelsScene::FINISHED_MARK_NAME)),
+                  button.getChildIndex(scene->portrait(2).get()))
+            << "the star sits over her";
+    }
+    scene->setFinishedMark(2, false);
+    EXPECT_EQ(scene->portrait(2)->currentFrame(), LevelsScene::PORTRAIT_UNWELL_FRAME);
+
+    tapOn(*scene->portrait(3));
+    EXPECT_EQ(received,
+              (std::vector<std::string>{std::string(GameCoreEvent::LEVEL_SELECTED) + ":level_3"}));
+}
+
+// Without the patients' art the buttons keep their numbers as drawn.
+TEST_F(LevelsSceneTest, WithoutThePatientsArtTheButtonsShowTheirNumbers) {
+    art.unload("patients");
+    const double drawn =
+        scene_art::create("LevelButton1")->asContainer()->getChildByName("number")->scaleX();
+    const auto plain = std::make_shared<LevelsScene>();
+    EXPECT_EQ(plain->portrait(1), nullptr);
+    EXPECT_DOUBLE_EQ(plain->levelButton(1)->getChildByName("number")->scaleX(), drawn);
+    plain->setFinishedMark(1, true);
+    plain->dispose();
+}
+
 TEST_F(LevelsSceneTest, LevelButtonOutsideTheSetIsRefused) {
     EXPECT_THROW(scene->levelButton(0), GameError);
     EXPECT_THROW(scene->levelButton(5), GameError);

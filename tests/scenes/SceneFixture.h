@@ -36,6 +36,8 @@ class SceneFixture : public ::testing::Test {
         loadUiSounds(art);
         const std::filesystem::path care = sourceDir() / "art/shell/care.art.json";
         if (std::filesystem::exists(care)) art.load(care);
+        const std::filesystem::path patients = sourceDir() / "art/shell/patients.art.json";
+        if (std::filesystem::exists(patients)) art.load(patients);
         world.installHost();
         world.measure(deviceFacts());
         // The host is found at the first poll; commands from then on reach it directly.

@@ -1,9 +1,11 @@
 #include "SceneFixture.h"
 #include "game/GameEvent.h"
+#include "game/PlayAids.h"
 #include "kit/api/AdAPI.h"
 #include "kit/api/GameError.h"
 #include "kit/api/HostCommand.h"
 #include "kit/layout/GameInfo.h"
+#include "kit/layout/ScreenFit.h"
 #include "modules/ad/ParentalGate.h"
 #include "property/inner/PropertyManager.h"
 #include "reel/display/MovieClip.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -51,6 +54,8 @@ class StartGameSceneLayout : public SceneFixture, public ::testing::WithParamInt
 
 TEST_P(StartGameSceneLayout, PlacesArtAndCornerButtonsForTheDevice) {
     ASSERT_EQ(GameInfo::isPad(), GetParam().pad);
+    // The corner buttons as first laid out.
+    PlayAids::set(PlayAidSettings::classic());
     auto scene = std::make_shared<StartGameScene>();
     stage.addChild(scene);
 
@@ -78,6 +83,43 @@ TEST_P(StartGameSceneLayout, PlacesArtAndCornerButtonsForTheDevice) {
     EXPECT_LT(scene->shortcutButton()->y(), scene->moreGamesButton()->y());
 
     EXPECT_EQ(host.count(HostCommand::HIDE_APP_STORE_LOGO), 1);
+}
+
+// The grown-ups' rate button: small beside Play, in the bottom left corner inside the
+// palm band, apart from Play; the classic screen keeps it where the art has it.
+TEST_P(StartGameSceneLayout, TheRateButtonStandsSmallAtTheEdgeApartFromPlay) {
+    auto scene = std::make_shared<StartGameScene>();
+    stage.addChild(scene);
+    const reel::Rectangle play = scene->startButton()->getBounds(&stage);
+    const reel::Rectangle rate = scene->rateButton()->getBounds(&stage);
+    const reel::Rectangle safe = ScreenFit::safeArea();
+    EXPECT_LE(rate.width, StartGameScene::GROWN_UP_BUTTON_SHARE * play.width + 1e-6);
+    EXPECT_LE(rate.height, StartGameScene::GROWN_UP_BUTTON_SHARE * play.height + 1e-6);
+    EXPECT_NEAR(rate.x, safe.x, 1e-6);
+    EXPECT_NEAR(rate.bottom(), safe.bottom(), 1e-6);
+    EXPECT_GT(play.x - rate.right(), play.width / 2) << "too near Play";
+    // The shortcut and more-games icons no larger, in the bottom right corner, one above
+    // the other.
+    const auto icon = [](double points) { return scene_art::points(points); };
+    const double shortcutHalf =
+        icon(std::min<double>(
+            GetParam().pad ? StartGameScene::SHORTCUT_ICON_PAD
+                           : StartGameScene::SHORTCUT_ICON_PHONE,
+            std::floor(StartGameScene::GROWN_UP_BUTTON_SHARE * play.height / icon(1)))) /
+        2;
+    EXPECT_LE(2 * shortcutHalf, StartGameScene::GROWN_UP_BUTTON_SHARE * play.height + 1e-6);
+    EXPECT_NEAR(scene->shortcutButton()->y(), safe.bottom() - shortcutHalf, 1e-6);
+    EXPECT_LT(scene->moreGamesButton()->y(), scene->shortcutButton()->y() - shortcutHalf);
+    EXPECT_GT(scene->shortcutButton()->x(), play.right() + play.width / 2);
+
+    stage.removeChild(scene.get());
+    PlayAids::set(PlayAidSettings::classic());
+    auto classic = std::make_shared<StartGameScene>();
+    stage.addChild(classic);
+    const reel::Point drawn = {classic->rateButton()->x(), classic->rateButton()->y()};
+    EXPECT_DOUBLE_EQ(drawn.x, 40);
+    EXPECT_DOUBLE_EQ(drawn.y, 276);
+    PlayAids::reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, StartGameSceneLayout,

@@ -42,6 +42,7 @@ class ShellFlowTest : public ::testing::Test {
         art.load(SceneFixture::shellArtFile());
         SceneFixture::loadUiSounds(art);
         art.load(SceneFixture::sourceDir() / "art/shell/care.art.json");
+        art.load(SceneFixture::sourceDir() / "art/shell/patients.art.json");
         reel::MovieLoaderSettings movieSettings;
         movieSettings.moviesFolder = world.root / "movies";
         world.movies =
@@ -120,7 +121,9 @@ TEST_F(ShellFlowTest, WalksFromStartThroughTheLevelSelectIntoALevelThatFailsToLo
     run(900);
     EXPECT_TRUE(host.toasts().empty());
     run(300);
-    EXPECT_EQ(host.toasts(), (std::vector<std::string>{"模块加载失败：QB207_heart_1"}));
+    // The child sees the picture; the technical toast is for grown-ups in debug mode.
+    EXPECT_NE(level->failurePicture(), nullptr);
+    EXPECT_TRUE(host.toasts().empty());
     EXPECT_TRUE(level->isLoadingScreenShown());
 
     // The level's own way out, as its home button sends it.
@@ -165,7 +168,7 @@ TEST_F(ShellFlowTest, ASecondLevelChoiceLeavesTheOpenLevelAlone) {
     EXPECT_EQ(level->levelID(), "QB207_heart_1");
     EXPECT_EQ(shell->stackLength(), 3);
     run(1200);
-    EXPECT_EQ(host.toasts().size(), 1u);
+    EXPECT_NE(level->failurePicture(), nullptr);
 }
 
 TEST_F(ShellFlowTest, ALateGoBackDoesNotCloseALevelOpenedMeanwhile) {
@@ -336,6 +339,16 @@ class ChildFlowTest : public ShellFlowTest {
             if (shell->levelsScene()->hasFinishedMark(n)) out.push_back(n);
         return out;
     }
+    // The levels whose patient the list shows healed.
+    std::vector<int> healed() const {
+        std::vector<int> out;
+        for (int n = 1; n <= LevelsScene::LEVEL_COUNT; ++n) {
+            const auto patient = shell->levelsScene()->portrait(n);
+            if (patient && patient->currentFrame() == LevelsScene::PORTRAIT_HEALED_FRAME)
+                out.push_back(n);
+        }
+        return out;
+    }
     // Channels started at the soft volume: the answers to taps on what does not react.
     std::size_t softSounds() const {
         std::size_t n = 0;
@@ -348,8 +361,10 @@ class ChildFlowTest : public ShellFlowTest {
 TEST_F(ChildFlowTest, AFinishedLevelWearsAStarKeptInTheStore) {
     openLevelSelect();
     EXPECT_TRUE(marked().empty());
+    EXPECT_TRUE(healed().empty()) << "every patient waits unwell";
     finishLevel(2);
     EXPECT_EQ(marked(), (std::vector<int>{2}));
+    EXPECT_EQ(healed(), (std::vector<int>{2}));
     EXPECT_EQ(IO::readData(std::string(LevelProgress::KEY_PREFIX) + "QB207_heart_2"),
               reel::Value(true));
     // The star is part of the button: a tap on it opens the level.
@@ -368,8 +383,10 @@ TEST_F(ChildFlowTest, AFinishedLevelWearsAStarKeptInTheStore) {
     ASSERT_EQ(top(), shell->startScene().get());
     openLevelSelect();
     EXPECT_EQ(marked(), (std::vector<int>{2}));
+    EXPECT_EQ(healed(), (std::vector<int>{2}));
     finishLevel(4);
     EXPECT_EQ(marked(), (std::vector<int>{2, 4}));
+    EXPECT_EQ(healed(), (std::vector<int>{2, 4}));
 }
 
 TEST_F(ChildFlowTest, WithTheMarksOffTheListStaysPlainAndNothingIsStored) {
@@ -392,7 +409,7 @@ TEST_F(ChildFlowTest, ALevelThatCannotLoadShowsAPictureThenReturnsToTheList) {
     const auto level = shell->currentLevel();
     ASSERT_NE(level, nullptr);
     run(1100);
-    EXPECT_EQ(host.toasts(), (std::vector<std::string>{"模块加载失败：QB207_heart_3"}));
+    EXPECT_TRUE(host.toasts().empty()) << "no words for a child who cannot read";
     ASSERT_NE(level->failurePicture(), nullptr);
     EXPECT_TRUE(level->failurePicture()->stage()) << "the picture is on the screen";
     run(LoaderModule::LEAVE_AFTER_FAILURE_MS);

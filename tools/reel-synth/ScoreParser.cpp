@@ -1,6 +1,7 @@
 #include "reel-synth/ScoreParser.h"
 
 #include "reel-synth/ScoreError.h"
+#include "reel-synth/Speech.h"
 
 #include <array>
 #include <charconv>
@@ -28,10 +29,20 @@ struct NamedWave {
     const char* name;
     Wave wave;
 };
-constexpr std::array<NamedWave, 4> kWaves{{{"sine", Wave::Sine},
+constexpr std::array<NamedWave, 5> kWaves{{{"sine", Wave::Sine},
                                            {"triangle", Wave::Triangle},
                                            {"square", Wave::Square},
-                                           {"noise", Wave::Noise}}};
+                                           {"noise", Wave::Noise},
+                                           {"voice", Wave::Voice}}};
+
+struct NamedGroup {
+    const char* name;
+    Group group;
+};
+constexpr std::array<NamedGroup, 4> kGroups{{{"music", Group::Music},
+                                             {"effects", Group::Effects},
+                                             {"clicks", Group::Clicks},
+                                             {"voice", Group::Voice}}};
 
 class Parser {
   public:
@@ -129,6 +140,43 @@ class Parser {
             once(line, seenPeak_);
             expectCount(line, 1, 1);
             score_.peakDb = number(line, 1, -30, -0.5);
+        } else if (key == "group") {
+            once(line, seenGroup_);
+            expectCount(line, 1, 1);
+            bool known = false;
+            for (const NamedGroup& g : kGroups) {
+                if (line.words[1] == g.name) {
+                    score_.group = g.group;
+                    known = true;
+                }
+            }
+            if (!known) {
+                fail(line.number,
+                     "unknown group '" + line.words[1] + "' (music, effects, clicks or voice)");
+            }
+        } else if (key == "loudness") {
+            once(line, seenLoudness_);
+            expectCount(line, 1, 1);
+            score_.loudnessLufs = number(line, 1, -40, -6);
+            score_.loudnessGiven = true;
+        } else if (key == "quality") {
+            once(line, seenQuality_);
+            expectCount(line, 1, 1);
+            score_.quality = number(line, 1, -0.1, 1);
+        } else if (key == "key") {
+            once(line, seenKey_);
+            expectCount(line, 2, 2);
+            const std::string& tonic = line.words[1];
+            const std::string& mode = line.words[2];
+            const bool letter =
+                tonic.size() >= 1 && tonic[0] >= 'A' && tonic[0] <= 'G' &&
+                (tonic.size() == 1 || (tonic.size() == 2 && (tonic[1] == '#' || tonic[1] == 'b')));
+            if (!letter)
+                fail(line.number, "'key': '" + tonic + "' is not a key note such as F or Bb");
+            if (mode != "major" && mode != "minor") {
+                fail(line.number, "'key': the mode is major or minor, not '" + mode + "'");
+            }
+            score_.key = tonic + " " + mode;
         } else if (key == "loop") {
             once(line, seenLoop_);
             expectCount(line, 1, 1);
@@ -199,8 +247,8 @@ class Parser {
                     }
                 }
                 if (!known) {
-                    fail(line.number,
-                         "unknown wave '" + line.words[1] + "' (sine, triangle, square or noise)");
+                    fail(line.number, "unknown wave '" + line.words[1] +
+                                          "' (sine, triangle, square, noise or voice)");
                 }
                 if (line.words.size() == 3) {
                     if (ins.wave != Wave::Square) {
@@ -243,6 +291,12 @@ class Parser {
             } else if (key == "seed") {
                 expectCount(line, 1, 1);
                 ins.seed = static_cast<std::uint32_t>(number(line, 1, 1, 4294967295.0));
+            } else if (key == "formants") {
+                expectCount(line, 1, 1);
+                ins.formantScale = number(line, 1, 0.7, 1.5);
+            } else if (key == "breath") {
+                expectCount(line, 1, 1);
+                ins.breath = number(line, 1, 0, 1);
             } else if (key == "partial") {
                 expectCount(line, 2, 2);
                 ins.partials.push_back({number(line, 1, 0.25, 16), number(line, 2, 0, 1)});
@@ -278,7 +332,15 @@ class Parser {
                 if (count == 0) fail(line.number, "'" + last + "' repeats nothing");
             }
             std::vector<Note> notes;
-            for (std::size_t i = 0; i < count; ++i) notes.push_back(note(line, line.words[i]));
+            const bool voiced =
+                score_.instruments[static_cast<std::size_t>(index)].wave == Wave::Voice;
+            for (std::size_t i = 0; i < count; ++i) {
+                notes.push_back(note(line, line.words[i]));
+                if (notes.back().sung && !voiced) {
+                    fail(line.number,
+                         "note '" + line.words[i] + "': only a voice instrument sings syllables");
+                }
+            }
             for (int r = 0; r < repeat; ++r)
                 v.notes.insert(v.notes.end(), notes.begin(), notes.end());
         });
@@ -343,6 +405,15 @@ class Parser {
         }
         std::string_view pitches = std::string_view(token).substr(0, colon);
         std::string_view rest = std::string_view(token).substr(colon + 1);
+        if (const std::size_t tilde = rest.find('~'); tilde != std::string_view::npos) {
+            try {
+                n.syllable = parseSyllable(rest.substr(tilde + 1));
+            } catch (const std::invalid_argument& e) {
+                fail(line.number, "note '" + token + "': " + e.what());
+            }
+            n.sung = true;
+            rest = rest.substr(0, tilde);
+        }
         if (const std::size_t at = rest.find('@'); at != std::string_view::npos) {
             std::string_view vel = rest.substr(at + 1);
             const auto [ptr, ec] = std::from_chars(vel.data(), vel.data() + vel.size(), n.velocity);
@@ -353,7 +424,10 @@ class Parser {
             rest = rest.substr(0, at);
         }
         n.beats = duration(line, token, rest);
-        if (pitches == "r") return n;
+        if (pitches == "r") {
+            if (n.sung) fail(line.number, "note '" + token + "': a rest has no syllable");
+            return n;
+        }
         if (pitches.empty()) fail(line.number, "note '" + token + "' has no pitch");
         if (const std::size_t gt = pitches.find('>'); gt != std::string_view::npos) {
             if (pitches.find('+') != std::string_view::npos) {
@@ -361,7 +435,13 @@ class Parser {
             }
             n.semitones.push_back(pitch(line, pitches.substr(0, gt)));
             n.slides = true;
-            n.slideTo = pitch(line, pitches.substr(gt + 1));
+            // A>B>C glides through B on its way to C.
+            std::string_view path = pitches.substr(gt + 1);
+            for (std::size_t next; (next = path.find('>')) != std::string_view::npos;) {
+                n.through.push_back(pitch(line, path.substr(0, next)));
+                path.remove_prefix(next + 1);
+            }
+            n.slideTo = pitch(line, path);
             return n;
         }
         std::size_t start = 0;
@@ -411,6 +491,10 @@ class Parser {
     bool seenTempo_ = false;
     bool seenPeak_ = false;
     bool seenLoop_ = false;
+    bool seenGroup_ = false;
+    bool seenLoudness_ = false;
+    bool seenKey_ = false;
+    bool seenQuality_ = false;
 };
 
 }  // namespace

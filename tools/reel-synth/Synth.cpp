@@ -1,6 +1,9 @@
 #include "reel-synth/Synth.h"
 
+#include "reel-synth/Dsp.h"
+#include "reel-synth/Loudness.h"
 #include "reel-synth/ScoreError.h"
+#include "reel-synth/Speech.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,21 +13,13 @@ namespace synth {
 
 namespace {
 
-// Shortest attack and release, in seconds: anything quicker steps the waveform, which
-// is heard as a click.
-constexpr double kMinAttack = 0.002;
-constexpr double kMinRelease = 0.005;
-// Shortest decay to the sustain level, in seconds, for the same reason.
-constexpr double kMinDecay = 0.001;
+using dsp::Envelope;
+using dsp::kTwoPi;
+using dsp::Noise;
+using dsp::smooth;
+
 // Time for a delayed vibrato to reach its full depth, in seconds.
 constexpr double kVibratoFadeIn = 0.25;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-
-// Raised cosine from 0 to 1 over x in [0, 1]: starts and ends with zero slope.
-double smooth(double x) {
-    x = std::clamp(x, 0.0, 1.0);
-    return 0.5 - 0.5 * std::cos(std::numbers::pi * x);
-}
 
 double secondsPerBeat(const Score& score) {
     return 60.0 / score.tempo;
@@ -41,79 +36,20 @@ double voiceBeats(const Voice& voice) {
     return beats;
 }
 
-// Attack, decay and sustain while the note is held, then a release from wherever the
-// level was when it was let go.
-class Envelope {
-  public:
-    Envelope(const Instrument& ins, double gateSeconds)
-        : attack_(std::max(ins.attack, kMinAttack)),
-          decay_(std::max(ins.decay, kMinDecay)),
-          sustain_(ins.sustain),
-          release_(std::max(ins.release, kMinRelease)),
-          gate_(gateSeconds),
-          releaseFrom_(held(gateSeconds)) {}
+// The points a note's pitch passes: its pitch, any it glides through, where it lands.
+std::vector<double> glideOf(const Note& note, double semitone) {
+    std::vector<double> points{semitone};
+    if (!note.slides) return points;
+    points.insert(points.end(), note.through.begin(), note.through.end());
+    points.push_back(note.slideTo);
+    return points;
+}
 
-    double length() const { return gate_ + release_; }
-
-    double at(double t) const {
-        if (t < gate_) return held(t);
-        return releaseFrom_ * (1.0 - smooth((t - gate_) / release_));
-    }
-
-  private:
-    double held(double t) const {
-        if (t < attack_) return smooth(t / attack_);
-        // Exponential fall that has covered 95% of the way to the sustain level at decay_.
-        return sustain_ + (1.0 - sustain_) * std::exp(-3.0 * (t - attack_) / decay_);
-    }
-
-    double attack_, decay_, sustain_, release_, gate_, releaseFrom_;
-};
-
-// Two-pole low-pass (the usual biquad form), run on the raw oscillator so the envelope
-// alone decides where a note begins and ends.
-class LowPass {
-  public:
-    LowPass(double cutoffHz, double q, double rate) {
-        const double w = kTwoPi * cutoffHz / rate;
-        const double alpha = std::sin(w) / (2.0 * q);
-        const double c = std::cos(w);
-        const double a0 = 1.0 + alpha;
-        b0_ = (1.0 - c) / 2.0 / a0;
-        b1_ = (1.0 - c) / a0;
-        b2_ = b0_;
-        a1_ = -2.0 * c / a0;
-        a2_ = (1.0 - alpha) / a0;
-    }
-
-    double operator()(double x) {
-        const double y = b0_ * x + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
-        x2_ = x1_;
-        x1_ = x;
-        y2_ = y1_;
-        y1_ = y;
-        return y;
-    }
-
-  private:
-    double b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
-    double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
-};
-
-// xorshift32: tiny, fast and the same on every machine.
-class Noise {
-  public:
-    explicit Noise(std::uint32_t seed) : state_(seed == 0 ? 0x9e3779b9u : seed) {}
-    double next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return static_cast<double>(state_) / 2147483647.5 - 1.0;
-    }
-
-  private:
-    std::uint32_t state_;
-};
+const Syllable& syllableOf(const Note& note) {
+    // A voice note written without a syllable sings an open "a".
+    static const Syllable kOpen{"", "a", ""};
+    return note.sung ? note.syllable : kOpen;
+}
 
 double wrap(double phase) {
     return phase - std::floor(phase);
@@ -130,6 +66,7 @@ double waveAt(const Instrument& ins, double phase) {
             return std::tanh(ins.squareHardness * std::sin(kTwoPi * phase)) /
                    std::tanh(ins.squareHardness);
         case Wave::Noise:
+        case Wave::Voice:
             break;
     }
     return 0.0;
@@ -151,7 +88,9 @@ void renderPitch(const NoteContext& c, const Note& note, double semitone, std::s
     const Instrument& ins = c.ins;
     const Envelope env(ins, gateSeconds);
     const auto frames = static_cast<std::size_t>(std::ceil(env.length() * rate));
-    LowPass filter(ins.lowpassHz > 0.0 ? ins.lowpassHz : 1.0, ins.lowpassQ, rate);
+    dsp::Biquad filter =
+        dsp::Biquad::lowPass(ins.lowpassHz > 0.0 ? ins.lowpassHz : 1.0, ins.lowpassQ, rate);
+    const std::vector<double> glide = glideOf(note, semitone);
     Noise noise(c.noiseSeed);
     double partialsLevel = 1.0;
     for (const Partial& p : ins.partials) partialsLevel += p.level;
@@ -160,7 +99,12 @@ void renderPitch(const NoteContext& c, const Note& note, double semitone, std::s
     for (std::size_t i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / rate;
         double semis = semitone;
-        if (note.slides) semis += (note.slideTo - semitone) * smooth(t / gateSeconds);
+        if (glide.size() > 1) {
+            const double u =
+                std::clamp(t / gateSeconds, 0.0, 1.0) * static_cast<double>(glide.size() - 1);
+            const std::size_t k = std::min(glide.size() - 2, static_cast<std::size_t>(u));
+            semis = glide[k] + (glide[k + 1] - glide[k]) * smooth(u - static_cast<double>(k));
+        }
         if (ins.bendSeconds > 0.0) {
             const double left = 1.0 - std::min(t / ins.bendSeconds, 1.0);
             semis += ins.bendSemitones * left * left;
@@ -199,10 +143,19 @@ std::size_t scoreFrames(const Score& score) {
         double beats = 0.0;
         for (const Note& n : v.notes) {
             if (!n.semitones.empty()) {
-                const Envelope env(ins, n.beats * secondsPerBeat(score) * ins.gate);
-                const std::size_t end = frameAt(score, beats) +
-                                        static_cast<std::size_t>(std::ceil(env.length() * rate));
-                frames = std::max(frames, end);
+                const double gate = n.beats * secondsPerBeat(score) * ins.gate;
+                const Envelope env(ins, gate);
+                std::size_t length = static_cast<std::size_t>(std::ceil(env.length() * rate));
+                if (ins.wave == Wave::Voice) {
+                    length = sungFrames({ins,
+                                         syllableOf(n),
+                                         {n.semitones.front()},
+                                         gate,
+                                         1.0,
+                                         1,
+                                         score.sampleRate});
+                }
+                frames = std::max(frames, frameAt(score, beats) + length);
             }
             beats += n.beats;
         }
@@ -224,6 +177,12 @@ std::vector<double> mixScore(const Score& score) {
                 // Each noise note gets its own stream, still fixed by the instrument's seed.
                 const NoteContext c{score, ins, v.volume * ins.volume * n.velocity,
                                     ins.seed + 7919u * ++noteIndex};
+                if (ins.wave == Wave::Voice) {
+                    renderSung({ins, syllableOf(n), glideOf(n, semitone), gateSeconds, c.gain,
+                                c.noiseSeed, score.sampleRate},
+                               start, out, score.loop);
+                    continue;
+                }
                 renderPitch(c, n, semitone, start, gateSeconds, out, score.loop);
             }
         }
@@ -232,11 +191,19 @@ std::vector<double> mixScore(const Score& score) {
 }
 
 std::vector<std::int16_t> renderScore(const Score& score) {
-    const std::vector<double> mix = mixScore(score);
+    std::vector<double> mix = mixScore(score);
     double peak = 0.0;
     for (const double x : mix) peak = std::max(peak, std::abs(x));
     if (peak < 1e-9) throw ScoreError(score.file + ": the score renders silence");
-    const double scale = std::pow(10.0, score.peakDb / 20.0) / peak * 32767.0;
+    const double ceiling = std::pow(10.0, score.peakDb / 20.0);
+    double scale = ceiling / peak * 32767.0;
+    if (score.group != Group::None || score.loudnessGiven) {
+        // Loudness decides the level; the ceiling only holds back the peaks it raises.
+        // Kept a hair under it, so rounding to 16 bits cannot cross it.
+        normaliseLoudness(mix, score.sampleRate, targetLoudness(score), ceiling * 0.999,
+                          score.loop);
+        scale = 32767.0;
+    }
     std::vector<std::int16_t> out;
     out.reserve(mix.size());
     for (const double x : mix) {

@@ -1,5 +1,6 @@
 // reel-synth: renders sound scores to Ogg Vorbis or WAV files.
 #include "reel-synth/AudioFiles.h"
+#include "reel-synth/Loudness.h"
 #include "reel-synth/ScoreError.h"
 #include "reel-synth/ScoreParser.h"
 #include "reel-synth/Synth.h"
@@ -22,9 +23,9 @@ int usage() {
                  "  -o FILE        write the one SCORE to FILE (.ogg or .wav)\n"
                  "  --out-dir DIR  write each SCORE to DIR/<name>.ogg instead\n"
                  "  --wav          write .wav files instead of .ogg\n"
-                 "  --quality Q    Vorbis quality, -0.1 to 1 (default %.1f)\n"
+                 "  --quality Q    Vorbis quality, -0.1 to 1 (default: the score's, else %.1f)\n"
                  "  --check        read the scores only; write nothing\n"
-                 "  --stats        print length, peak and RMS of each render\n",
+                 "  --stats        print length, peak, RMS and loudness of each render\n",
                  static_cast<double>(synth::kDefaultOggQuality));
     return 2;
 }
@@ -35,6 +36,7 @@ struct Options {
     bool wav = false;
     bool check = false;
     bool stats = false;
+    bool qualityGiven = false;
     float quality = synth::kDefaultOggQuality;
     std::vector<std::string> scores;
 };
@@ -53,9 +55,13 @@ void printStats(const std::string& path, const synth::Score& score,
         sum += x * x;
     }
     const double rms = std::sqrt(sum / static_cast<double>(samples.size()));
-    std::printf("%s: %.3f s at %d Hz, peak %.2f dBFS, RMS %.2f dBFS", path.c_str(),
+    std::printf("%s: %.3f s at %d Hz, peak %.2f dBFS, RMS %.2f dBFS, %.1f LUFS", path.c_str(),
                 static_cast<double>(samples.size()) / score.sampleRate, score.sampleRate,
-                dbfs(peak), dbfs(rms));
+                dbfs(peak), dbfs(rms), synth::integratedLoudness(samples, score.sampleRate));
+    if (score.group != synth::Group::None) {
+        std::printf(" (%s, target %.1f)", std::string(synth::groupName(score.group)).c_str(),
+                    synth::targetLoudness(score));
+    }
     if (score.loop) {
         const int join = std::abs(samples.back() - samples.front());
         std::printf(", loop join step %d", join);
@@ -82,8 +88,10 @@ void renderOne(const Options& o, const std::string& path) {
     const std::string out = outputFor(o, path);
     const bool wav = std::filesystem::path(out).extension() == ".wav";
     const std::string title = std::filesystem::path(path).stem().string();
+    const float quality =
+        o.qualityGiven || score.quality < -0.1 ? o.quality : static_cast<float>(score.quality);
     synth::writeFile(out, wav ? synth::encodeWav(score.sampleRate, samples)
-                              : synth::encodeOgg(score.sampleRate, samples, o.quality, title));
+                              : synth::encodeOgg(score.sampleRate, samples, quality, title));
 }
 
 }  // namespace
@@ -105,6 +113,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "reel-synth: --quality takes a number from -0.1 to 1\n");
                 return 2;
             }
+            o.qualityGiven = true;
         } else if (a == "--wav") {
             o.wav = true;
         } else if (a == "--check") {

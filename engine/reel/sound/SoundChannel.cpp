@@ -58,8 +58,16 @@ void SoundChannel::setPan(double pan) {
     if (owner_ && playing_) owner_->outputLevels(*this);
 }
 
+void SoundChannel::setRole(SoundRole role) {
+    if (role == role_) return;
+    role_ = role;
+    if (owner_ && playing_) owner_->roleChanged(*this);
+}
+
 double SoundChannel::effectiveVolume() const {
-    return volume_ * (owner_ ? owner_->globalVolume() : frozenGlobal_);
+    if (!owner_) return volume_ * frozenGlobal_;
+    const double duck = role_ == SoundRole::Music ? owner_->duckGain() : 1.0;
+    return volume_ * owner_->globalVolume() * duck;
 }
 
 }  // namespace reel

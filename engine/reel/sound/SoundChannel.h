@@ -11,6 +11,9 @@ namespace reel {
 class Sound;
 class SoundSystem;
 
+// What a channel plays, for the mix: music is lowered under the doctor's voice.
+enum class SoundRole { Effect, Music, Voice };
+
 // One playing of a sound, from play() until it ends or is stopped. Its position is
 // computed from the game clock, so it stands still while the sound system is paused and
 // is exact in tests. "soundComplete" is sent when the last pass ends by the clock, never
@@ -62,6 +65,10 @@ class SoundChannel final : public EventDispatcher {
     double pan() const { return pan_; }
     void setPan(double pan);
 
+    // Effect unless told; a playing voice lowers every music channel (SoundSystem).
+    SoundRole role() const { return role_; }
+    void setRole(SoundRole role);
+
   private:
     friend class SoundSystem;
 
@@ -83,6 +90,7 @@ class SoundChannel final : public EventDispatcher {
     // finished channel may outlive its system.
     double frozenGlobal_ = 1;
     bool playing_ = true;
+    SoundRole role_ = SoundRole::Effect;
     TaskId completion_ = 0;
 };
 

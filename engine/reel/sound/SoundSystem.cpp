@@ -6,6 +6,7 @@
 #include "reel/sound/SoundLevels.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace reel {
 
@@ -13,6 +14,47 @@ SoundSystem::SoundSystem(Loop& loop) : loop_(loop) {}
 
 SoundSystem::~SoundSystem() {
     detachAll();
+}
+
+double SoundSystem::duckGain() const {
+    return std::pow(10.0, duckDb_ / 20.0);
+}
+
+bool SoundSystem::voicePlaying() const {
+    return std::any_of(playing_.begin(), playing_.end(),
+                       [](const auto& c) { return c->role() == SoundRole::Voice; });
+}
+
+void SoundSystem::roleChanged(SoundChannel& channel) {
+    outputLevels(channel);
+    updateDuck();
+}
+
+void SoundSystem::updateDuck() {
+    const double target = voicePlaying() ? kDuckDb : 0.0;
+    if (duckTask_ != 0 || duckDb_ == target) return;
+    duckAt_ = nowMs();
+    duckTask_ = loop_.scheduler().at(duckAt_ + kDuckStepMs, [this] { duckStep(); });
+}
+
+void SoundSystem::duckStep() {
+    duckTask_ = 0;
+    const double target = voicePlaying() ? kDuckDb : 0.0;
+    if (duckDb_ == target) return;
+    // Steps land on ticks, which need not fall every kDuckStepMs: each moves as far as
+    // the time since the last one asks.
+    const double now = nowMs();
+    const double ms = target < duckDb_ ? kDuckAttackMs : kDuckReleaseMs;
+    const double step = -kDuckDb * (now - duckAt_) / ms;
+    duckAt_ = now;
+    duckDb_ =
+        target < duckDb_ ? std::max(target, duckDb_ - step) : std::min(target, duckDb_ + step);
+    for (const auto& channel : playing_) {
+        if (channel->role() == SoundRole::Music) outputLevels(*channel);
+    }
+    if (duckDb_ != target) {
+        duckTask_ = loop_.scheduler().at(now + kDuckStepMs, [this] { duckStep(); });
+    }
 }
 
 double SoundSystem::nowMs() const {
@@ -88,6 +130,7 @@ void SoundSystem::forget(SoundChannel& channel) {
     if (channel.completion_ != 0) loop_.scheduler().cancel(channel.completion_);
     channel.completion_ = 0;
     std::erase_if(playing_, [&](const auto& c) { return c.get() == &channel; });
+    if (channel.role() == SoundRole::Voice) updateDuck();
 }
 
 void SoundSystem::stopChannel(SoundChannel& channel) {
@@ -112,6 +155,8 @@ void SoundSystem::complete(const std::shared_ptr<SoundChannel>& channel) {
 }
 
 void SoundSystem::detachAll() {
+    if (duckTask_ != 0) loop_.scheduler().cancel(duckTask_);
+    duckTask_ = 0;
     const auto channels = std::move(playing_);
     playing_.clear();
     for (const auto& channel : channels) {

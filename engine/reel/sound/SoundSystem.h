@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reel/core/Scheduler.h"
+
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -10,6 +12,7 @@ namespace reel {
 class Loop;
 class Sound;
 class SoundChannel;
+enum class SoundRole;
 
 // Plays sounds on channels, with one global output volume and a pause of everything.
 // Time is the loop's game clock: a channel ends, and its "soundComplete" is delivered on
@@ -46,6 +49,18 @@ class SoundSystem {
     void resume();
     bool paused() const { return paused_; }
 
+    // Ducking: while a voice channel plays, every music channel is lowered by kDuckDb,
+    // over kDuckAttackMs, and brought back over kDuckReleaseMs once no voice plays. The
+    // level moves in steps on the game clock, so every backend hears the same.
+    static constexpr double kDuckDb = -9.0;
+    static constexpr double kDuckAttackMs = 120.0;
+    static constexpr double kDuckReleaseMs = 450.0;
+    static constexpr double kDuckStepMs = 20.0;
+    // The music's gain now (1, or down to kDuckDb), and whether a voice holds it down.
+    double duckGain() const;
+    double duckDb() const { return duckDb_; }
+    bool voicePlaying() const;
+
     // Playing channels, oldest first.
     const std::vector<std::shared_ptr<SoundChannel>>& channels() const { return playing_; }
     std::size_t playingCount() const { return playing_.size(); }
@@ -71,6 +86,10 @@ class SoundSystem {
     friend class SoundChannel;
 
     void stopChannel(SoundChannel& channel);
+    void roleChanged(SoundChannel& channel);
+    // Moves the duck towards where it should be, one step now and the rest scheduled.
+    void updateDuck();
+    void duckStep();
     void complete(const std::shared_ptr<SoundChannel>& channel);
     void scheduleCompletion(SoundChannel& channel);
     void forget(SoundChannel& channel);
@@ -80,6 +99,9 @@ class SoundSystem {
     double globalVolume_ = 1;
     bool paused_ = false;
     std::uint64_t nextId_ = 1;
+    double duckDb_ = 0.0;
+    double duckAt_ = 0.0;  // the clock at the duck's last step
+    TaskId duckTask_ = 0;
 };
 
 }  // namespace reel

@@ -1,6 +1,7 @@
 #include "levels/heart/DoctorVoice.h"
 
 #include "game/PlayAids.h"
+#include "reel/art/ArtLibrary.h"
 #include "reel/art/ArtRegistry.h"
 #include "reel/core/Event.h"
 #include "reel/display/MovieClip.h"
@@ -8,6 +9,8 @@
 #include "reel/sound/SoundChannel.h"
 #include "reel/sound/SoundSystem.h"
 #include "runtime/Runtime.h"
+
+#include <utility>
 
 namespace kh {
 
@@ -26,20 +29,28 @@ std::string DoctorVoice::speechOf(const reel::MovieClip& speeches) {
 std::shared_ptr<const reel::Sound> DoctorVoice::soundOf(const std::string& speech) {
     if (auto it = sounds_.find(speech); it != sounds_.end()) return it->second;
     std::shared_ptr<const reel::Sound> sound;
-    // A voice the art lacks or cannot decode leaves the doctor silent, as before.
-    try {
-        const reel::ArtRegistry* art = Runtime::get().art;
-        const std::string symbol = SYMBOL_PREFIX + speech;
-        if (art && art->has(symbol))
-            if (auto bytes = art->bytes(symbol)) sound = reel::Sound::tryFromBytes(*bytes, symbol);
-    } catch (...) {
-        sound = nullptr;
-    }
+    const std::string symbol = SYMBOL_PREFIX + speech;
+    const reel::ArtRegistry* art = Runtime::get().art;
+    // A voice the art lacks or cannot decode leaves the doctor silent, as before; a
+    // level's voice that does not decode gives way to the shared one.
+    auto decode = [&](auto&& library) -> std::shared_ptr<const reel::Sound> {
+        try {
+            if (library && library->has(symbol))
+                if (auto bytes = library->bytes(symbol))
+                    return reel::Sound::tryFromBytes(*bytes, symbol);
+        } catch (...) {
+        }
+        return nullptr;
+    };
+    // The level's own voice first: the registry would give the first library loaded that
+    // has one, the shared interface sounds or an earlier level.
+    if (art && !library_.empty()) sound = decode(art->library(library_));
+    if (!sound) sound = decode(art);
     sounds_.emplace(speech, sound);
     return sound;
 }
 
-bool DoctorVoice::speak(const std::string& speech) {
+bool DoctorVoice::speak(const std::string& speech, std::function<void()> finished) {
     stop();
     if (!PlayAids::settings().doctorVoice || speech.empty()) return false;
     reel::SoundSystem* system = Runtime::get().sound;
@@ -49,9 +60,13 @@ bool DoctorVoice::speak(const std::string& speech) {
     speech_ = speech;
     channel_ = system->play(sound);
     if (!channel_) return false;
+    channel_->setRole(reel::SoundRole::Voice);
+    finished_ = std::move(finished);
     channel_->addEventListener(reel::SoundChannel::SOUND_COMPLETE, [this](reel::Event&) {
         channel_.reset();
         rest();
+        // Taken first: the callback may speak again.
+        if (auto done = std::exchange(finished_, nullptr)) done();
     });
     if (mouth_) mouth_->gotoAndPlay(MOUTH_TALK_FRAME);
     return true;
@@ -61,7 +76,14 @@ void DoctorVoice::stop() {
     // A stopped channel sends no completion: its listener never runs after this.
     if (channel_) channel_->stop();
     channel_.reset();
+    finished_ = nullptr;
     rest();
+}
+
+void DoctorVoice::setLibrary(std::string library) {
+    if (library == library_) return;
+    library_ = std::move(library);
+    sounds_.clear();
 }
 
 void DoctorVoice::setMouth(std::shared_ptr<reel::MovieClip> mouth) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,12 +13,14 @@ class SoundChannel;
 
 namespace kh {
 
-// The doctor's babble: while her speech bubble is open she "speaks" it, a phrase of
-// syllable-like blips per line of text (rendered from art/sounds/voice_*.score). The
-// sounds are shared art, "DoctorVoice_" + the name of the speech that the bubble's
-// juMc shows, built in the game's language. One voice at a time: a new line stops the
-// one before. Silent when the doctor's voice is turned off (PlayAids) or the art has no
-// voice for the speech.
+// The doctor's voice: while her speech bubble is open she speaks it, a sung phrase per
+// line of text (rendered from voice_*.score). The sound is the symbol "DoctorVoice_" +
+// the name of the speech that the bubble's juMc shows, built in the game's language:
+// the level's own (its library, sung in its music's key; setLibrary) before the shared
+// one of the interface sounds, which also stands in for a level voice that does not
+// decode. She plays as the voice of the mix, so the music steps back while she
+// speaks. One voice at a time: a new line stops the one before. Silent when the doctor's
+// voice is turned off (PlayAids) or the art has no voice for the speech.
 class DoctorVoice {
   public:
     static constexpr const char* SYMBOL_PREFIX = "DoctorVoice_";
@@ -37,9 +40,12 @@ class DoctorVoice {
     static constexpr int MOUTH_REST_FRAME = 1;
     static constexpr int MOUTH_TALK_FRAME = 2;
     void setMouth(std::shared_ptr<reel::MovieClip> mouth);
+    // The art library (by name) whose voices come before the shared ones.
+    void setLibrary(std::string library);
 
-    // Plays the babble of `speech`; false when nothing plays.
-    bool speak(const std::string& speech);
+    // Plays the voice of `speech`; false when nothing plays. `finished` runs once when
+    // the voice has played to its end (never after stop() or a newer line).
+    bool speak(const std::string& speech, std::function<void()> finished = {});
     void stop();
     bool isSpeaking() const;
     // What plays (or last played), for tests and for the level to follow.
@@ -53,6 +59,8 @@ class DoctorVoice {
     std::map<std::string, std::shared_ptr<const reel::Sound>> sounds_;
     std::shared_ptr<reel::SoundChannel> channel_;
     std::string speech_;
+    std::string library_;
+    std::function<void()> finished_;
     std::shared_ptr<reel::MovieClip> mouth_;
 };
 

@@ -1,11 +1,13 @@
 #include "levels/heart/HeartLevel.h"
 
 #include "game/GameEvent.h"
+#include "game/PlayAids.h"
 #include "kit/api/AdAPI.h"
 #include "kit/api/GameError.h"
 #include "kit/api/UtilsAPI.h"
 #include "kit/layout/GameInfo.h"
 #include "kit/layout/LayoutUtils.h"
+#include "kit/layout/ScreenFit.h"
 #include "levels/heart/ConnectionPanel.h"
 #include "levels/heart/HeartArt.h"
 #include "levels/heart/HeartModule.h"
@@ -22,6 +24,8 @@
 #include "modules/cure/ToolItemStatus.h"
 #include "property/core/ButtonProperty.h"
 #include "property/inner/PropertyManager.h"
+#include "reel/art/ArtLibrary.h"
+#include "reel/art/ArtRegistry.h"
 #include "reel/core/Loop.h"
 #include "reel/display/DisplayEvents.h"
 #include "reel/display/DisplayObjectContainer.h"
@@ -31,6 +35,7 @@
 #include "reel/tween/TweenManager.h"
 #include "runtime/Runtime.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kh {
@@ -74,7 +79,9 @@ HeartLevel::HeartLevel(std::string levelID)
     : LevelBase(std::move(levelID)),
       hints_([this] { return hintTarget(); },
              [this](const IdleHints::Target& target) { toolMcTodirty(target.from, target.to); },
-             voice_) {
+             voice_),
+      bubble_(voice_,
+              [this](const IdleHints::Target& target) { toolMcTodirty(target.from, target.to); }) {
     addEventListener(reel::DisplayEvent::ADDED_TO_STAGE, this, &HeartLevel::onAddedToStage);
     addEventListener(reel::DisplayEvent::REMOVED_FROM_STAGE, this, &HeartLevel::onRemovedFromStage);
 }
@@ -101,6 +108,7 @@ void HeartLevel::onAddedToStage(reel::Event&) {
         listenOnStage();
         const bool inStage = phase_ == Phase::BodyStage || phase_ == Phase::HeartStage;
         if (inStage && stage()) hints_.start(*stage());
+        if (bubble_.isOpen() && stage()) bubble_.resume(*stage());
         return;
     }
     started_ = true;
@@ -112,6 +120,7 @@ void HeartLevel::onRemovedFromStage(reel::Event&) {
     // gone or no longer shown.
     if (draggingTool1_) ontool1Over();
     stopListeningOnStage();
+    bubble_.pause();
     voice_.stop();
     hints_.stop();
 }
@@ -245,7 +254,13 @@ void HeartLevel::addDoctor() {
     okBtn_ = heart_art::child(*dialogBox_, "okBtn");
     juMc_ = heart_art::clip(*dialogBox_, "juMc");
     dialogBox_->setVisible(false);
+    bubbleHome_ = {dialogBox_->x(), dialogBox_->y()};
+    bubble_.attach(dialogBox_, okBtn_, juMc_);
     voice_.setMouth(doctorMouth(*doctorMc_));
+    // The doctor says this patient's lines: her voices in the level's own library.
+    if (const reel::ArtRegistry* art = Runtime::get().art)
+        if (const auto library = art->libraryOf(levelID() + DOCTOR_SUFFIX))
+            voice_.setLibrary(library->name());
     PropertyManager::addProperty(okBtn_, std::make_shared<ButtonProperty>(), {}, true);
     doctorTween();
 }
@@ -257,18 +272,16 @@ void HeartLevel::doctorTween() {
     in.delay = DOCTOR_IN_DELAY_S;
     in.onComplete = [weak = weakSelf()] {
         auto self = weak.lock();
-        if (!self || self->phase_ != Phase::Intro) return;
-        self->dialogBox_->setVisible(true);
-        self->voice_.speak(DoctorVoice::speechOf(*self->juMc_));
-        self->okBtn_->addWeakEventListener(reel::MouseEvent::CLICK, self, &HeartLevel::onIntroOk);
+        if (!self || self->phase_ != Phase::Intro || !self->stage()) return;
+        self->bubble_.open(*self->stage(), [weak] {
+            if (auto level = weak.lock()) level->onIntroOk();
+        });
     };
     manager->to(doctorMc_, DOCTOR_SLIDE_S, {{"x", 0}}, std::move(in));
 }
 
-void HeartLevel::onIntroOk(reel::Event&) {
-    okBtn_->removeEventListener(reel::MouseEvent::CLICK, this, &HeartLevel::onIntroOk);
-    // The bubble closes: the doctor stops talking.
-    voice_.stop();
+void HeartLevel::onIntroOk() {
+    // The bubble was answered: the doctor has stopped talking.
     setCornerButtonsEnabled(false);
     Musics::instance().playEffect(Musics::Effect::READYGO);
     slideDoctorOut(&HeartLevel::onDoctorOut);
@@ -385,6 +398,8 @@ IdleHints::Target HeartLevel::hintTarget() const {
 }
 
 void HeartLevel::Dispose() {
+    bubble_.close();
+    moment_.stop();
     voice_.stop();
     hints_.stop();
     if (listenStage_)
@@ -419,10 +434,22 @@ void HeartLevel::onHeartOver(reel::Event&) {
         if (heartModule_->parent() == this) removeChild(heartModule_.get());
         heartModule_.reset();
     }
+    if (!PlayAids::settings().healedMoment) {
+        doctorInForPraise(DOCTOR_IN_DELAY_S);
+        return;
+    }
+    // The healed cat first, on her own; the doctor comes when her moment is over.
+    moment_.play(*this, cat, [weak = weakSelf()] {
+        if (auto self = weak.lock(); self && self->phase_ == Phase::ClosingSpeech)
+            self->doctorInForPraise(0);
+    });
+}
+
+void HeartLevel::doctorInForPraise(double delaySeconds) {
     reel::TweenManager* manager = tweens();
     if (!manager) return;
     reel::TweenOptions in;
-    in.delay = DOCTOR_IN_DELAY_S;
+    in.delay = delaySeconds;
     in.onComplete = [weak = weakSelf()] {
         if (auto self = weak.lock()) self->doctorTweenGreat();
     };
@@ -430,17 +457,47 @@ void HeartLevel::onHeartOver(reel::Event&) {
 }
 
 void HeartLevel::doctorTweenGreat() {
-    if (phase_ != Phase::ClosingSpeech) return;
-    dialogBox_->setVisible(true);
+    if (phase_ != Phase::ClosingSpeech || !stage()) return;
     juMc_->gotoAndStop(PRAISE_FRAME);
-    voice_.speak(DoctorVoice::speechOf(*juMc_));
-    okBtn_->addWeakEventListener(reel::MouseEvent::CLICK, weakSelf().lock(),
-                                 &HeartLevel::onClosingOk);
+    if (PlayAids::settings().healedMoment) placePraise();
+    bubble_.open(*stage(), [weak = weakSelf()] {
+        if (auto self = weak.lock()) self->onClosingOk();
+    });
 }
 
-void HeartLevel::onClosingOk(reel::Event&) {
-    okBtn_->removeEventListener(reel::MouseEvent::CLICK, this, &HeartLevel::onClosingOk);
-    voice_.stop();
+reel::Rectangle HeartLevel::bubbleBounds() const {
+    if (!dialogBox_ || !stage()) return {};
+    return dialogBox_->getBounds(stage());
+}
+
+reel::Rectangle HeartLevel::catFace() const {
+    if (!bodyMc_) return {};
+    const reel::DisplayObjectContainer* body = bodyMc_->asContainer();
+    const reel::DisplayObject* cat = body ? body->getChildByName("cat") : nullptr;
+    return cat ? HealedMoment::faceOf(*cat) : reel::Rectangle{};
+}
+
+void HeartLevel::placePraise() {
+    reel::DisplayObjectContainer* holder = dialogBox_ ? dialogBox_->parent() : nullptr;
+    if (!holder || !stage()) return;
+    // Measured shown: a hidden bubble has no bounds.
+    dialogBox_->setPosition(bubbleHome_.x, bubbleHome_.y);
+    const bool shown = dialogBox_->visible();
+    dialogBox_->setVisible(true);
+    const reel::Rectangle box = bubbleBounds();
+    const reel::Rectangle face = catFace();
+    dialogBox_->setVisible(shown);
+    if (box.isEmpty() || face.isEmpty()) return;
+    const reel::Rectangle to = ScreenFit::placeApart(
+        box, face, ScreenFit::safeArea(), std::max(ScreenFit::marginX(), ScreenFit::marginY()));
+    // The bubble's origin moves on the stage as its box does.
+    const reel::Point origin = holder->localToGlobal(bubbleHome_);
+    const reel::Point moved =
+        holder->globalToLocal({origin.x + to.x - box.x, origin.y + to.y - box.y});
+    dialogBox_->setPosition(moved.x, moved.y);
+}
+
+void HeartLevel::onClosingOk() {
     Musics::instance().playEffect(Musics::Effect::PANEL);
     slideDoctorOut(&HeartLevel::addEnd);
 }

@@ -3,10 +3,13 @@
 #include "game/LevelBase.h"
 #include "levels/heart/DianjiBounce.h"
 #include "levels/heart/DoctorVoice.h"
+#include "levels/heart/HealedMoment.h"
 #include "levels/heart/IdleHints.h"
+#include "levels/heart/SpeechBubble.h"
 #include "reel/core/EventDispatcher.h"
 #include "reel/core/Scheduler.h"
 #include "reel/geom/Point.h"
+#include "reel/geom/Rectangle.h"
 
 #include <memory>
 #include <string>
@@ -31,9 +34,10 @@ class HeartModule;
 // doctor who opens and closes the level with a speech, and the body-cleaning stage run
 // from a six-screen tool tray (the first tool driven here, tools 2 to 6 by the cure
 // engine, tool 3 earned in the connection game). When the body is clean the heart stage
-// is laid on top; its "heartOver" starts the closing speech, after which the level sends
-// the bubbling GameEvent LEVEL_PRE_COMPLETE. The home button quits (LEVEL_QUIT after a
-// scene-change advert). Art is created from the loaded art by level id + suffix.
+// is laid on top; its "heartOver" gives the healed cat her moment (with the play aids)
+// and then the closing speech, after which the level sends the bubbling GameEvent
+// LEVEL_PRE_COMPLETE. The doctor's bubbles are SpeechBubbles. The home button quits (LEVEL_QUIT
+// after a scene-change advert). Art is created from the loaded art by level id + suffix.
 //
 // Build it with std::make_shared; it starts when it reaches the stage.
 class HeartLevel : public LevelBase {
@@ -114,6 +118,12 @@ class HeartLevel : public LevelBase {
     // The doctor's babble while her bubble is open, and the hints for an idle child.
     const DoctorVoice& doctorVoice() const { return voice_; }
     const IdleHints& idleHints() const { return hints_; }
+    // Her bubble, answered without reading, and the healed cat's moment before the praise.
+    const SpeechBubble& speechBubble() const { return bubble_; }
+    const HealedMoment& healedMoment() const { return moment_; }
+    // The bubble and the cat's face on the stage, for the praise's placement.
+    reel::Rectangle bubbleBounds() const;
+    reel::Rectangle catFace() const;
     // What the hints point at now: the body stage's tool and its spot, or the heart
     // stage's; nothing outside the stages or while something moves.
     IdleHints::Target hintTarget() const;
@@ -164,7 +174,7 @@ class HeartLevel : public LevelBase {
     void initBtnUI();
     void addDoctor();
     void doctorTween();
-    void onIntroOk(reel::Event& event);
+    void onIntroOk();
     void onDoctorOut();
     // The doctor leaves to the left after a short wait; `then` runs once it is out, if
     // the level still stands.
@@ -185,8 +195,11 @@ class HeartLevel : public LevelBase {
 
     // End.
     void onHeartOver(reel::Event& event);
+    void doctorInForPraise(double delaySeconds);
     void doctorTweenGreat();
-    void onClosingOk(reel::Event& event);
+    // Moves the praise bubble, inside the screen, off the cat's face.
+    void placePraise();
+    void onClosingOk();
     void addEnd();
 
     // Body-cleaning stage.
@@ -231,6 +244,10 @@ class HeartLevel : public LevelBase {
     DianjiBounce bounce_;
     DoctorVoice voice_;
     IdleHints hints_;
+    SpeechBubble bubble_;
+    HealedMoment moment_;
+    // Where the art puts the bubble in the doctor: the praise moves it, the intro's is this.
+    reel::Point bubbleHome_{};
 
     std::shared_ptr<reel::DisplayObjectContainer> toolMc_;
     double toolMcH_ = 0;

@@ -25,17 +25,22 @@ constexpr int kHintEffect = 2;
 
 }  // namespace
 
-IdleHints::IdleHints(Finder finder, ShowHand showHand, DoctorVoice& voice)
-    : finder_(std::move(finder)), showHand_(std::move(showHand)), voice_(voice) {}
+IdleHints::IdleHints(Finder finder, ShowHand showHand, DoctorVoice& voice, Aid aid)
+    : finder_(std::move(finder)),
+      showHand_(std::move(showHand)),
+      voice_(voice),
+      aid_(aid ? aid : &PlayAidSettings::idleHints),
+      speech_(DoctorVoice::HINT) {}
 
 IdleHints::~IdleHints() {
     stop();
     *alive_ = false;
 }
 
-void IdleHints::start(reel::Stage& stage) {
+void IdleHints::start(reel::Stage& stage, double firstMs) {
     stop();
-    if (!PlayAids::settings().idleHints) return;
+    if (!(PlayAids::settings().*aid_)) return;
+    firstMs_ = firstMs;
     stage_ = &stage;
     // A press and the release that ends it both count: a child who held a tool for a
     // while gets a full wait after letting go. Heard on the way down, so a control that
@@ -43,7 +48,7 @@ void IdleHints::start(reel::Stage& stage) {
     stage_->addEventListener(reel::MouseEvent::MOUSE_DOWN, this, &IdleHints::onTouch, 0, true);
     stage_->addEventListener(reel::MouseEvent::MOUSE_UP, this, &IdleHints::onTouch, 0, true);
     step_ = Step::None;
-    schedule(STEP_MS);
+    schedule(firstMs_);
 }
 
 void IdleHints::stop() {
@@ -60,7 +65,7 @@ void IdleHints::stop() {
 void IdleHints::onTouch(reel::Event&) {
     if (step_ == Step::Voice) voice_.stop();
     step_ = Step::None;
-    schedule(STEP_MS);
+    schedule(firstMs_);
 }
 
 void IdleHints::cancel() {
@@ -102,7 +107,7 @@ void IdleHints::advance() {
         case Step::HandWithSound:
         case Step::Voice:
             step_ = Step::Voice;
-            voice_.speak(DoctorVoice::HINT);
+            voice_.speak(speech_);
             break;
     }
     if (step_ != Step::Voice) schedule(STEP_MS);

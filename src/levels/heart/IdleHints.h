@@ -16,12 +16,13 @@ namespace kh {
 
 class CureModule;
 class DoctorVoice;
+struct PlayAidSettings;
 
 // Hints that grow while a child sits idle inside a stage: after a while the guide hand
 // shows the tool to take and where it goes, later the hand again with a sound, later the
 // doctor's voice. Any touch of the screen ends the growth (the voice stops, the hand
 // leaves as it always does after a press) and the wait begins again from the start.
-// Off when PlayAids turns idle hints off.
+// Off when PlayAids turns its aid off (idle hints, unless another aid is named).
 class IdleHints {
   public:
     // The pace: each step comes this long after the one before, in ms.
@@ -42,13 +43,19 @@ class IdleHints {
     // Shows the guide hand from one object to another (the level's toolMcTodirty).
     using ShowHand = std::function<void(const Target&)>;
 
-    IdleHints(Finder finder, ShowHand showHand, DoctorVoice& voice);
+    // The aid of PlayAids that turns these hints on.
+    using Aid = bool PlayAidSettings::*;
+
+    IdleHints(Finder finder, ShowHand showHand, DoctorVoice& voice, Aid aid = nullptr);
     IdleHints(const IdleHints&) = delete;
     IdleHints& operator=(const IdleHints&) = delete;
     ~IdleHints();
 
-    // Starts watching the stage for touches; the first step comes STEP_MS from now.
-    void start(reel::Stage& stage);
+    // Starts watching the stage for touches; the first step comes `firstMs` from now, and
+    // again that long after each touch.
+    void start(reel::Stage& stage, double firstMs = STEP_MS);
+    // What the voice step says: HINT unless set (a bubble says its own speech again).
+    void setSpeech(std::string speech) { speech_ = std::move(speech); }
     // Stops watching and cancels what is pending; the voice stops. Harmless when repeated.
     void stop();
     bool isRunning() const { return stage_ != nullptr; }
@@ -71,6 +78,9 @@ class IdleHints {
     Finder finder_;
     ShowHand showHand_;
     DoctorVoice& voice_;
+    Aid aid_;
+    std::string speech_;
+    double firstMs_ = STEP_MS;
     reel::Stage* stage_ = nullptr;
     reel::TaskId task_ = 0;
     Step step_ = Step::None;

@@ -4,6 +4,7 @@
 #include "kit/api/GameError.h"
 #include "kit/layout/GameInfo.h"
 #include "kit/layout/LayoutUtils.h"
+#include "kit/layout/ScreenFit.h"
 #include "property/inner/PropertyManager.h"
 #include "reel/display/DisplayEvents.h"
 #include "reel/display/Sprite.h"
@@ -138,6 +139,14 @@ void PopupProperty::init() {
         LayoutUtils::adjustWidthTo(*wrapper, stageWidth * scaleNum_);
     else
         LayoutUtils::adjustHeightTo(*wrapper, stageHeight * scaleNum_);
+    // Whatever share it was given, the popup with its title and close button stays
+    // inside the screen, clear of the palm band.
+    const double share =
+        ScreenFit::fitShare(wrapper->width(), wrapper->height(), ScreenFit::safeArea());
+    if (share < 1) {
+        wrapper->setWidth(wrapper->width() * share);
+        wrapper->setHeight(wrapper->height() * share);
+    }
     stage->addChild(wrapper);
     wrapper->setPosition(stageWidth / 2, stageHeight / 2);
 

@@ -14,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -63,11 +65,12 @@ const std::vector<Requirement>& requirements() {
                     {"cat/eyes/eyearea_right/eye", Kind::Container},
                     {"cat/body", Kind::Clip, 2},
                     {"pacemaker", Kind::Clip, 173},
+                    // The spots the level program names; each patient has more of her
+                    // own (BodySpots below).
                     {"dirty1_1", Kind::Clip, 40},
                     {"dirty5_1", Kind::Clip, 40}},
-                   clips("", {"dirty2_1", "dirty2_2", "dirty2_3"}, 30),
-                   clips("", {"dirty3_1", "dirty3_2"}, 36),
-                   clips("", {"dirty4_1", "dirty4_2", "dirty6_1", "dirty6_2"}, 30)})},
+                   clips("", {"dirty2_1", "dirty4_1", "dirty6_1"}, 30),
+                   clips("", {"dirty3_1"}, 36)})},
             {"_doctor",
              Kind::Container,
              0,
@@ -289,6 +292,67 @@ TEST_F(LevelArt, PacemakerShocksThreeTimes) {
         s->ticks(600);
         EXPECT_EQ(shocks, (std::vector<int>{61, 87, 113})) << levelId(level);
         EXPECT_TRUE(pacemaker->isPlaying());
+    }
+}
+
+// Each patient's body spots: every tool of the body stage has one spot or more, the first
+// tool exactly one (the program keeps the last it finds), each a clip as long as its
+// tool's work that waits at frame 1; and no two patients have their spots in the same
+// places.
+TEST_F(LevelArt, BodySpotsServeEveryToolAndDifferPerPatient) {
+    const std::map<int, int> framesOfTool = {{1, 40}, {2, 30}, {3, 36}, {4, 30}, {5, 40}, {6, 30}};
+    std::vector<std::set<std::string>> placements;
+    for (int level = 1; level <= kLevels; ++level) {
+        auto s = staged(levelId(level) + "_body");
+        s->ticks(30);
+        std::map<int, int> spots;
+        std::set<std::string> placed;
+        const reel::DisplayObjectContainer* body = s->object->asContainer();
+        ASSERT_NE(body, nullptr);
+        for (int i = 0; i < body->numChildren(); ++i) {
+            reel::DisplayObject* child = body->getChildAt(i);
+            const std::string& name = child->name();
+            if (name.rfind("dirty", 0) != 0) continue;
+            const int tool = std::stoi(name.substr(5, name.find('_') - 5));
+            ++spots[tool];
+            const reel::MovieClip* clip = child->asMovieClip();
+            ASSERT_NE(clip, nullptr) << levelId(level) << " " << name;
+            ASSERT_TRUE(framesOfTool.count(tool)) << levelId(level) << " " << name;
+            EXPECT_EQ(clip->totalFrames(), framesOfTool.at(tool)) << levelId(level) << " " << name;
+            EXPECT_EQ(clip->currentFrame(), 1) << levelId(level) << " " << name;
+            placed.insert(name + "@" + std::to_string(static_cast<int>(child->x())) + "," +
+                          std::to_string(static_cast<int>(child->y())));
+        }
+        EXPECT_EQ(spots[1], 1) << levelId(level);
+        for (int tool = 2; tool <= 6; ++tool)
+            EXPECT_GE(spots[tool], 1) << levelId(level) << " tool " << tool;
+        placements.push_back(placed);
+    }
+    for (std::size_t i = 0; i < placements.size(); ++i)
+        for (std::size_t j = i + 1; j < placements.size(); ++j)
+            EXPECT_NE(placements[i], placements[j]) << "levels " << i + 1 << " and " << j + 1;
+}
+
+// Levels 2 to 4 extend level 1 for the shared drawings (the doctor, the trays, the
+// popups), but the patient is each level's own: none of her parts may fall back to
+// level 1's drawing of the same name.
+TEST_F(LevelArt, EachLevelDrawsItsOwnPatient) {
+    const std::vector<std::string> patientParts = {
+        "CatBody",       "DoctorSpeech",  "Insect_1",       "Insect_2",     "Piece_1",
+        "Place_3",       "ToolSponge",    "ToolFoamSponge", "ToolOintment", "ToolPlasterRoll",
+        "Spot_dirty1_1", "Spot_dirty7_1", "Spot_dirty11_1"};
+    for (int level = 2; level <= kLevels; ++level) {
+        const std::string library = "heart_" + std::to_string(level);
+        const auto lib = art().library(library);
+        ASSERT_NE(lib, nullptr) << library;
+        std::vector<std::string> parts = patientParts;
+        for (const char* suffix : {"_bg1", "_bed", "_body", "_endCat", "_bg2", "_heart"})
+            parts.push_back(levelId(level) + suffix);
+        for (const auto& part : parts) {
+            const reel::ArtLibrary::Found found = lib->find(part);
+            ASSERT_TRUE(found) << library << " " << part;
+            EXPECT_EQ(found.scope->name(), library) << part << " is level 1's drawing";
+        }
     }
 }
 

@@ -60,7 +60,10 @@ TEST_F(SdlSoundTest, PlaysOnAMixerChannelAndCompletesByTheClock) {
     SdlSoundSystem sound{loop};
     EXPECT_EQ(sound.backendName(), "sdl");
     EXPECT_GT(sound.deviceRate(), 0);
-    EXPECT_GT(sound.deviceChannels(), 0);
+    EXPECT_EQ(sound.deviceChannels(), 2);
+    // The sum is kept in float and limited before it is heard.
+    EXPECT_TRUE(sound.mixesInFloat());
+    EXPECT_TRUE(sound.limits());
 
     auto channel = sound.play(toneOfMs(200, "tone"), 50, 2, 0.5);
     int completions = 0;

@@ -36,8 +36,8 @@ TEST_P(WavDecodeTest, DecodesSamplesRateAndLength) {
 INSTANTIATE_TEST_SUITE_P(
     Formats, WavDecodeTest,
     ::testing::Values(
-        // 8-bit is unsigned around 128.
-        WavCase{"Mono8", {1, 1, 8000, 8}, {128, 255, 0, 129}, {0, 127 * 256, -128 * 256, 256}, 0.5},
+        // 8-bit is unsigned around 128 (SDL scales it to the full 16-bit range).
+        WavCase{"Mono8", {1, 1, 8000, 8}, {128, 255, 0, 129}, {0, 32511, -32768, 255}, 0.5},
         WavCase{"Mono16",
                 {1, 1, 1000, 16},
                 test::le16Bytes({1, -2, 32767, -32768}),
@@ -50,7 +50,13 @@ INSTANTIATE_TEST_SUITE_P(
                 2000.0 / 44100.0},
         WavCase{"Stereo8At22050", {1, 2, 22050, 8}, {128, 0}, {0, -32768}, 1000.0 / 22050.0},
         // A partial last frame is dropped, the whole frames stay.
-        WavCase{"PartialFrameDropped", {1, 2, 1000, 16}, {1, 0, 2, 0, 3, 0}, {1, 2}, 1.0}),
+        WavCase{"PartialFrameDropped", {1, 2, 1000, 16}, {1, 0, 2, 0, 3, 0}, {1, 2}, 1.0},
+        // Wider samples come down to 16 bits (through SDL's float conversion).
+        WavCase{"Mono24",
+                {1, 1, 8000, 24},
+                {0x00, 0x00, 0x40, 0x00, 0x00, 0x80},
+                {16383, -32768},
+                0.25}),
     [](const auto& p) { return std::string(p.param.label); });
 
 TEST(WavDecode, SkipsUnknownChunksWithOddPadding) {
@@ -58,8 +64,18 @@ TEST(WavDecode, SkipsUnknownChunksWithOddPadding) {
     // Insert a 3-byte "LIST" chunk (padded to 4) between "fmt " and "data".
     const std::vector<std::uint8_t> extra = {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0};
     bytes.insert(bytes.begin() + 36, extra.begin(), extra.end());
+    bytes[4] = static_cast<std::uint8_t>(bytes[4] + extra.size());  // the RIFF length grows
     auto sound = Sound::fromBytes(bytes);
     EXPECT_EQ(sound->samples(), (std::vector<std::int16_t>{7, 8}));
+}
+
+TEST(WavDecode, ADataChunkCutShortKeepsTheFramesThatArrived) {
+    // As an interrupted copy leaves it: the header promises 50 samples, 22 came.
+    auto bytes = test::makeWav({1, 1, 1000, 16}, std::vector<std::uint8_t>(100, 1));
+    bytes.resize(88);
+    auto sound = Sound::fromBytes(bytes);
+    EXPECT_EQ(sound->frames(), 22u);
+    EXPECT_EQ(sound->samples().front(), 0x0101);
 }
 
 TEST(WavDecode, AcceptsExtensiblePcm) {
@@ -130,19 +146,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"Empty", {}, "not a WAV or Ogg"},
         BadCase{
             "Garbage", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}, "not a WAV or Ogg"},
-        BadCase{"RiffNotWave", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '}, "RIFF/WAVE"},
-        BadCase{"HeaderOnly", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}, "no format"},
-        BadCase{"TruncatedData",
-                truncated(test::makeWav({1, 1, 1000, 16}, std::vector<std::uint8_t>(100)), 80),
-                "past the end"},
-        BadCase{"DataBeforeFormat", dataBeforeFormat(), "before its format"},
-        BadCase{"NoData", truncated(test::makeWav({1, 1, 1000, 16}, {}), 36), "no data"},
-        BadCase{"Adpcm", test::makeWav({2, 1, 8000, 4, 1}, {0}), "not supported"},
-        BadCase{"TwentyFourBit", test::makeWav({1, 1, 8000, 24}, {0, 0, 0}), "24-bit"},
+        BadCase{"RiffNotWave", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '}, "not WAVE"},
+        BadCase{"HeaderOnly", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}, "fmt chunk"},
+        BadCase{"DataBeforeFormat", dataBeforeFormat(), "after data"},
+        BadCase{"NoData", truncated(test::makeWav({1, 1, 1000, 16}, {}), 36), "data chunk"},
+        BadCase{"Adpcm", test::makeWav({2, 1, 8000, 4, 1}, {0}), "ADPCM"},
         BadCase{"SixChannels", test::makeWav({1, 6, 8000, 16}, {}), "6 channels"},
-        BadCase{"ZeroChannels", test::makeWav({1, 0, 8000, 16, 2}, {}), "0 channels"},
+        BadCase{"ZeroChannels", test::makeWav({1, 0, 8000, 16, 2}, {}), "channels"},
         BadCase{"ZeroRate", test::makeWav({1, 1, 0, 16}, {}), "rate"},
-        BadCase{"BadBlockAlign", test::makeWav({1, 2, 8000, 16, 3}, {}), "alignment"},
+        BadCase{"BadBlockAlign", test::makeWav({1, 2, 8000, 16, 3}, {}), "lign"},
         BadCase{"OggCapturePatternOnly", {'O', 'g', 'g', 'S'}, "Ogg Vorbis"},
         BadCase{"OggTruncatedHeaders", truncated(test::encodeOgg(8000, 1, 4000), 60), "Ogg Vorbis"},
         BadCase{"OggCorruptHeader", corruptedOgg(), "Ogg Vorbis"},

@@ -46,11 +46,12 @@ class HeartLevelFixture : public ::testing::Test {
         if (!std::filesystem::exists(file)) GTEST_SKIP() << "no level art at " << file;
         levelID = "QB207_heart_" + std::to_string(number);
 
-        art.load(file);
+        // In the game's order: the shared art is loaded before any level's.
         for (const char* shared : {"art/ui_sounds.art.json", "art/shell/shell.art.json"}) {
             const std::filesystem::path path = sourceDir() / shared;
             if (std::filesystem::exists(path)) art.load(path);
         }
+        art.load(file);
 
         // The level's gated tools are checked as the advert placeholder host has them;
         // cases without adverts answer nothing before this runs.

@@ -6,6 +6,7 @@
 #include "kit/layout/GameInfo.h"
 #include "kit/layout/LayoutUtils.h"
 #include "levels/heart/DianjiBounce.h"
+#include "levels/heart/HealedMoment.h"
 #include "levels/heart/HeartModule.h"
 #include "levels/heart/Musics.h"
 #include "levels/heart/PlayerGuide.h"
@@ -28,6 +29,8 @@ namespace {
 
 using ::testing::ElementsAre;
 using Phase = HeartLevel::Phase;
+// The praise comes after the healed cat's own moment and the doctor's slide in, in ms.
+constexpr double kPraiseWithinMs = HealedMoment::LENGTH_MS + 1000;
 
 class HeartLevelTest : public HeartLevelFixture {
   protected:
@@ -376,7 +379,7 @@ TEST_F(HeartLevelTest, HeartOverBringsThePraiseAndOkEndsTheLevelOnce) {
     const auto* cat = childOf(*level->bodyMc(), "cat");
     EXPECT_EQ(clipOf(*cat, "body")->currentFrame(), 2);
 
-    ASSERT_TRUE(advanceUntil([&] { return dialogBox().visible(); }, 1000));
+    ASSERT_TRUE(advanceUntil([&] { return dialogBox().visible(); }, kPraiseWithinMs));
     EXPECT_DOUBLE_EQ(level->doctorMc()->x(), 0);
     EXPECT_EQ(clipOf(dialogBox(), "juMc")->currentFrame(), HeartLevel::PRAISE_FRAME);
     // The corner buttons keep working during the closing speech.
@@ -400,7 +403,7 @@ TEST_F(HeartLevelTest, QuitDuringTheClosingSpeechSendsNoPreComplete) {
     enterAndPassIntro();
     completeBodyStage();
     heartOver();
-    ASSERT_TRUE(advanceUntil([&] { return dialogBox().visible(); }, 1000));
+    ASSERT_TRUE(advanceUntil([&] { return dialogBox().visible(); }, kPraiseWithinMs));
     tapOn(*level->okBtn());
     tapOn(*level->homeBtn());
     advance(2000);
@@ -419,7 +422,7 @@ TEST_P(HeartLevelIds, EachLevelTracksAndSoundsUnderItsOwnId) {
     EXPECT_EQ(plays(id + "_sound_readygo"), 1);
     completeBodyStage();
     heartOver();
-    ASSERT_TRUE(advanceUntil([&] { return dialogBox().visible(); }, 1000));
+    ASSERT_TRUE(advanceUntil([&] { return dialogBox().visible(); }, kPraiseWithinMs));
     tapOn(*level->okBtn());
     ASSERT_TRUE(advanceUntil([&] { return !heard.empty(); }, 2000));
     EXPECT_EQ(plays(id + "_sound_panel"), 1);

@@ -139,10 +139,10 @@ TEST_F(HeartMovieFixture, AMovieLoadedInChineseSpeaksChinese) {
     const auto shows = [&](const std::string& text) {
         return std::find(texts.begin(), texts.end(), text) != texts.end();
     };
-    // Level 3 extends level 1's drawings, texts included.
-    EXPECT_TRUE(shows("哎呀，小猫生病了！"));
+    // Level 3's own speech, and level 1's shared drawings (the OK button), in Chinese.
+    EXPECT_TRUE(shows("阿嚏！雪球感冒了！"));
     EXPECT_TRUE(shows("好的"));
-    EXPECT_FALSE(shows("Oh no, Kitty is sick!"));
+    EXPECT_FALSE(shows("Achoo! Snowy's ill!"));
 }
 
 // A movie of the level program whose manifest or art cannot make a level is refused while

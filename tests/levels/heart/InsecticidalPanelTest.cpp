@@ -77,10 +77,13 @@ TEST_F(InsecticidalPanelTest, OpensAsAModalPopupWithItsSoundAndEveryInsectAndSpr
     EXPECT_EQ(panel->cureModule().cureItemMap().size(), insects);
     EXPECT_NE(panel->cureModule().getToolItemByName("tool1"), nullptr);
     EXPECT_NE(panel->cureModule().getToolItemByName("tool2"), nullptr);
-    // Fitted a little beyond the screen along its fitting side, undistorted.
+    // Asked for more than the screen, it fills the screen less the palm band (15 units
+    // on this phone) along its fitting side, undistorted but for whole units.
     const reel::DisplayObject& wrapper = *popup->wrapper();
-    EXPECT_NEAR(wrapper.scaleX(), wrapper.scaleY(), 1e-3);
-    EXPECT_TRUE(wrapper.width() >= 375 * 1.1 - 1 || wrapper.height() >= 512 * 1.1 - 1);
+    EXPECT_NEAR(wrapper.scaleX(), wrapper.scaleY(), 3e-3);
+    EXPECT_LE(wrapper.width(), 375 - 30 + 1e-9);
+    EXPECT_LE(wrapper.height(), 512 - 30 + 1e-9);
+    EXPECT_TRUE(wrapper.width() >= 375 - 30 - 1 || wrapper.height() >= 512 - 30 - 1);
 }
 
 TEST_F(InsecticidalPanelTest, TheSecondSprayDragsOnlyFromTheSecondPress) {

@@ -5,6 +5,7 @@
 #include "HeartLevelFixture.h"
 #include "game/PlayAids.h"
 #include "levels/heart/DoctorVoice.h"
+#include "levels/heart/HealedMoment.h"
 #include "levels/heart/HeartModule.h"
 #include "levels/heart/IdleHints.h"
 #include "levels/heart/PlayerGuide.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace kh::test {
@@ -56,17 +58,29 @@ class PlayAidsFixture : public HeartLevelFixture {
 
 // --- The doctor's voice ---------------------------------------------------------------
 
-class DoctorVoiceTest : public PlayAidsFixture, public ::testing::WithParamInterface<const char*> {
+// Each level's doctor says that patient's lines, in the game's language: her voice is the
+// level library's, not the shared interface sounds' of the same name loaded before it.
+struct VoiceCase {
+    int level;
+    const char* language;
+};
+
+void PrintTo(const VoiceCase& c, std::ostream* os) {
+    *os << "level " << c.level << " in " << c.language;
+}
+
+class DoctorVoiceTest : public PlayAidsFixture, public ::testing::WithParamInterface<VoiceCase> {
   protected:
     void SetUp() override {
-        art.setLanguage(GetParam());
-        PlayAidsFixture::SetUp();
+        art.setLanguage(GetParam().language);
+        HeartLevelFixture::setUpLevel(GetParam().level);
     }
-    // The voice file of `speech` in this case's language.
+    // The level's voice file of `speech` in this case's language.
     std::shared_ptr<const reel::Sound> voiceFile(const std::string& speech) const {
-        return reel::Sound::fromFile(
-            (sourceDir() / "art/sounds" / ("voice_" + speech + "_" + GetParam() + ".ogg"))
-                .string());
+        return reel::Sound::fromFile((sourceDir() / "art/levels/sounds" /
+                                      ("voice_" + speech + "_" + std::to_string(GetParam().level) +
+                                       "_" + GetParam().language + ".ogg"))
+                                         .string());
     }
 };
 
@@ -110,7 +124,8 @@ TEST_P(DoctorVoiceTest, SheSpeaksThePraiseAndAQuitSilencesHer) {
     enterAndPassIntro();
     level->cureModule()->dispatchEvent(CureEvent(CureEvent::MODULE_ALL_DIRTY_CLEANED));
     level->heartModule()->dispatchEvent(HeartModule::HEART_OVER);
-    ASSERT_TRUE(advanceUntil([&] { return dialogBox().visible(); }, 2000));
+    ASSERT_TRUE(
+        advanceUntil([&] { return dialogBox().visible(); }, HealedMoment::LENGTH_MS + 2000));
     const auto voice = playing("DoctorVoice_praise");
     ASSERT_NE(voice, nullptr);
     EXPECT_EQ(voice->sound()->frames(), voiceFile("praise")->frames());
@@ -128,9 +143,12 @@ TEST_P(DoctorVoiceTest, ALevelTakenOffTheStageStopsHerVoice) {
     EXPECT_FALSE(voice->isPlaying());
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, DoctorVoiceTest, ::testing::Values("en", "zh"),
-                         [](const ::testing::TestParamInfo<const char*>& p) {
-                             return std::string(p.param);
+INSTANTIATE_TEST_SUITE_P(LevelsAndLanguages, DoctorVoiceTest,
+                         ::testing::Values(VoiceCase{1, "en"}, VoiceCase{1, "zh"},
+                                           VoiceCase{3, "en"}, VoiceCase{4, "zh"}),
+                         [](const ::testing::TestParamInfo<VoiceCase>& p) {
+                             return "Level" + std::to_string(p.param.level) + "_" +
+                                    p.param.language;
                          });
 
 TEST_F(PlayAidsFixture, TheClassicDoctorIsSilent) {

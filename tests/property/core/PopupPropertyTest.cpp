@@ -109,8 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
     Sides, PopupFitTest,
     ::testing::Values(FitCase{"wide_by_width", 600, 900, 500, 400, 0.6, 360, 288},
                       FitCase{"tall_by_height", 600, 900, 300, 600, 0.6, 270, 540},
-                      // Fitted beyond the stage: it overflows.
-                      FitCase{"overflowing", 375, 512, 300, 150, 1.1, 412, 206},
+                      // Asked to fill more than the stage: it stops at the palm band,
+                      // 4 % of the 750-pixel short side (15 units) along every edge.
+                      FitCase{"kept_inside_the_palm_band", 375, 512, 300, 150, 1.1, 345, 172},
                       // Fractions of the fitted size are dropped.
                       FitCase{"whole_units", 375, 512, 301, 100, 0.7, 262, 87}),
     [](const auto& param) { return std::string(param.param.name); });

@@ -1,5 +1,7 @@
-// The game's committed sounds: each score still renders to its committed .ogg, and every
-// sound keeps to its length and size budget.
+// The game's committed sounds: each score still renders to its committed .ogg, every
+// sound keeps to its length and size budget, and each file's integrated loudness is
+// within 2 dB of its group's target (music, effects, clicks, voice).
+#include "reel-synth/Loudness.h"
 #include "reel-synth/ScoreParser.h"
 #include "reel-synth/Synth.h"
 #include "reel/sound/Sound.h"
@@ -20,9 +22,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path soundsFolder() {
+fs::path sourceDir() {
     const char* root = std::getenv("KH_SOURCE_DIR");
-    return fs::path(root ? root : "") / "art" / "sounds";
+    return fs::path(root ? root : "");
+}
+
+fs::path soundsFolder() {
+    return sourceDir() / "art" / "sounds";
+}
+
+fs::path levelSoundsFolder() {
+    return sourceDir() / "art" / "levels" / "sounds";
 }
 
 std::vector<std::uint8_t> readBytes(const fs::path& path) {
@@ -50,6 +60,8 @@ struct Budget {
     double minSeconds;
     double maxSeconds;
     std::size_t maxBytes;
+    Group group;
+    bool level = false;  // in the level art's sounds
 };
 
 std::ostream& operator<<(std::ostream& os, const Budget& b) {
@@ -62,38 +74,75 @@ constexpr std::size_t kEffectBytes = 60 * 1024;
 constexpr std::size_t kMusicBytes = 400 * 1024;
 constexpr std::size_t kVoiceBytes = 40 * 1024;
 const Budget kSounds[] = {
-    {"click_1", false, 0.03, 1.0, kEffectBytes},
-    {"click_2", false, 0.03, 1.0, kEffectBytes},
-    {"click_3", false, 0.03, 1.0, kEffectBytes},
-    {"click_4", false, 0.03, 1.0, kEffectBytes},
-    {"effect_1", false, 0.1, 1.0, kEffectBytes},
-    {"effect_2", false, 0.1, 1.0, kEffectBytes},
-    {"effect_3", false, 0.1, 1.0, kEffectBytes},
-    {"effect_4", false, 0.1, 1.0, kEffectBytes},
-    {"snapshot", false, 0.05, 1.0, kEffectBytes},
-    {"sparkle", false, 0.1, 1.0, kEffectBytes},
-    {"tool_earned", false, 0.3, 1.0, kEffectBytes},
-    {"ready_go", false, 0.3, 1.0, kEffectBytes},
-    {"praise", false, 1.0, 3.0, kEffectBytes},
-    {"music_start", true, 8.0, 20.0, kMusicBytes},
-    {"music_levels", true, 8.0, 20.0, kMusicBytes},
+    {"click_1", false, 0.03, 1.0, kEffectBytes, Group::Clicks},
+    {"click_2", false, 0.03, 1.0, kEffectBytes, Group::Clicks},
+    {"click_3", false, 0.03, 1.0, kEffectBytes, Group::Clicks},
+    {"click_4", false, 0.03, 1.0, kEffectBytes, Group::Clicks},
+    {"effect_1", false, 0.1, 1.0, kEffectBytes, Group::Effects},
+    {"effect_2", false, 0.1, 1.0, kEffectBytes, Group::Effects},
+    {"effect_3", false, 0.1, 1.0, kEffectBytes, Group::Effects},
+    {"effect_4", false, 0.1, 1.0, kEffectBytes, Group::Effects},
+    {"snapshot", false, 0.05, 1.0, kEffectBytes, Group::Effects},
+    {"sparkle", false, 0.1, 1.0, kEffectBytes, Group::Effects},
+    {"tool_earned", false, 0.3, 1.0, kEffectBytes, Group::Effects},
+    {"ready_go", false, 0.3, 1.0, kEffectBytes, Group::Effects},
+    {"praise", false, 1.0, 3.0, kEffectBytes, Group::Effects},
+    {"music_start", true, 8.0, 20.0, kMusicBytes, Group::Music},
+    {"music_levels", true, 8.0, 20.0, kMusicBytes, Group::Music},
     // The doctor's babble: a phrase per line of a speech, a few seconds.
-    {"voice_intro_en", false, 1.0, 8.0, kVoiceBytes},
-    {"voice_intro_zh", false, 1.0, 8.0, kVoiceBytes},
-    {"voice_heartTime_en", false, 1.0, 8.0, kVoiceBytes},
-    {"voice_heartTime_zh", false, 1.0, 8.0, kVoiceBytes},
-    {"voice_praise_en", false, 1.0, 8.0, kVoiceBytes},
-    {"voice_praise_zh", false, 1.0, 8.0, kVoiceBytes},
-    {"voice_hint_en", false, 0.5, 3.0, kVoiceBytes},
-    {"voice_hint_zh", false, 0.5, 3.0, kVoiceBytes},
+    {"voice_intro_en", false, 1.0, 8.0, kVoiceBytes, Group::Voice},
+    {"voice_intro_zh", false, 1.0, 8.0, kVoiceBytes, Group::Voice},
+    {"voice_heartTime_en", false, 1.0, 8.0, kVoiceBytes, Group::Voice},
+    {"voice_heartTime_zh", false, 1.0, 8.0, kVoiceBytes, Group::Voice},
+    {"voice_praise_en", false, 1.0, 8.0, kVoiceBytes, Group::Voice},
+    {"voice_praise_zh", false, 1.0, 8.0, kVoiceBytes, Group::Voice},
+    {"voice_hint_en", false, 0.5, 3.0, kVoiceBytes, Group::Voice},
+    {"voice_hint_zh", false, 0.5, 3.0, kVoiceBytes, Group::Voice},
+    // The level art's sounds: each level's effects and music, and her voice per level,
+    // sung in the key of its music.
+    {"ao", false, 0.1, 1.0, kEffectBytes, Group::Effects, true},
+    {"down", false, 0.1, 1.0, kEffectBytes, Group::Effects, true},
+    {"over", false, 0.1, 1.0, kEffectBytes, Group::Effects, true},
+    {"panel", false, 0.1, 1.0, kEffectBytes, Group::Effects, true},
+    {"readygo", false, 0.1, 1.0, kEffectBytes, Group::Effects, true},
+    {"yes", false, 0.1, 1.0, kEffectBytes, Group::Effects, true},
+#define KH_LEVEL_SOUNDS(n)                                                               \
+    {"level_" #n "_bg", true, 8.0, 20.0, kMusicBytes, Group::Music, true},               \
+        {"voice_intro_" #n "_en", false, 1.0, 8.0, kVoiceBytes, Group::Voice, true},     \
+        {"voice_intro_" #n "_zh", false, 1.0, 8.0, kVoiceBytes, Group::Voice, true},     \
+        {"voice_heartTime_" #n "_en", false, 1.0, 8.0, kVoiceBytes, Group::Voice, true}, \
+        {"voice_heartTime_" #n "_zh", false, 1.0, 8.0, kVoiceBytes, Group::Voice, true}, \
+        {"voice_praise_" #n "_en", false, 1.0, 8.0, kVoiceBytes, Group::Voice, true}, {  \
+        "voice_praise_" #n "_zh", false, 1.0, 8.0, kVoiceBytes, Group::Voice, true       \
+    }
+    KH_LEVEL_SOUNDS(1),
+    KH_LEVEL_SOUNDS(2),
+    KH_LEVEL_SOUNDS(3),
+    KH_LEVEL_SOUNDS(4),
+#undef KH_LEVEL_SOUNDS
+// The tuned effects moved into the key of a level whose music is in another.
+#define KH_TUNED_EFFECTS(n)                                                     \
+    {"over_" #n, false, 0.1, 1.0, kEffectBytes, Group::Effects, true},          \
+        {"panel_" #n, false, 0.1, 1.0, kEffectBytes, Group::Effects, true},     \
+        {"readygo_" #n, false, 0.1, 1.0, kEffectBytes, Group::Effects, true}, { \
+        "yes_" #n, false, 0.1, 1.0, kEffectBytes, Group::Effects, true          \
+    }
+    KH_TUNED_EFFECTS(2),
+    KH_TUNED_EFFECTS(3),
+    KH_TUNED_EFFECTS(4),
+#undef KH_TUNED_EFFECTS
 };
+
+// A group's files keep within this of its target.
+constexpr double kLoudnessSpread = 2.0;
 
 class CommittedSound : public testing::TestWithParam<Budget> {};
 
 TEST_P(CommittedSound, OggMatchesItsScoreAndBudget) {
     const Budget& b = GetParam();
-    const fs::path score = soundsFolder() / (std::string(b.name) + ".score");
-    const fs::path ogg = soundsFolder() / (std::string(b.name) + ".ogg");
+    const fs::path folder = b.level ? levelSoundsFolder() : soundsFolder();
+    const fs::path score = folder / (std::string(b.name) + ".score");
+    const fs::path ogg = folder / (std::string(b.name) + ".ogg");
     ASSERT_TRUE(fs::exists(score)) << score << " (is KH_SOURCE_DIR set?)";
     ASSERT_TRUE(fs::exists(ogg)) << ogg;
 
@@ -103,7 +152,15 @@ TEST_P(CommittedSound, OggMatchesItsScoreAndBudget) {
     const auto sound = reel::Sound::fromBytes(bytes, b.name);
 
     EXPECT_EQ(s.loop, b.loop);
-    EXPECT_TRUE(s.sampleRate == 22050 || s.sampleRate == 44100) << s.sampleRate;
+    EXPECT_TRUE(s.sampleRate == 22050 || s.sampleRate == 44100 ||
+                (b.group == Group::Voice && s.sampleRate == 16000))
+        << s.sampleRate;
+    // Normalised by its group, so a score rendered again later lands on the target too.
+    EXPECT_EQ(s.group, b.group) << score;
+    EXPECT_FALSE(s.loudnessGiven) << score << ": the group's target, not a loudness of its own";
+    EXPECT_NEAR(integratedLoudness(sound->samples(), sound->sampleRate()), groupTarget(b.group),
+                kLoudnessSpread)
+        << b.name;
     EXPECT_EQ(sound->channels(), 1);
     EXPECT_EQ(sound->sampleRate(), s.sampleRate);
     ASSERT_EQ(sound->frames(), rendered.size()) << "re-render " << score;
@@ -126,21 +183,26 @@ INSTANTIATE_TEST_SUITE_P(Sounds, CommittedSound, testing::ValuesIn(kSounds),
                          });
 
 TEST(CommittedSounds, EveryScoreIsListedAndRenderedAndTheSetIsSmall) {
-    std::set<std::string> listed;
-    for (const Budget& b : kSounds) listed.insert(b.name);
-    std::set<std::string> scores, oggs;
     std::uintmax_t total = 0;
-    ASSERT_TRUE(fs::is_directory(soundsFolder())) << soundsFolder();
-    for (const auto& entry : fs::directory_iterator(soundsFolder())) {
-        const fs::path& p = entry.path();
-        if (p.extension() == ".score") scores.insert(p.stem().string());
-        if (p.extension() == ".ogg") {
-            oggs.insert(p.stem().string());
-            total += fs::file_size(p);
+    for (const bool level : {false, true}) {
+        const fs::path folder = level ? levelSoundsFolder() : soundsFolder();
+        std::set<std::string> listed;
+        for (const Budget& b : kSounds)
+            if (b.level == level) listed.insert(b.name);
+        std::set<std::string> scores, oggs;
+        ASSERT_TRUE(fs::is_directory(folder)) << folder;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const fs::path& p = entry.path();
+            if (p.extension() == ".score") scores.insert(p.stem().string());
+            if (p.extension() == ".ogg") {
+                oggs.insert(p.stem().string());
+                total += fs::file_size(p);
+            }
         }
+        EXPECT_EQ(scores, listed) << folder;
+        EXPECT_EQ(oggs, listed) << folder;
     }
-    EXPECT_EQ(scores, listed);
-    EXPECT_EQ(oggs, listed);
+    // Every sound of the game together, the level art's included.
     EXPECT_LT(total, 1536u * 1024u);
 }
 

@@ -52,7 +52,28 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"PeakClipping", "peak 0\n", "bad.score:1: 'peak': 0 is outside -30 to -0.5"},
         Malformed{"StrayEnd", "end\n", "bad.score:1: 'end' without an open instrument or voice"},
         Malformed{"UnknownWave", "instrument i\n wave saw\nend\n",
-                  "bad.score:2: unknown wave 'saw' (sine, triangle, square or noise)"},
+                  "bad.score:2: unknown wave 'saw' (sine, triangle, square, noise or voice)"},
+        Malformed{"UnknownGroup", "group speech\n",
+                  "bad.score:1: unknown group 'speech' (music, effects, clicks or voice)"},
+        Malformed{"LoudnessRange", "loudness 0\n",
+                  "bad.score:1: 'loudness': 0 is outside -40 to -6"},
+        Malformed{"KeyNote", "key H major\n",
+                  "bad.score:1: 'key': 'H' is not a key note such as F or Bb"},
+        Malformed{"KeyMode", "key F dorian\n",
+                  "bad.score:1: 'key': the mode is major or minor, not 'dorian'"},
+        Malformed{"FormantsRange", "instrument i\n wave voice\n formants 3\nend\n",
+                  "bad.score:3: 'formants': 3 is outside 0.7 to 1.5"},
+        Malformed{"SyllableOnASine", kHead + "voice v i\n A4:1~ka\nend\n",
+                  "bad.score:5: note 'A4:1~ka': only a voice instrument sings syllables"},
+        Malformed{"SyllableWithoutVowel",
+                  "instrument s\n wave voice\nend\nvoice v s\n A4:1~sh\nend\n",
+                  "bad.score:5: note 'A4:1~sh': syllable 'sh' has no vowel (a, e, i, o, u, v "
+                  "or y after its onset)"},
+        Malformed{"SyllableBadCoda", "instrument s\n wave voice\nend\nvoice v s\n A4:1~kal\nend\n",
+                  "bad.score:5: note 'A4:1~kal': syllable 'kal': cannot end in 'l' (n, ng, m, t, "
+                  "k, p or s)"},
+        Malformed{"RestWithSyllable", "instrument s\n wave voice\nend\nvoice v s\n r:1~a\nend\n",
+                  "bad.score:5: note 'r:1~a': a rest has no syllable"},
         Malformed{"HardnessOnSine", "instrument i\n wave sine 3\nend\n",
                   "bad.score:2: only the square wave takes a hardness"},
         Malformed{"SustainRange", "instrument i\n sustain 1.5\nend\n",
@@ -151,6 +172,41 @@ TEST(ScoreParser, ReadsNotesChordsSlidesRepeatsAndSettings) {
         EXPECT_DOUBLE_EQ(v.notes[i].slideTo, 79.0);
         EXPECT_EQ(v.notes[i].line, 18);
     }
+}
+
+TEST(ScoreParser, ReadsVoicesSyllablesGlidesAndLoudness) {
+    const Score s = parseScore(
+        "group voice\nkey Bb minor\nquality 0.2\n"
+        "instrument v\n wave voice\n formants 1.1\n breath 0.05\nend\n"
+        "voice m v\n E4>C4>D4:0.3@0.9~xiao A4:1/4~sheng G4:1/4~a C4:1/4~zhy\nend\n",
+        "ok.score");
+    EXPECT_EQ(s.group, Group::Voice);
+    EXPECT_FALSE(s.loudnessGiven);
+    EXPECT_EQ(s.key, "Bb minor");
+    EXPECT_DOUBLE_EQ(s.quality, 0.2);
+    EXPECT_EQ(s.instruments[0].wave, Wave::Voice);
+    EXPECT_DOUBLE_EQ(s.instruments[0].formantScale, 1.1);
+    const std::vector<Note>& n = s.voices[0].notes;
+    ASSERT_EQ(n.size(), 4u);
+    // A glide through a lower point: the third tone's dip.
+    EXPECT_TRUE(n[0].slides);
+    EXPECT_EQ(n[0].semitones, std::vector<double>{64});
+    EXPECT_EQ(n[0].through, std::vector<double>{60});
+    EXPECT_DOUBLE_EQ(n[0].slideTo, 62);
+    EXPECT_DOUBLE_EQ(n[0].velocity, 0.9);
+    const auto syllable = [](const Note& note) {
+        return note.syllable.onset + "|" + note.syllable.vowels + "|" + note.syllable.coda;
+    };
+    EXPECT_EQ(syllable(n[0]), "x|iao|");
+    EXPECT_EQ(syllable(n[1]), "sh|e|ng");
+    EXPECT_EQ(syllable(n[2]), "|a|");
+    EXPECT_EQ(syllable(n[3]), "zh|y|");
+    EXPECT_TRUE(n[3].sung);
+
+    const Score loud =
+        parseScore("loudness -18\ninstrument s\nend\nvoice v s\n A4:1\nend\n", "ok.score");
+    EXPECT_TRUE(loud.loudnessGiven);
+    EXPECT_DOUBLE_EQ(loud.loudnessLufs, -18);
 }
 
 TEST(ScoreParser, NoteNamesFollowMidiNumbers) {

@@ -1,4 +1,5 @@
 #include "reel-synth/AudioFiles.h"
+#include "reel-synth/Loudness.h"
 #include "reel-synth/ScoreError.h"
 #include "reel-synth/ScoreParser.h"
 #include "reel-synth/Synth.h"
@@ -157,6 +158,143 @@ TEST(Synth, SilentScoreIsAnError) {
     } catch (const ScoreError& e) {
         EXPECT_EQ(std::string(e.what()), "test.score: the score renders silence");
     }
+}
+
+// Power of `s` at `hz` over [from, to), by the Goertzel recurrence.
+double powerAt(const std::vector<std::int16_t>& s, int rate, double hz, std::size_t from,
+               std::size_t to) {
+    const double w = 2 * 3.141592653589793 * hz / rate;
+    const double c = 2 * std::cos(w);
+    double a = 0, b = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        const double x = s[i] / 32768.0;
+        const double y = x + c * a - b;
+        b = a;
+        a = y;
+    }
+    return (a * a + b * b - c * a * b) / static_cast<double>(to - from);
+}
+
+// Power between lo and hi Hz, sampled every 50 Hz.
+double bandPower(const std::vector<std::int16_t>& s, int rate, double lo, double hi,
+                 std::size_t from, std::size_t to) {
+    double sum = 0;
+    for (double hz = lo; hz <= hi; hz += 50) sum += powerAt(s, rate, hz, from, to);
+    return sum;
+}
+
+// The fundamental over [from, to): the lag of the strongest autocorrelation between
+// 80 Hz and 1000 Hz (a voice's zero crossings follow its formants, not its pitch).
+double pitchOf(const std::vector<std::int16_t>& s, int rate, std::size_t from, std::size_t to) {
+    double best = -1e300;
+    std::size_t bestLag = 0;
+    for (std::size_t lag = static_cast<std::size_t>(rate / 1000);
+         lag <= static_cast<std::size_t>(rate / 80); ++lag) {
+        double sum = 0;
+        for (std::size_t i = from; i + lag < to; ++i) sum += static_cast<double>(s[i]) * s[i + lag];
+        sum /= static_cast<double>(to - from - lag);
+        // The first of near-equal peaks: a multiple of the period is not the pitch.
+        if (sum > best * 1.02) {
+            best = sum;
+            bestLag = lag;
+        }
+    }
+    return static_cast<double>(rate) / static_cast<double>(bestLag);
+}
+
+std::string sung(const std::string& notes, const std::string& head = "") {
+    return head +
+           "tempo 60\ninstrument v\n wave voice\n attack 0.02\n sustain 0.9\n gate 1\nend\n" +
+           "voice m v\n " + notes + "\nend\n";
+}
+
+TEST(SynthVoice, VowelsHaveTheirFormants) {
+    // "a" is open (a high first formant, a low second); "i" is close and front (a low
+    // first formant, a high second). Sung on the same note, their spectra show it.
+    const auto a = render(sung("A3:0.6~a"));
+    const auto i = render(sung("A3:0.6~i"));
+    const std::size_t from = 4000, to = 11000;
+    const double aLow = bandPower(a, 22050, 700, 1100, from, to);
+    const double aHigh = bandPower(a, 22050, 2400, 3000, from, to);
+    const double iLow = bandPower(i, 22050, 700, 1100, from, to);
+    const double iHigh = bandPower(i, 22050, 2400, 3000, from, to);
+    EXPECT_GT(aLow / aHigh, 10 * (iLow / iHigh));
+    EXPECT_NEAR(pitchOf(a, 22050, from, to), 220.0, 3.0);
+}
+
+TEST(SynthVoice, AConsonantHissesBeforeItsVowel) {
+    // "sa": a high hiss first, the voice after it; "a" alone is voiced from the start.
+    const auto sa = render(sung("A3:0.5~sa"));
+    const auto a = render(sung("A3:0.5~a"));
+    const std::size_t hiss = 22050 * 3 / 100;  // 30 ms in
+    const std::size_t span = 400;
+    EXPECT_GT(bandPower(sa, 22050, 5500, 7500, hiss, hiss + span),
+              20 * bandPower(a, 22050, 5500, 7500, hiss, hiss + span));
+    EXPECT_LT(powerAt(sa, 22050, 220, hiss, hiss + span),
+              0.1 * powerAt(a, 22050, 220, hiss, hiss + span));
+    const std::size_t vowel = 22050 * 25 / 100;
+    EXPECT_GT(powerAt(sa, 22050, 220, vowel, vowel + 2000),
+              0.3 * powerAt(a, 22050, 220, vowel, vowel + 2000));
+}
+
+TEST(SynthVoice, APitchGlidesThroughItsPoints) {
+    // A4 down to E4 and up to C5 over the held note: a dip and a rise inside one syllable.
+    const auto s = render(sung("A4>E4>C5:1.2~a"));
+    const double start = pitchOf(s, 22050, 600, 1600);
+    const double middle = pitchOf(s, 22050, 12700, 13700);
+    const double end = pitchOf(s, 22050, 25200, 26200);
+    EXPECT_NEAR(start, 440.0, 20.0);
+    EXPECT_NEAR(middle, 329.6, 12.0);
+    EXPECT_NEAR(end, 523.3, 25.0);
+}
+
+struct LoudnessCase {
+    const char* name;
+    std::string head;
+    double lufs;
+};
+
+class NormalisedScore : public testing::TestWithParam<LoudnessCase> {};
+
+TEST_P(NormalisedScore, LandsOnItsLoudnessUnderItsCeiling) {
+    const LoudnessCase& c = GetParam();
+    // A loud spike over a quiet bed: bringing the bed up pushes the spike past the
+    // ceiling, which the rider holds back.
+    const std::string text = c.head +
+                             "instrument s\n wave sine\n sustain 1\n gate 1\nend\n"
+                             "voice bed s\n A4:4@0.2\nend\nvoice spike s\n r:2 A5:1/8\nend\n";
+    const auto samples = render(text);
+    EXPECT_NEAR(integratedLoudness(samples, 22050), c.lufs, 0.2);
+    const double ceiling = std::pow(10.0, -3.0 / 20.0) * 32767.0;
+    EXPECT_LE(peakOf(samples), ceiling);
+    // The rider bends the level, it does not cut the wave: no flat run at the top.
+    const int top = peakOf(samples);
+    for (std::size_t i = 2; i < samples.size(); ++i) {
+        const bool flat = std::abs(samples[i]) >= top * 0.995 &&
+                          std::abs(samples[i - 1]) >= top * 0.995 &&
+                          std::abs(samples[i - 2]) >= top * 0.995;
+        ASSERT_FALSE(flat) << "clipped at sample " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, NormalisedScore,
+    testing::Values(LoudnessCase{"Music", "group music\npeak -3\n", groupTarget(Group::Music)},
+                    LoudnessCase{"Voice", "group voice\npeak -3\n", groupTarget(Group::Voice)},
+                    LoudnessCase{"OwnLoudness", "group effects\nloudness -12\npeak -3\n", -12.0}),
+    [](const testing::TestParamInfo<LoudnessCase>& p) { return std::string(p.param.name); });
+
+TEST(Loudness, ShortSoundsAreMeasuredAsIfFollowedBySilence) {
+    // A 100 ms tone is shorter than a gating block: it is measured padded, and a sound
+    // twice as loud measures 6 dB more.
+    std::vector<double> quiet(2205), loud(2205);
+    for (std::size_t i = 0; i < quiet.size(); ++i) {
+        quiet[i] = 0.1 * std::sin(2 * 3.141592653589793 * 1000.0 * static_cast<double>(i) / 22050);
+        loud[i] = 2 * quiet[i];
+    }
+    const double q = integratedLoudness(quiet, 22050);
+    EXPECT_TRUE(std::isfinite(q));
+    EXPECT_NEAR(integratedLoudness(loud, 22050) - q, 6.02, 0.05);
 }
 
 TEST(AudioFiles, WavAndOggDecodeToTheRender) {

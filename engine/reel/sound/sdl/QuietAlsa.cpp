@@ -1,17 +1,8 @@
 #include "reel/sound/sdl/QuietAlsa.h"
 
-#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
-#endif
 
 namespace reel {
-
-#ifdef __EMSCRIPTEN__
-
-// A page's audio goes through the browser: there is no ALSA to quiet (and no dlopen).
-void quietAlsaErrors() {}
-
-#else
 
 namespace {
 
@@ -30,7 +21,5 @@ void quietAlsaErrors() {
     auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
     if (set) set(&ignoreAlsaError);
 }
-
-#endif
 
 }  // namespace reel

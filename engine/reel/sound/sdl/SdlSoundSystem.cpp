@@ -1,5 +1,6 @@
 #include "reel/sound/sdl/SdlSoundSystem.h"
 
+#include "reel/sound/Limiter.h"
 #include "reel/sound/Sound.h"
 #include "reel/sound/SoundChannel.h"
 #include "reel/sound/SoundError.h"
@@ -51,6 +52,11 @@ struct SdlSoundSystem::Impl {
     std::unordered_map<std::uint64_t, int> slotOf;
     std::unordered_map<const Sound*, Cached> cache;
     std::shared_ptr<MixerBridge::Handler> finished;
+    // Runs on the audio thread, on the mixer's sum, after every channel is mixed in.
+    std::unique_ptr<Limiter> limiter;
+    std::vector<float> scratch;
+
+    static void postMix(void* self, Uint8* stream, int len);
 
     std::shared_ptr<const Pcm> converted(const std::shared_ptr<const Sound>& sound);
     int freeSlot();
@@ -99,6 +105,27 @@ int SdlSoundSystem::Impl::freeSlot() {
     return got > have ? have : -1;
 }
 
+void SdlSoundSystem::Impl::postMix(void* self, Uint8* stream, int len) {
+    auto* impl = static_cast<Impl*>(self);
+    if (!impl->limiter || impl->channels != 2 || len <= 0) return;
+    const auto bytes = static_cast<std::size_t>(len);
+    if (impl->format == AUDIO_F32SYS) {
+        impl->limiter->process(reinterpret_cast<float*>(stream), bytes / (2 * sizeof(float)));
+        return;
+    }
+    if (impl->format != AUDIO_S16SYS) return;
+    // A device that would not mix in float: the sum is limited all the same, from 16 bits
+    // (the headroom keeps it from clipping inside the mixer).
+    auto* s16 = reinterpret_cast<Sint16*>(stream);
+    const std::size_t samples = bytes / sizeof(Sint16);
+    if (impl->scratch.size() < samples) impl->scratch.resize(samples);
+    for (std::size_t i = 0; i < samples; ++i) impl->scratch[i] = s16[i] / 32768.0f;
+    impl->limiter->process(impl->scratch.data(), samples / 2);
+    for (std::size_t i = 0; i < samples; ++i) {
+        s16[i] = static_cast<Sint16>(std::lround(impl->scratch[i] * 32767.0f));
+    }
+}
+
 void SdlSoundSystem::Impl::release(int index) {
     Slot& slot = *slots[static_cast<std::size_t>(index)];
     slotOf.erase(slot.owner);
@@ -125,7 +152,11 @@ SdlSoundSystem::SdlSoundSystem(Loop& loop) : SoundSystem(loop), impl_(std::make_
         MixerBridge::release();
         throw SoundError("cannot start SDL audio: " + why);
     }
-    if (Mix_OpenAudio(kDeviceRate, AUDIO_S16SYS, kDeviceChannels, kDeviceBufferFrames) != 0) {
+    // Mixed in float, so the sum keeps what goes past full scale for the limiter to
+    // bring back; SDL converts to whatever the device takes.
+    if (Mix_OpenAudioDevice(kDeviceRate, AUDIO_F32SYS, kDeviceChannels, kDeviceBufferFrames,
+                            nullptr, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0 &&
+        Mix_OpenAudio(kDeviceRate, AUDIO_S16SYS, kDeviceChannels, kDeviceBufferFrames) != 0) {
         std::string why = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         MixerBridge::release();
@@ -136,6 +167,9 @@ SdlSoundSystem::SdlSoundSystem(Loop& loop) : SoundSystem(loop), impl_(std::make_
     impl->channels = channels;
     impl->frameBytes = channels * static_cast<int>(SDL_AUDIO_BITSIZE(impl->format) / 8);
     Mix_ChannelFinished(&MixerBridge::channelFinished);
+    impl->scratch.resize(static_cast<std::size_t>(kDeviceBufferFrames) * 2);
+    impl->limiter = std::make_unique<Limiter>(impl->rate);
+    Mix_SetPostMix(&Impl::postMix, impl);
     const int got = Mix_AllocateChannels(kInitialMixerChannels);
     for (int i = 0; i < got; ++i) impl->slots.push_back(std::make_unique<Impl::Slot>());
 }
@@ -145,6 +179,7 @@ SdlSoundSystem::~SdlSoundSystem() {
     // Released first: halting below calls the finished callback, which must not post to
     // a loop that outlives us with handlers that point into us.
     MixerBridge::release();
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     Mix_ChannelFinished(nullptr);
     Mix_CloseAudio();
@@ -165,6 +200,15 @@ int SdlSoundSystem::deviceRate() const {
 
 int SdlSoundSystem::deviceChannels() const {
     return impl_->channels;
+}
+
+bool SdlSoundSystem::mixesInFloat() const {
+    return impl_->format == AUDIO_F32SYS;
+}
+
+bool SdlSoundSystem::limits() const {
+    return impl_->limiter && impl_->channels == 2 &&
+           (impl_->format == AUDIO_F32SYS || impl_->format == AUDIO_S16SYS);
 }
 
 void SdlSoundSystem::outputStart(SoundChannel& channel) {
@@ -218,7 +262,9 @@ void SdlSoundSystem::outputLevels(SoundChannel& channel) {
     auto it = impl_->slotOf.find(channel.id());
     if (it == impl_->slotOf.end()) return;
     const int index = it->second;
-    Mix_Volume(index, static_cast<int>(std::lround(channel.effectiveVolume() * MIX_MAX_VOLUME)));
+    // At the mix's headroom: the limiter after the mix gives the level back.
+    Mix_Volume(index, static_cast<int>(
+                          std::lround(channel.effectiveVolume() * kMixHeadroom * MIX_MAX_VOLUME)));
     // Pan as a balance: the far side fades, the near side stays at full level.
     const double pan = channel.pan();
     const auto left = static_cast<Uint8>(std::lround(255.0 * std::min(1.0, 1.0 - pan)));

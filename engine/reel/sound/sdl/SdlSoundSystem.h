@@ -25,6 +25,10 @@ class SdlSoundSystem final : public SoundSystem {
     // The device's rate in Hz and its channel count.
     int deviceRate() const;
     int deviceChannels() const;
+    // Whether the mixer sums in float (a sum past full scale then reaches the limiter
+    // whole) and whether the limiter runs on its output.
+    bool mixesInFloat() const;
+    bool limits() const;
 
   protected:
     void outputStart(SoundChannel& channel) override;

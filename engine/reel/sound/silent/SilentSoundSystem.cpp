@@ -44,10 +44,31 @@ std::optional<SilentSoundSystem::ChannelState> SilentSoundSystem::playingSound(
 void SilentSoundSystem::outputStart(SoundChannel& c) {
     log_.push_back(
         {c.sound()->name(), c.id(), c.startMs(), c.loops(), c.volume(), c.pan(), c.startedAtMs()});
+    if (capture_) capture_->start(c, nowMs());
 }
 
-void SilentSoundSystem::outputStop(SoundChannel&, bool ended) {
+void SilentSoundSystem::outputStop(SoundChannel& c, bool ended) {
     if (!ended) ++stopped_;
+    // A channel that ended ran to its end by the clock, which is now or just before.
+    if (capture_) capture_->stop(c, ended ? c.endsAtMs() : nowMs());
+}
+
+void SilentSoundSystem::outputLevels(SoundChannel& c) {
+    if (capture_) capture_->levels(c, nowMs());
+}
+
+void SilentSoundSystem::outputPause(bool paused) {
+    if (capture_) capture_->pause(paused, nowMs());
+}
+
+void SilentSoundSystem::startCapture(int rate) {
+    capture_ = std::make_unique<MixCapture>(rate, nowMs());
+    for (const auto& c : channels()) capture_->start(*c, nowMs());
+}
+
+const MixCapture* SilentSoundSystem::capture() {
+    if (capture_) capture_->advanceTo(nowMs());
+    return capture_.get();
 }
 
 }  // namespace reel

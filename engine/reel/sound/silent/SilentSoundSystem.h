@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reel/sound/MixCapture.h"
 #include "reel/sound/SoundSystem.h"
 
 #include <optional>
@@ -54,13 +55,22 @@ class SilentSoundSystem final : public SoundSystem {
     // How many channels were stopped (not ended) since construction.
     std::size_t stoppedCount() const { return stopped_; }
 
+    // From now on, works out the mix a sound card would hear (MixCapture), at `rate`.
+    // Channels already playing join it from here.
+    void startCapture(int rate = 44100);
+    // The capture mixed up to the clock's now; null when none was started.
+    const MixCapture* capture();
+
   protected:
     void outputStart(SoundChannel& channel) override;
     void outputStop(SoundChannel& channel, bool ended) override;
+    void outputLevels(SoundChannel& channel) override;
+    void outputPause(bool paused) override;
 
   private:
     std::vector<PlayRecord> log_;
     std::size_t stopped_ = 0;
+    std::unique_ptr<MixCapture> capture_;
 };
 
 }  // namespace reel
