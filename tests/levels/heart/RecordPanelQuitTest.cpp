@@ -22,8 +22,7 @@ class HeldLevel : public LevelModule {
     void hold(std::shared_ptr<GameModuleBase> content) { setContent(std::move(content)); }
 };
 
-class RecordPanelQuitTest : public HeartLevelFixture,
-                            public ::testing::WithParamInterface<double> {
+class RecordPanelQuitTest : public HeartLevelFixture, public ::testing::WithParamInterface<double> {
   protected:
     void SetUp() override {
         HeartLevelFixture::SetUp();
@@ -31,7 +30,8 @@ class RecordPanelQuitTest : public HeartLevelFixture,
         module = std::make_shared<HeldLevel>(levelID);
         module->hold(level);
         // As the shell does on a quit: the level module is disposed at once.
-        module->addEventListener(GameEvent::LEVEL_QUIT, [this](reel::Event&) { module->dispose(); });
+        module->addEventListener(GameEvent::LEVEL_QUIT,
+                                 [this](reel::Event&) { module->dispose(); });
         holder->addChild(module);
         ASSERT_TRUE(
             advanceUntil([&] { return childOf(*level->doctorMc(), "dialogBox")->visible(); }));
