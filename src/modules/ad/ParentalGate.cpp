@@ -140,6 +140,8 @@ void ParentalGate::open(const std::string& actionName, std::function<void()> act
     // Modal: a tap beside the panel neither answers nor closes it.
     PropertyManager::addProperty(art_, std::make_shared<PopupProperty>(false, nullptr, POPUP_SCALE),
                                  POPUP_KEY);
+    art_->addWeakEventListener(reel::DisplayEvent::REMOVED_FROM_STAGE, me,
+                               &ParentalGate::onArtRemoved);
     UtilsAPI::track(SHOW_EVENT, reel::Value::record({{"action", actionName_}}), true);
 }
 
@@ -236,6 +238,10 @@ void ParentalGate::wrong() {
             if (const auto gate = weak.lock()) gate->restTask_ = 0;
         });
     }
+}
+
+void ParentalGate::onArtRemoved(reel::Event& event) {
+    if (open_ && event.target() == art_.get()) close();
 }
 
 void ParentalGate::cancel() {

@@ -96,6 +96,9 @@ class ParentalGate final : public reel::EventDispatcher {
     void showEntry();
     void onKeyClick(reel::Event& event);
     void onCloseClick(reel::Event& event);
+    // The panel left the stage while the gate was open: its popup was closed from
+    // outside (the level that opened it was left), so the gate closes too.
+    void onArtRemoved(reel::Event& event);
     void press(const std::string& key);
     void check();
     void wrong();
