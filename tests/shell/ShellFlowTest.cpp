@@ -74,6 +74,21 @@ class ShellFlowTest : public ::testing::Test {
         tapOn(*shell->startScene()->startButton());
         run(450);
     }
+    // Opens level `number` from the list on a stand-in for its content and plays it to
+    // its end: the end panel, once its entrance is over; null if the level did not open.
+    std::shared_ptr<EndPanel> playToTheEndPanel(int number) {
+        tapOn(*shell->levelsScene()->levelButton(number));
+        const auto level = shell->currentLevel();
+        if (!level) {
+            ADD_FAILURE() << "level " << number << " did not open";
+            return nullptr;
+        }
+        auto content = std::make_shared<reel::Sprite>();
+        level->addChild(content);
+        content->dispatchEvent(GameEvent(GameEvent::LEVEL_PRE_COMPLETE));
+        run(700);
+        return shell->endPanel();
+    }
 
     TestWorld world{{.name = "shell"}};
     reel::Engine& engine = world.engine;
@@ -214,18 +229,11 @@ TEST_F(ShellFlowTest, TheEndPanelSendsTheChoiceThroughTheLevelToTheShell) {
 // list below answers the next tap.
 TEST_F(ShellFlowTest, AQuitWithTheEndPanelOpenLeavesTheLevelListAnswering) {
     openLevelSelect();
-    tapOn(*shell->levelsScene()->levelButton(2));
-    const auto level = shell->currentLevel();
-    ASSERT_NE(level, nullptr);
-    auto content = std::make_shared<reel::Sprite>();
-    level->addChild(content);
-    content->dispatchEvent(GameEvent(GameEvent::LEVEL_PRE_COMPLETE));
-    const auto panel = shell->endPanel();
+    const auto panel = playToTheEndPanel(2);
     ASSERT_NE(panel, nullptr);
-    run(700);
     ASSERT_NE(panel->panelArt()->stage(), nullptr) << "the panel is up";
 
-    level->dispatchEvent(GameEvent(GameEvent::LEVEL_QUIT));
+    shell->currentLevel()->dispatchEvent(GameEvent(GameEvent::LEVEL_QUIT));
     EXPECT_EQ(panel->panelArt()->stage(), nullptr) << "gone at once, with the level";
     EXPECT_EQ(PopupProperty::shownCount(), 0u);
     run(450);
@@ -320,15 +328,8 @@ class ChildFlowTest : public ShellFlowTest {
     // Plays level `number` to its end on a stand-in for its content and goes home through
     // the end panel, back to the level list.
     void finishLevel(int number) {
-        tapOn(*shell->levelsScene()->levelButton(number));
-        const auto level = shell->currentLevel();
-        ASSERT_NE(level, nullptr);
-        auto content = std::make_shared<reel::Sprite>();
-        level->addChild(content);
-        content->dispatchEvent(GameEvent(GameEvent::LEVEL_PRE_COMPLETE));
-        const auto panel = shell->endPanel();
+        const auto panel = playToTheEndPanel(number);
         ASSERT_NE(panel, nullptr);
-        run(700);
         tapOn(*scene_art::child(*panel->panelArt(), EndPanel::HOME_BUTTON));
         run(450);
         ASSERT_EQ(top(), shell->levelsScene().get());
