@@ -63,6 +63,16 @@ const std::map<std::string, Setter, std::less<>>& valueFlags() {
              o.screenshot = std::string(v);
              return !v.empty();
          }},
+        {"--record-script",
+         [](AppOptions& o, std::string_view v) {
+             o.recordScript = std::string(v);
+             return !v.empty();
+         }},
+        {"--frame-stats",
+         [](AppOptions& o, std::string_view v) {
+             o.frameStats = std::string(v);
+             return !v.empty();
+         }},
         {"--lang",
          [](AppOptions& o, std::string_view v) {
              if (v != "en" && v != "zh") return false;
@@ -168,7 +178,7 @@ namespace {
 // The script's help: its forms in a bracket, broken between forms into lines of at
 // most `width`, every line after the first indented by `indent` spaces.
 std::string scriptHelp(std::size_t width, std::size_t indent) {
-    std::string out = "headless pointer script (";
+    std::string out = "pointer script, in a window played in real time (";
     std::size_t lineStart = 0;
     const auto& forms = reel::PointerScript::forms();
     for (std::size_t i = 0; i < forms.size(); ++i) {
@@ -199,6 +209,10 @@ Kitty Heart Doctor: a children's doctor game. With no flags it opens in a window
   --script FILE         )" +
            script + R"(
   --screenshot FILE     headless: write the last frame as PNG
+  --record-script FILE  headless: write the pointer input played (an autoplay's too)
+                        as a script, to play it again in a window
+  --frame-stats FILE    window: each frame's tick, render and present CPU and wall
+                        time in ms, one line a frame after a header line
   --autoplay            play headless by pointer input as a child would, from the
                         start screen through each level to its end panel
   --levels LIST         autoplay: the levels to play, e.g. 1-4, 2 or 1,3 (default 1-4)

@@ -23,6 +23,10 @@ struct AppOptions {
     std::string script;
     // Headless: a picture of the last frame.
     std::string screenshot;
+    // Window: each frame's tick, render and present times as lines.
+    std::string frameStats;
+    // Headless: the pointer input played, written as a script (to play it in a window).
+    std::string recordScript;
     std::string device = "desktop";
     // "en" or "zh"; empty: as the locale says.
     std::string language;

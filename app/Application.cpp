@@ -7,7 +7,10 @@
 #include "reel/app/sdl/WindowRunner.h"
 #include "reel/render/Renderer.h"
 
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <string_view>
 
 namespace kh::app {
 
@@ -58,6 +61,15 @@ int Application::runHeadless() {
     headless.ticks = options_.ticks;
     reel::Engine& engine = session_.engine();
     reel::HeadlessRunner runner(engine, session_.takeScreenRenderer(), headless);
+    std::ofstream record;
+    if (!options_.recordScript.empty()) {
+        record.open(options_.recordScript);
+        if (!record) {
+            std::cerr << "kittyheart: cannot write " << options_.recordScript << '\n';
+            return 2;
+        }
+        runner.recordInput(&record);
+    }
     if (!options_.script.empty()) {
         std::string error;
         auto script = reel::PointerScript::load(options_.script, engine.tickMs(), &error);
@@ -76,6 +88,7 @@ int Application::runHeadless() {
             status = 1;
         }
     }
+    runner.recordInput(nullptr);
     return status;
 }
 
@@ -85,6 +98,21 @@ int Application::runWindow() {
     window.width = options_.windowWidth;
     window.height = options_.windowHeight;
     window.fullscreen = options_.fullscreen;
+    window.frameStatsPath = options_.frameStats;
+    // The whole frame through SDL's renderer every time, for comparisons.
+    if (const char* present = std::getenv("KITTYHEART_PRESENT");
+        present && std::string_view(present) == "texture")
+        window.present = reel::WindowSettings::Present::Texture;
+    if (!options_.script.empty()) {
+        std::string error;
+        auto script =
+            reel::PointerScript::load(options_.script, session_.engine().tickMs(), &error);
+        if (!script) {
+            std::cerr << "kittyheart: " << error << '\n';
+            return 2;
+        }
+        window.script = std::move(*script);
+    }
     reel::WindowRunner runner(session_.engine(), session_.takeScreenRenderer(), window);
     return runner.run();
 }

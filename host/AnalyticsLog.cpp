@@ -2,20 +2,27 @@
 
 #include "host/JsonValue.h"
 #include "reel/platform/LogFile.h"
+#include "reel/platform/PathGuard.h"
 
+#include <fcntl.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace kh::host {
 
 AnalyticsLog::AnalyticsLog(std::filesystem::path file, LogSink log)
     : file_(std::move(file)), log_(std::move(log)) {}
 
+AnalyticsLog::~AnalyticsLog() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
 bool AnalyticsLog::open() {
-    if (out_.is_open()) return true;
-    std::error_code ec;
-    if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
-    out_.open(file_, std::ios::app | std::ios::binary);
-    return out_.is_open();
+    if (fd_ >= 0) return true;
+    // A symlink in the file's place is refused, not written through.
+    const std::filesystem::path folder = file_.has_parent_path() ? file_.parent_path() : ".";
+    fd_ = reel::openInside(folder, file_.filename(), O_APPEND);
+    return fd_ >= 0;
 }
 
 bool AnalyticsLog::append(double wallMs, double gameMs, const std::string& key,
@@ -31,11 +38,11 @@ bool AnalyticsLog::append(double wallMs, double gameMs, const std::string& key,
                            {"data", toJson(data)},
                            {"toRigKit", toRigKit}};
     // Flushed per line: a crash must not take the last events with it.
-    out_ << dumpLine(line) << '\n' << std::flush;
-    if (!out_) {
+    if (!reel::writeAll(fd_, dumpLine(line) + '\n')) {
         if (!failed_ && log_) log_("analytics: cannot write " + file_.string());
         failed_ = true;
-        out_.close();
+        ::close(fd_);
+        fd_ = -1;
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "host/ArgumentReader.h"
 #include "host/DesktopEntry.h"
 #include "reel/platform/LogFile.h"
+#include "reel/platform/PathGuard.h"
 #include "reel/platform/ServiceSlot.h"
 
 #include <algorithm>
@@ -403,16 +404,15 @@ std::string DesktopHost::shortcutIcon(const reel::Bytes& icon, const std::string
         }
         return kFallbackShortcutIcon;
     }
-    std::filesystem::path file =
-        privateFolder(settings_, env_) / "shortcut-icons" / shortcutFileName(link);
-    file.replace_extension(".png");
+    std::filesystem::path name = std::filesystem::path("shortcut-icons") / shortcutFileName(link);
+    name.replace_extension(".png");
+    const std::filesystem::path folder = privateFolder(settings_, env_);
+    const std::filesystem::path file = folder / name;
     std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(icon.data()),
-              static_cast<std::streamsize>(icon.size()));
-    out.flush();
-    if (!out) {
+    // No-follow from the data folder down: a symlinked icon folder or file is refused.
+    if (!reel::writeInside(
+            folder, name,
+            std::string_view(reinterpret_cast<const char*>(icon.data()), icon.size()))) {
         say("cannot write the shortcut icon " + file.string() + "; using the theme's icon");
         return kFallbackShortcutIcon;
     }

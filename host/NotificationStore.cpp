@@ -2,6 +2,7 @@
 
 #include "host/JsonValue.h"
 #include "reel/core/JsonNesting.h"
+#include "reel/platform/PathGuard.h"
 
 #include <algorithm>
 #include <chrono>
@@ -113,15 +114,15 @@ bool NotificationStore::save() {
     if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
     std::filesystem::path temp = file_;
     temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << dumpLine(root) << '\n';
-        out.flush();
-        if (!out) {
-            if (log_) log_("notifications: cannot write " + temp.string());
+    // Written no-follow: a symlink in the temporary's place is refused, not written
+    // through (the rename then replaces the name, never a file elsewhere).
+    const std::filesystem::path folder = file_.has_parent_path() ? file_.parent_path() : ".";
+    if (!reel::writeInside(folder, temp.filename(), dumpLine(root) + '\n')) {
+        if (log_) log_("notifications: cannot write " + temp.string());
+        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(temp, ec))) {
             std::filesystem::remove(temp, ec);
-            return false;
         }
+        return false;
     }
     std::filesystem::rename(temp, file_, ec);
     if (ec) {

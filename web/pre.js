@@ -43,7 +43,18 @@ Module['preRun'].push(function() {
   }
   // The file system's own operations, for the page's use: the game's are watched below.
   var unlinkFile = FS.unlink;
+  // The journal's files (checked by khJournalFiles) over what IndexedDB gave back:
+  // written first, and only then is what the journal no longer has removed.
   function restore(files) {
+    Object.keys(files).forEach(function(rel) {
+      var parts = rel.split('/');
+      var dir = root;
+      for (var i = 0; i < parts.length - 1; i++) {
+        dir += '/' + parts[i];
+        try { FS.mkdir(dir); } catch (e) { /* exists */ }
+      }
+      FS.writeFile(root + '/' + rel, files[rel]);
+    });
     (function clear(dir) {
       FS.readdir(dir).forEach(function(name) {
         if (name === '.' || name === '..') return;
@@ -55,15 +66,6 @@ Module['preRun'].push(function() {
         }
       });
     })(root);
-    Object.keys(files).forEach(function(rel) {
-      var parts = rel.split('/');
-      var dir = root;
-      for (var i = 0; i < parts.length - 1; i++) {
-        dir += '/' + parts[i];
-        try { FS.mkdir(dir); } catch (e) { /* exists */ }
-      }
-      FS.writeFile(root + '/' + rel, fromBase64(files[rel]));
-    });
   }
 
   var journalOk = true;
@@ -125,12 +127,23 @@ Module['preRun'].push(function() {
     var text = null;
     try { text = localStorage.getItem(JOURNAL); } catch (e) { journalOk = false; }
     if (text) {
-      try {
-        restore(JSON.parse(text).files || {});
-        persist();
-      } catch (e) {
-        console.warn('kittyheart: the journal of the private folder is unreadable; IndexedDB kept', e);
+      var files = khJournalFiles(text);
+      if (!files) {
+        console.warn('kittyheart: the journal of the private folder is damaged or empty; IndexedDB kept');
+      } else {
+        try {
+          restore(files);
+          persist();
+        } catch (e) {
+          console.warn('kittyheart: the journal of the private folder could not be written back', e);
+        }
       }
+    }
+    // Stored data the browser may otherwise drop when space runs short.
+    if (typeof navigator != 'undefined' && navigator.storage && navigator.storage.persist) {
+      navigator.storage.persist().then(function(granted) {
+        if (!granted) console.info('kittyheart: the browser keeps the saved progress only as long as it has room');
+      }, function() { /* not offered here */ });
     }
     quiet = false;
     removeRunDependency('kittyheart-data');

@@ -1,10 +1,13 @@
 // Art libraries: the text is loaded as a library file (parsed, its uses joined, checked)
-// and every symbol of a library that loads is built.
+// and every symbol of a library that loads is built. Pictures the seeds name lie beside
+// the file, so a library reaches picture loading: "picture.png" (4x3), "tiny.png" (1x1),
+// "icon.png" (a picture's bytes), and "broken.png" (a PNG cut short).
 #include "FuzzTarget.h"
 #include "reel/art/ArtError.h"
 #include "reel/art/ArtLibrary.h"
 #include "reel/art/ArtLoader.h"
 #include "reel/display/DisplayObject.h"
+#include "reel/platform/ImageCodec.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -19,6 +22,21 @@ std::filesystem::path scratchFile() {
         const auto dir =
             std::filesystem::temp_directory_path() / ("kh-fuzz-art-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
+        auto write = [&](const char* name, const reel::Bytes& bytes) {
+            std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
+        };
+        reel::Image picture(4, 3);
+        for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+            picture.pixels[i] = 0xff000000u | static_cast<std::uint32_t>(i * 0x102030u);
+        }
+        const reel::Bytes png = reel::encodePng(picture).value_or(reel::Bytes{});
+        write("picture.png", png);
+        write("icon.png", png);
+        write("tiny.png", reel::encodePng(reel::Image(1, 1)).value_or(reel::Bytes{}));
+        write("broken.png",
+              reel::Bytes(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2)));
         return dir / "fuzz.art.json";
     }();
     return file;

@@ -27,6 +27,8 @@ struct Storage {
     // Where the damaged key went whose repair the fallback's entries were copied over
     // for (once per repair).
     std::filesystem::path adoptedFor;
+    // A write neither store took was said in the log (once a run).
+    bool saidCannotSave = false;
 };
 
 // Pending warnings are cancelled on the loop they sit on before the store goes.
@@ -116,26 +118,41 @@ const API::ReadyCallback& wipeWarning() {
 
 }  // namespace
 
+// One rule for where a value is: a read finds the last write. A write the encrypted
+// store takes clears the fallback's copy; a write it refuses (or a store that is off)
+// lands in the fallback, so a copy there is the newest and a read looks there first;
+// a delete deletes both.
 void IO::writeData(const std::string& key, const reel::Value& value) {
     const std::string full = fullKey(key);
     if (reel::EncryptedStore* store = encryptedStore()) {
         try {
             if (std::optional<reel::Bytes> bytes = reel::encodeValue(value)) {
-                if (store->setItem(full, *bytes)) return;
+                if (store->setItem(full, *bytes)) {
+                    SOL& fallback = fallbackStore();
+                    if (!fallback.getData(full).isNull()) fallback.clear(full);
+                    return;
+                }
             }
         } catch (...) {
         }
     }
-    fallbackStore().setData(full, value);
+    if (fallbackStore().setData(full, value)) return;
+    Storage& s = storage();
+    if (!s.saidCannotSave && reel::encodeValue(value)) {
+        s.saidCannotSave = true;
+        Runtime::logLine("progress cannot be saved: neither store takes writes (first: " + key +
+                         "); what was saved before still shows");
+    }
 }
 
 reel::Value IO::readData(const std::string& key) {
     const std::string full = fullKey(key);
+    // A copy in the fallback is newer than the encrypted store's: a write that lands
+    // there clears it.
+    if (reel::Value fallen = fallbackStore().getData(full); !fallen.isNull()) return fallen;
     if (reel::EncryptedStore* store = encryptedStore()) {
         try {
             const reel::StoreRead read = store->getItem(full);
-            // An entry only the fallback store has is not this platform's: not consulted.
-            if (read.status == reel::ReadStatus::Absent) return {};
             if (read.found()) {
                 if (std::optional<reel::Value> value = reel::decodeValue(read.bytes)) {
                     return *value;
@@ -144,7 +161,7 @@ reel::Value IO::readData(const std::string& key) {
         } catch (...) {
         }
     }
-    return fallbackStore().getData(full);
+    return {};
 }
 
 void IO::deleteData(const std::string& key) {
@@ -152,7 +169,7 @@ void IO::deleteData(const std::string& key) {
     const std::string full = fullKey(key);
     if (reel::EncryptedStore* store = encryptedStore()) {
         try {
-            if (store->removeItem(full)) return;
+            store->removeItem(full);
         } catch (...) {
         }
     }
@@ -163,7 +180,7 @@ void IO::deleteAllData() {
     API::registerAPIReadyCallback(wipeWarning());
     if (reel::EncryptedStore* store = encryptedStore()) {
         try {
-            if (store->reset()) return;
+            store->reset();
         } catch (...) {
         }
     }

@@ -16,12 +16,13 @@ SOL::SOL(const std::string& name) {
     }
 }
 
-void SOL::setData(std::string_view key, const reel::Value& value) {
-    if (!store_) return;
+bool SOL::setData(std::string_view key, const reel::Value& value) {
+    if (!store_) return false;
     try {
         // The store is durable on return: each change is flushed at once.
-        store_->set(key, value);
+        return store_->set(key, value);
     } catch (...) {
+        return false;
     }
 }
 

@@ -22,7 +22,8 @@ class SOL {
 
     bool isOpen() const { return store_ != nullptr; }
 
-    void setData(std::string_view key, const reel::Value& value);
+    // True when the store took the value.
+    bool setData(std::string_view key, const reel::Value& value);
     reel::Value getData(std::string_view key) const;
     // A non-empty key removes that entry; an empty one removes them all.
     void clear(std::string_view key = {});

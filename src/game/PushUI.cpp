@@ -15,6 +15,9 @@ namespace kh {
 PushUI::PushUI(std::shared_ptr<reel::DisplayObject> ui, bool snapshot)
     : ui_(std::move(ui)), snapshotOnEnter_(snapshot) {
     if (!ui_) throw std::invalid_argument("PushUI: null screen");
+    // While it waits hidden under the picture of its slide, the screen's art is drawn
+    // into the renderer's caches, so that it shows in a frame's time.
+    ui_->setDrawAhead(true);
     addChild(ui_);
 }
 

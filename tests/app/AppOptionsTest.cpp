@@ -30,6 +30,9 @@ TEST(AppOptionsTest, ReadsEveryFlagInBothSpellings) {
                                  "--screenshot",
                                  "out.png",
                                  "--script=play.txt",
+                                 "--record-script",
+                                 "played.txt",
+                                 "--frame-stats=frames.txt",
                                  "--debug",
                                  "--silent",
                                  "--data-dir",
@@ -52,6 +55,8 @@ TEST(AppOptionsTest, ReadsEveryFlagInBothSpellings) {
     EXPECT_EQ(o.device, "phone");
     EXPECT_EQ(o.screenshot, "out.png");
     EXPECT_EQ(o.script, "play.txt");
+    EXPECT_EQ(o.recordScript, "played.txt");
+    EXPECT_EQ(o.frameStats, "frames.txt");
     EXPECT_TRUE(o.debug);
     EXPECT_TRUE(o.silent);
     EXPECT_EQ(o.dataDir, "/tmp/kh");

@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <fstream>
@@ -79,11 +80,51 @@ TEST_F(IOTest, NeverWrittenIsNull) {
     EXPECT_TRUE(IO::readData("TIP__never").isNull());
 }
 
-TEST_F(IOTest, EntryOnlyInTheFallbackStoreIsNotFoundNorDeleted) {
+TEST_F(IOTest, EntryOnlyInTheFallbackStoreIsFoundAndDeleted) {
     ASSERT_TRUE(fallback().set("__plumtoy__TIP__ring", true));
-    EXPECT_TRUE(IO::readData("TIP__ring").isNull());
+    EXPECT_EQ(IO::readData("TIP__ring"), Value(true));
     IO::deleteData("TIP__ring");
-    EXPECT_EQ(fallback().get("__plumtoy__TIP__ring"), Value(true));
+    EXPECT_TRUE(IO::readData("TIP__ring").isNull());
+    EXPECT_TRUE(fallback().get("__plumtoy__TIP__ring").isNull());
+}
+
+// Makes the encrypted store's file refuse every change, as a full or failing disk would.
+void refuseWrites(const std::filesystem::path& file, bool refuse) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    const char* sql = refuse ? "CREATE TRIGGER refuse_insert BEFORE INSERT ON sealed_entries"
+                               " BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+                               "CREATE TRIGGER refuse_delete BEFORE DELETE ON sealed_entries"
+                               " BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+                             : "DROP TRIGGER refuse_insert; DROP TRIGGER refuse_delete;";
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// An encrypted store that refuses writes: a write lands in the fallback and a read finds
+// it there, over the older value the encrypted store still has; once the encrypted store
+// takes writes again, a write there clears the fallback's copy, and a delete leaves
+// neither.
+TEST_F(IOTest, AReadFindsWhereTheLastWriteLanded) {
+    IO::writeData("level", 1);
+    IO::writeData("other", "kept");
+    const auto file = root / "data" / "secure-store.sqlite";
+    refuseWrites(file, true);
+    IO::writeData("level", 2);
+    IO::writeData("fresh", true);
+    EXPECT_EQ(IO::readData("level"), Value(2));
+    EXPECT_EQ(IO::readData("fresh"), Value(true));
+    EXPECT_EQ(IO::readData("other"), Value("kept"));
+
+    refuseWrites(file, false);
+    EXPECT_EQ(IO::readData("level"), Value(2));
+    IO::writeData("level", 3);
+    EXPECT_TRUE(fallback().get("__plumtoy__level").isNull())
+        << "a landed write clears the fallback";
+    EXPECT_EQ(IO::readData("level"), Value(3));
+    IO::deleteData("fresh");
+    EXPECT_TRUE(IO::readData("fresh").isNull());
+    EXPECT_TRUE(fallback().get("__plumtoy__fresh").isNull());
 }
 
 TEST_F(IOTest, UnreadableEntryFallsBackWithoutLosingIt) {
@@ -140,7 +181,7 @@ TEST_F(IOTest, WipeRemovesEveryEntryOfTheEncryptedStore) {
     IO::deleteAllData();
     EXPECT_TRUE(IO::readData("TIP__a").isNull());
     EXPECT_TRUE(platform->encryptedStore().keys().empty());
-    EXPECT_EQ(fallback().get("__plumtoy__kept"), Value(1)) << "only a failed reset clears it";
+    EXPECT_TRUE(fallback().keys().empty()) << "a wipe wipes the fallback too";
 }
 
 TEST_F(IOTest, WithoutAPlatformNothingIsStoredAndNothingBreaks) {
@@ -197,13 +238,19 @@ TEST_F(StoreFileTest, UnopenableEncryptedStoreFallsBackToThePlainStore) {
     EXPECT_EQ(fallback().get("__plumtoy__k"), Value(42));
 }
 
+// Nothing breaks, and the log says once that progress cannot be saved.
 TEST_F(StoreFileTest, NeitherStoreOpensAndNothingBreaks) {
     makePlatform(reel::Bytes{1});
     std::filesystem::create_directories(dataDir() / "shared-store.sqlite");
+    std::vector<std::string> lines;
+    Runtime::get().log = [&lines](const std::string& line) { lines.push_back(line); };
     IO::writeData("k", 42);
+    IO::writeData("other", 1);
     EXPECT_TRUE(IO::readData("k").isNull());
     IO::deleteData("k");
     IO::deleteAllData();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_THAT(lines[0], ::testing::HasSubstr("progress cannot be saved"));
 }
 
 TEST_F(StoreFileTest, EntriesSealedWithAnotherKeyAreNotReadAsGarbage) {
@@ -218,6 +265,7 @@ TEST_F(StoreFileTest, DamagedKeyIsSetAsideAndWhatWasReadableStaysReadable) {
     // The key file cut short: the old build then kept the encrypted store off for good,
     // and the game's flags went to the fallback store, where reads found them.
     { std::ofstream(dataDir() / "store.key", std::ios::binary | std::ios::trunc) << "short"; }
+    { std::ofstream(dataDir() / "store.key.copy", std::ios::binary | std::ios::trunc) << "bad"; }
     makePlatform();
     fallback().set("__plumtoy__TIP__ring", true);
     fallback().set("__plumtoy___LevelBase_LN_set_QB207_heart_1", true);

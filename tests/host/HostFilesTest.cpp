@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 namespace kh::host {
@@ -369,6 +370,47 @@ INSTANTIATE_TEST_SUITE_P(Files, CorruptNotificationFile,
                          ::testing::Values("{\"notifications\": [", "[]", "{\"version\": 1}",
                                            "{\"notifications\": 5}", "\xff\xfe",
                                            kDeepNotifications.c_str()));
+
+// Every writer under the data folder, with a symbolic link where its file would be: it
+// refuses to write, and the file the link points at (outside the folder) is untouched.
+struct SymlinkedWriter {
+    const char* name;
+    const char* linkName;  // what is made a link, in the data folder
+    std::function<void(const std::filesystem::path& dataDir)> write;
+};
+
+const SymlinkedWriter kSymlinkedWriters[] = {
+    {"Log", "kittyheart.log",
+     [](const std::filesystem::path& d) {
+         reel::LogFile(d / "kittyheart.log").write(reel::LogLevel::Info, "x");
+     }},
+    {"Analytics", "analytics.jsonl",
+     [](const std::filesystem::path& d) {
+         AnalyticsLog(d / "analytics.jsonl", {}).append(0, 0, "k", reel::Value(1), false);
+     }},
+    {"NotificationsTemporary", "host-notifications.json.tmp",
+     [](const std::filesystem::path& d) {
+         NotificationStore store(d / "host-notifications.json", {});
+         store.load();
+         store.add(note(100, 1000));
+     }},
+};
+
+class WriterUnderTheDataFolder : public ::testing::TestWithParam<SymlinkedWriter> {};
+
+TEST_P(WriterUnderTheDataFolder, RefusesASymlinkInItsFilesPlace) {
+    TempFolder dir;
+    const auto data = dir / "data";
+    std::filesystem::create_directories(data);
+    const auto outside = dir / "outside.txt";
+    writeFile(outside, "precious");
+    std::filesystem::create_symlink(outside, data / GetParam().linkName);
+    GetParam().write(data);
+    EXPECT_EQ(readFile(outside), "precious");
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, WriterUnderTheDataFolder, ::testing::ValuesIn(kSymlinkedWriters),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(NotificationFile, BadEntriesAreLeftOutTheRestKept) {
     TempFolder dir;

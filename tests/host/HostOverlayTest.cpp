@@ -346,6 +346,24 @@ TEST_F(Shortcuts, BecomeADesktopEntryWithTheNameLinkAndIcon) {
     EXPECT_THAT(readFile(files[0]), HasSubstr("\nIcon=applications-games\n"));
 }
 
+// The icons' folder made a link out of the data folder: the icon is not written there,
+// and the shortcut falls back to the theme's icon.
+TEST_F(Shortcuts, AnIconFolderThatIsASymlinkIsNotWrittenThrough) {
+    const auto outside = dir / "elsewhere";
+    std::filesystem::create_directories(outside);
+    std::filesystem::create_directories(dir / "private");
+    std::filesystem::create_symlink(outside, dir / "private" / "shortcut-icons");
+    const std::string png = "\x89PNG\r\n\x1a\nicon-bytes";
+    send("PLUMTOY_UTIL_CREATE_SHORTCUT",
+         reel::Value::record({{"name", "Games"},
+                              {"url", "https://games.example/"},
+                              {"icon", reel::Bytes(png.begin(), png.end())}}));
+    EXPECT_TRUE(std::filesystem::is_empty(outside));
+    const auto files = entries();
+    ASSERT_EQ(files.size(), 1u) << allLog();
+    EXPECT_THAT(readFile(files[0]), HasSubstr("\nIcon=applications-games\n"));
+}
+
 TEST_F(Shortcuts, AnEmptyNameGetsTheDefaultAndTheEntryValidates) {
     send("PLUMTOY_UTIL_CREATE_SHORTCUT",
          reel::Value::record({{"name", "  "}, {"url", "https://games.example/"}}));

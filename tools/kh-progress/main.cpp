@@ -67,10 +67,30 @@ int main(int argc, char** argv) {
     if (command == "list") {
         for (const auto& entry : kh::GameShell::levelEntries())
             if (kh::LevelProgress::isFinished(entry.id)) std::cout << entry.id << '\n';
-    } else if (command == "finish") {
-        for (const std::string& id : ids) kh::LevelProgress::markFinished(id);
-    } else if (command == "forget") {
-        for (const std::string& id : ids) kh::IO::deleteData(kh::LevelProgress::KEY_PREFIX + id);
+    } else if (command == "finish" || command == "forget") {
+        const bool finish = command == "finish";
+        for (const std::string& id : ids) {
+            if (finish) {
+                kh::LevelProgress::markFinished(id);
+            } else {
+                kh::IO::deleteData(kh::LevelProgress::KEY_PREFIX + id);
+            }
+        }
+        // A write the stores refused (a read-only folder, a full disk) is a failure,
+        // never a silent success: read back, and wait for the disk.
+        for (const std::string& id : ids) {
+            if (kh::LevelProgress::isFinished(id) != finish) {
+                std::cerr << "kh-progress: could not save " << id << " as "
+                          << (finish ? "finished" : "forgotten") << '\n';
+                status = 1;
+            }
+        }
+        reel::EncryptedStore& store = platform->encryptedStore();
+        if (status == 0 && store.isAvailable() && !store.openReport().readOnly &&
+            !store.waitDurable()) {
+            std::cerr << "kh-progress: the change did not reach the disk\n";
+            status = 1;
+        }
     } else {
         status = usage();
     }

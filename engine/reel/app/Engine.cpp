@@ -70,10 +70,9 @@ void Engine::step() {
 }
 
 double Engine::idleMs() {
-    if (paused_ || !input_.empty() || loop_.postedCount() > 0 || tweens_->count() > 0 ||
-        stage_->needsTicks())
-        return 0;
-    return std::max(0.0, loop_.scheduler().nextDueMs() - clock_.nowMs());
+    if (paused_ || !input_.empty() || loop_.postedCount() > 0 || stage_->needsTicks()) return 0;
+    const double now = clock_.nowMs();
+    return std::max(0.0, std::min(loop_.scheduler().nextDueMs() - now, tweens_->quietMs(now)));
 }
 
 void Engine::skipIdleTicks(std::int64_t ticks) {

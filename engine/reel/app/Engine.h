@@ -57,9 +57,10 @@ class Engine {
     // while paused.
     void step();
 
-    // Game time, in ms, during which ticks would change nothing: no input waits, nothing
-    // was posted, no tween runs, nothing on the stage needs a tick, and the next timer
-    // is that far off (infinity when there is none). Zero when ticks are needed.
+    // Game time, in ms, during which ticks would change nothing on show: no input waits,
+    // nothing was posted, nothing on the stage needs a tick, no tween changes what shows
+    // (TweenManager::quietMs), and the next timer or tween start or end is that far off
+    // (infinity when there is none). Zero when ticks are needed.
     double idleMs();
     // Moves the clock on by `ticks` ticks without running them: only for ticks within
     // idleMs(), which would have done nothing.

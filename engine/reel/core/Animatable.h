@@ -12,6 +12,9 @@ class Animatable {
     virtual ~Animatable() = default;
     virtual bool getField(std::string_view name, double& out) const = 0;
     virtual bool setField(std::string_view name, double value) = 0;
+    // Whether a change of its fields can show on screen now. A tween of an object that
+    // shows nothing lets a still screen sleep until the tween ends.
+    virtual bool showsChanges() const { return true; }
 };
 
 }  // namespace reel

@@ -101,6 +101,12 @@ void DisplayObject::setVisible(bool v) {
     markChanged();
 }
 
+void DisplayObject::setDrawAhead(bool on) {
+    if (on == drawAhead_) return;
+    drawAhead_ = on;
+    markChanged();
+}
+
 double DisplayObject::width() const {
     return subtreeBounds(transformMatrix(), true).width;
 }
@@ -171,6 +177,30 @@ double DisplayObject::concatenatedAlpha() const {
     double a = alpha_;
     for (const DisplayObject* p = parent_; p; p = p->parent_) a *= p->alpha_;
     return a;
+}
+
+namespace {
+
+// Whether anything of the subtree is painted: own content, or a shown child's that is
+// not a mask.
+bool paintsSomething(const DisplayObject& o) {
+    if (!o.contentBounds(true).isEmpty()) return true;
+    const DisplayObjectContainer* c = o.asContainer();
+    if (!c) return false;
+    for (const auto& child : c->children()) {
+        if (child->visible() && !child->maskOwner() && paintsSomething(*child)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool DisplayObject::showsChanges() const {
+    if (!stage_) return false;
+    for (const DisplayObject* o = parent_; o; o = o->parent_) {
+        if (!o->visible_) return false;
+    }
+    return maskOwner_ != nullptr || paintsSomething(*this);
 }
 
 bool DisplayObject::isVisibleOnStage() const {

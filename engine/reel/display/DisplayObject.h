@@ -48,6 +48,11 @@ class DisplayObject : public EventDispatcher, public Animatable {
     // Clamped to [0, 1].
     void setAlpha(double v);
     void setVisible(bool v);
+    // While it is hidden by its own visibility or alpha (its parents shown), a renderer
+    // draws its art into its caches a piece a frame, so that it shows without a long
+    // first frame: a screen waiting under the picture of its slide.
+    void setDrawAhead(bool on);
+    bool drawAhead() const { return drawAhead_; }
 
     // The size of the bounds in the parent's space (a mask does not count); setting it
     // changes the scale.
@@ -104,6 +109,9 @@ class DisplayObject : public EventDispatcher, public Animatable {
     // Animatable: x, y, width, height, scaleX, scaleY, alpha, rotation, visible (0/1).
     bool getField(std::string_view name, double& out) const override;
     bool setField(std::string_view name, double value) override;
+    // On a stage, under shown ancestors, a mask or with something painted in its subtree
+    // (its own visibility and alpha are what a tween may change, so they count as shown).
+    bool showsChanges() const override;
 
     // Change tracking for the renderer. contentVersion changes when the object's own
     // content (graphics, pixels, text) changes; changeStamp is the stage serial of the
@@ -170,6 +178,7 @@ class DisplayObject : public EventDispatcher, public Animatable {
     double rotation_ = 0;
     double alpha_ = 1;
     bool visible_ = true;
+    bool drawAhead_ = false;
     // Whether it has "enterFrame" / "exitFrame" listeners, kept as they are added and
     // removed so that the stage's tick lists are built without looking them up.
     bool listensEnterFrame_ = false;

@@ -29,7 +29,9 @@ struct StoreRead {
 // with XChaCha20-Poly1305 (libsodium) with its key as associated data, so an entry copied
 // under another key, or edited on disk, fails to read instead of giving garbage. The
 // 32-byte secret lives in a key file readable only by the user (mode 0600), created on
-// first use, or is given directly.
+// first use, or is given directly. The key file carries a check and has a second copy
+// beside it ("<key file>.copy"): a damaged one is repaired from the other, and only when
+// both fail are the key and the entries it sealed kept aside and a fresh key begun.
 class EncryptedStore {
   public:
     struct Settings {
@@ -57,10 +59,17 @@ class EncryptedStore {
     // Removes every entry.
     bool reset();
     std::vector<std::string> keys() const;
+    // Blocks until every change so far is synced to disk; false when it cannot be (the
+    // store is missing or read-only, or the disk refuses).
+    bool waitDurable();
 
     static constexpr std::size_t kKeyBytes = 32;
 
   private:
+    std::optional<Bytes> open(std::string_view key, std::span<const std::uint8_t> nonce,
+                              std::span<const std::uint8_t> sealed) const;
+    // The store holds entries and the key opens none of the first of them.
+    bool opensNone() const;
     struct Impl;
     std::unique_ptr<Impl> impl_;
     StoreOpenReport report_;

@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <zlib.h>
 
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
@@ -52,6 +53,106 @@ std::uint32_t premultiplied(std::uint32_t r, std::uint32_t g, std::uint32_t b, s
     return (a << 24) | (mul(r) << 16) | (mul(g) << 8) | mul(b);
 }
 
+std::uint32_t be32(std::span<const std::uint8_t> s, std::size_t at) {
+    return (std::uint32_t{s[at]} << 24) | (std::uint32_t{s[at + 1]} << 16) |
+           (std::uint32_t{s[at + 2]} << 8) | std::uint32_t{s[at + 3]};
+}
+
+void appendChunk(Bytes& out, const char* type, std::span<const std::uint8_t> data) {
+    const auto size = static_cast<std::uint32_t>(data.size());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(size >> shift));
+    const std::size_t typeAt = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    const uLong crc = crc32(0, out.data() + typeAt, static_cast<uInt>(4 + data.size()));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(crc >> shift));
+}
+
+// The bytes of image data a PNG of this size needs: a filter byte and the row, for
+// each row of each interlace pass.
+std::uint64_t neededImageBytes(std::uint32_t width, std::uint32_t height, unsigned bitsPerPixel,
+                               bool interlaced) {
+    auto rows = [&](std::uint64_t w, std::uint64_t h) {
+        return w == 0 || h == 0 ? 0 : h * (1 + (w * bitsPerPixel + 7) / 8);
+    };
+    if (!interlaced) return rows(width, height);
+    static constexpr std::uint32_t kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8},
+                                                    {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2},
+                                                    {0, 1, 1, 2}};
+    std::uint64_t total = 0;
+    for (const auto& pass : kPasses) {
+        const std::uint64_t w = width > pass[0] ? (width - pass[0] + pass[2] - 1) / pass[2] : 0;
+        const std::uint64_t h = height > pass[1] ? (height - pass[1] + pass[3] - 1) / pass[3] : 0;
+        total += rows(w, h);
+    }
+    return total;
+}
+
+// libpng inflates a PNG's image data to its very end, however far past the picture's
+// last row it goes (a 1x1 picture with 2 MB of compressed zeros: seconds of work). When
+// the data goes on past what the size needs, the picture is handed over with only the
+// data it needs, compressed again; otherwise (or when the file is not a sound PNG:
+// libpng tells what is wrong) nothing is done.
+std::optional<Bytes> withOnlyTheNeededImageData(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t kSignature = 8;
+    if (bytes.size() < kSignature + 25) return std::nullopt;
+    std::size_t at = kSignature;
+    std::size_t firstData = 0;
+    std::vector<std::span<const std::uint8_t>> data;
+    std::uint64_t needed = 0;
+    while (at + 12 <= bytes.size()) {
+        const std::uint32_t size = be32(bytes, at);
+        if (size > bytes.size() - at - 12) return std::nullopt;
+        const auto type = bytes.subspan(at + 4, 4);
+        const auto body = bytes.subspan(at + 8, size);
+        if (std::memcmp(type.data(), "IHDR", 4) == 0 && size == 13) {
+            static constexpr unsigned kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
+            const unsigned colorType = body[9];
+            if (colorType > 6 || kChannels[colorType] == 0) return std::nullopt;
+            needed = neededImageBytes(be32(body, 0), be32(body, 4), kChannels[colorType] * body[8],
+                                      body[12] != 0);
+        } else if (std::memcmp(type.data(), "IDAT", 4) == 0) {
+            if (firstData == 0) firstData = at;
+            data.push_back(body);
+        } else if (firstData != 0) {
+            break;  // the image data ended
+        }
+        at += 12 + size;
+    }
+    if (needed == 0 || data.empty() || needed > (std::uint64_t{1} << 32)) return std::nullopt;
+
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return std::nullopt;
+    Bytes rows(static_cast<std::size_t>(needed) + 1);
+    z.next_out = rows.data();
+    z.avail_out = static_cast<uInt>(rows.size());
+    int rc = Z_OK;
+    for (const auto& part : data) {
+        z.next_in = const_cast<Bytef*>(part.data());
+        z.avail_in = static_cast<uInt>(part.size());
+        while (z.avail_in > 0 && z.avail_out > 0 && rc == Z_OK) rc = inflate(&z, Z_NO_FLUSH);
+        if (rc != Z_OK || z.avail_out == 0) break;
+    }
+    const bool goesOn = z.avail_out == 0 && rc == Z_OK;
+    inflateEnd(&z);
+    if (!goesOn) return std::nullopt;
+
+    rows.pop_back();
+    uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
+    Bytes packed(packedSize);
+    if (compress2(packed.data(), &packedSize, rows.data(), static_cast<uLong>(rows.size()), 1) !=
+        Z_OK) {
+        return std::nullopt;
+    }
+    packed.resize(packedSize);
+    Bytes out(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(firstData));
+    appendChunk(out, "IDAT", packed);
+    appendChunk(out, "IEND", {});
+    return out;
+}
+
 }  // namespace
 
 std::optional<Image> decodePng(std::span<const std::uint8_t> bytes, std::string* error,
@@ -67,6 +168,17 @@ std::optional<Image> decodePng(std::span<const std::uint8_t> bytes, std::string*
     if (!withinLimits(png.width, png.height, limits, error)) {
         png_image_free(&png);
         return std::nullopt;
+    }
+    const std::optional<Bytes> trimmed = withOnlyTheNeededImageData(bytes);
+    if (trimmed) {
+        png_image_free(&png);
+        std::memset(&png, 0, sizeof png);
+        png.version = PNG_IMAGE_VERSION;
+        if (png_image_begin_read_from_memory(&png, trimmed->data(), trimmed->size()) == 0) {
+            setError(error, std::string("not a readable PNG: ") + png.message);
+            png_image_free(&png);
+            return std::nullopt;
+        }
     }
     png.format = PNG_FORMAT_RGBA;
     std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(png));

@@ -1,11 +1,17 @@
 #include "reel/platform/LogFile.h"
 
+#include "reel/platform/PathGuard.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
+#include <utility>
 
 namespace reel {
 
@@ -41,12 +47,23 @@ std::filesystem::path LogFile::previousFile() const {
     return p;
 }
 
+LogFile::~LogFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+LogFile::LogFile(LogFile&& other) noexcept
+    : file_(std::move(other.file_)),
+      maxBytes_(other.maxBytes_),
+      clock_(std::move(other.clock_)),
+      fd_(std::exchange(other.fd_, -1)),
+      size_(other.size_) {}
+
 void LogFile::open() {
-    std::error_code ec;
-    if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
-    out_.open(file_, std::ios::app | std::ios::binary);
-    const auto size = std::filesystem::file_size(file_, ec);
-    size_ = ec ? 0 : size;
+    if (fd_ >= 0) ::close(fd_);
+    const std::filesystem::path folder = file_.has_parent_path() ? file_.parent_path() : ".";
+    fd_ = openInside(folder, file_.filename(), O_APPEND);
+    struct stat info {};
+    size_ = fd_ >= 0 && ::fstat(fd_, &info) == 0 ? static_cast<std::uintmax_t>(info.st_size) : 0;
 }
 
 std::string LogFile::write(LogLevel level, std::string_view text) {
@@ -55,16 +72,14 @@ std::string LogFile::write(LogLevel level, std::string_view text) {
     // The previous file keeps the older lines; a file never grows past the limit unless
     // one line alone is larger.
     if (size_ > 0 && size_ + bytes > maxBytes_) {
-        out_.close();
+        ::close(fd_);
+        fd_ = -1;
         std::error_code ec;
         std::filesystem::rename(file_, previousFile(), ec);
         if (ec) std::filesystem::remove(file_, ec);
         open();
     }
-    if (out_) {
-        out_ << line << '\n' << std::flush;
-        size_ += bytes;
-    }
+    if (fd_ >= 0 && writeAll(fd_, line + '\n')) size_ += bytes;
     return line;
 }
 
@@ -85,14 +100,40 @@ std::string isoUtcTime(double wallMs) {
 
 std::string LogFile::formatLine(double wallMs, LogLevel level, std::string_view text) {
     if (!std::isfinite(wallMs) || wallMs < 0) wallMs = 0;
-    return isoUtcTime(wallMs) + " " + levelName(level) + " " + escape(text);
+    std::string cutNote;
+    if (text.size() > kMaxTextBytes) {
+        // Cut where a character begins, so the line stays valid UTF-8.
+        std::size_t keep = kMaxTextBytes;
+        while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+        cutNote = " [" + std::to_string(text.size() - keep) + " more bytes cut]";
+        text = text.substr(0, keep);
+    }
+    return isoUtcTime(wallMs) + " " + levelName(level) + " " + escape(text) + cutNote;
 }
 
 std::string LogFile::escape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const auto u = static_cast<unsigned char>(c);
+        const auto next = [&](std::size_t k) {
+            return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u;
+        };
+        // Line breaks beyond ASCII that editors and log readers honour: NEL and the
+        // other C1 controls (U+0080..U+009F), LINE and PARAGRAPH SEPARATOR.
+        if (u == 0xC2 && next(1) >= 0x80 && next(1) <= 0x9F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\u%04x", next(1));
+            out += hex;
+            i += 1;
+            continue;
+        }
+        if (u == 0xE2 && next(1) == 0x80 && (next(2) == 0xA8 || next(2) == 0xA9)) {
+            out += next(2) == 0xA8 ? "\\u2028" : "\\u2029";
+            i += 2;
+            continue;
+        }
         if (c == '\\') {
             out += "\\\\";
         } else if (c == '\n') {

@@ -27,9 +27,16 @@ class LogFile {
     // Wall time in ms since the Unix epoch; empty: the system clock.
     using WallClock = std::function<double()>;
     static constexpr std::uintmax_t kDefaultMaxBytes = 1u << 20;
+    // A longer text is cut (said at the end of its line): one value never floods the log.
+    static constexpr std::size_t kMaxTextBytes = 8u << 10;
 
     explicit LogFile(std::filesystem::path file, std::uintmax_t maxBytes = kDefaultMaxBytes,
                      WallClock clock = {});
+    ~LogFile();
+    LogFile(LogFile&& other) noexcept;
+    LogFile& operator=(LogFile&&) = delete;
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
 
     // Returns the line as written, without its line break.
     std::string write(LogLevel level, std::string_view text);
@@ -40,8 +47,9 @@ class LogFile {
     // "2026-12-25T01:02:03.456Z WARN  text" with `text` escaped (a time before the epoch
     // shows as the epoch).
     static std::string formatLine(double wallMs, LogLevel level, std::string_view text);
-    // Line breaks as \n and \r, tabs as \t, other control characters as \xNN, and the
-    // backslash itself doubled, so every escaped text reads back unambiguously.
+    // Line breaks as \n and \r, tabs as \t, other control characters as \xNN, the
+    // line breaks beyond ASCII (NEL and the other C1 controls, U+2028, U+2029) as \uXXXX,
+    // and the backslash itself doubled, so every escaped text reads back unambiguously.
     static std::string escape(std::string_view text);
 
   private:
@@ -50,7 +58,7 @@ class LogFile {
     std::filesystem::path file_;
     std::uintmax_t maxBytes_;
     WallClock clock_;
-    std::ofstream out_;
+    int fd_ = -1;  // opened no-follow: a symlink in the log's place is not written through
     std::uintmax_t size_ = 0;
 };
 

@@ -7,10 +7,20 @@ namespace reel {
 
 namespace {
 
-constexpr std::string_view kSchema =
+constexpr std::string_view kSchemaSql =
     "CREATE TABLE IF NOT EXISTS shared_entries ("
     " store TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL,"
     " PRIMARY KEY (store, key)) WITHOUT ROWID;";
+
+// An entry read out of a damaged file counts when its value still decodes.
+StoreSchema schema() {
+    StoreSchema out{kSchemaSql, "shared_entries", 3, 2, {}};
+    out.readable = [](const SalvagedRow& row) {
+        const auto* value = std::get_if<std::vector<std::uint8_t>>(&row[2]);
+        return value != nullptr && decodeValue(*value).has_value();
+    };
+    return out;
+}
 
 }  // namespace
 
@@ -20,7 +30,7 @@ struct SharedStore::Impl {
 
 SharedStore::SharedStore(const std::filesystem::path& databaseFile, std::string storeName)
     : impl_(std::make_unique<Impl>()), name_(std::move(storeName)) {
-    impl_->db = SqliteDatabase::open(databaseFile, kSchema, report_);
+    impl_->db = SqliteDatabase::open(databaseFile, schema(), report_);
 }
 
 SharedStore::~SharedStore() = default;
@@ -104,6 +114,10 @@ std::vector<std::string> SharedStore::keys() const {
         out.push_back(st.text(0));
     }
     return out;
+}
+
+bool SharedStore::waitDurable() {
+    return isOpen() && impl_->db->waitDurable();
 }
 
 Value SharedStore::data() const {

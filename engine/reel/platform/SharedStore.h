@@ -37,6 +37,8 @@ class SharedStore {
     std::vector<std::string> keys() const;
     // The whole record.
     Value data() const;
+    // Blocks until every change so far is synced to disk; false when it cannot be.
+    bool waitDurable();
 
   private:
     struct Impl;

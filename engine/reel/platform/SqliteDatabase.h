@@ -1,9 +1,11 @@
 #pragma once
 
+#include "reel/platform/SqliteSalvage.h"
 #include "reel/platform/StoreOpenReport.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -16,6 +18,10 @@ struct sqlite3_stmt;
 
 namespace reel {
 
+namespace sqlite_journal {
+class Durability;
+}
+
 // One prepared statement; values bound by position from 1. Internal to the stores.
 class SqliteStatement {
   public:
@@ -27,6 +33,7 @@ class SqliteStatement {
     bool valid() const { return stmt_ != nullptr; }
     void bind(int index, std::string_view text);
     void bind(int index, std::span<const std::uint8_t> blob);
+    void bindValue(int index, const SalvagedValue& value);
     // True while a row is available; `failed()` tells an error from the end.
     bool step();
     bool failed() const { return failed_; }
@@ -41,30 +48,44 @@ class SqliteStatement {
     bool failed_ = false;
 };
 
-// An SQLite file opened for a store: a commit is in the write-ahead log when it returns
-// (it survives the process being killed) and is made durable on disk by a thread of the
-// database's own shortly after; the file is checked on opening, and a file that is not
-// a usable database is renamed aside, kept, and replaced by a fresh one.
+// What a store keeps in its file: the schema, and the one table WITHOUT ROWID its
+// entries live in (its key first), for reading them out of a damaged file.
+struct StoreSchema {
+    std::string_view createSql;
+    std::string_view table;
+    std::size_t columns = 0;
+    std::size_t keyColumns = 1;  // the primary key: the first columns, text
+    // Whether a row read out of a damaged file still holds a readable entry; empty: all.
+    std::function<bool(const SalvagedRow&)> readable;
+};
+
+// An SQLite file opened for a store: a commit is in the journal when it returns (it
+// survives the process being killed) and is made durable on disk shortly after (see
+// SqliteJournal.h). On opening, the file and its log are checked: a damaged file, or a
+// log that lost acknowledged frames, is kept aside whole and every entry still readable
+// in it is carried into a fresh file. A file another copy of the game holds is waited
+// for; a file that cannot be written is opened for reading.
 class SqliteDatabase {
   public:
     static std::unique_ptr<SqliteDatabase> open(const std::filesystem::path& file,
-                                                std::string_view schemaSql,
-                                                StoreOpenReport& report);
+                                                const StoreSchema& schema, StoreOpenReport& report);
     ~SqliteDatabase();
     SqliteDatabase(const SqliteDatabase&) = delete;
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
     sqlite3* handle() const { return db_; }
     bool exec(std::string_view sql);
-    // Blocks until every commit made so far is on disk (synced).
-    void waitDurable();
+    // Blocks until every commit made so far is synced to disk; false when it cannot be.
+    bool waitDurable();
+    bool readOnly() const { return durability_ == nullptr; }
+
+    // How long a store waits for another copy of the game that holds its file.
+    static constexpr int kBusyTimeoutMs = 3000;
 
   private:
-    struct Syncer;
     explicit SqliteDatabase(sqlite3* db);
-    static int committed(void* syncer, sqlite3* db, const char* name, int pages);
     sqlite3* db_;
-    std::unique_ptr<Syncer> syncer_;
+    std::unique_ptr<sqlite_journal::Durability> durability_;
 };
 
 }  // namespace reel

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace reel {
@@ -196,6 +197,22 @@ bool TweenManager::isTweening(const Animatable* target) const {
     return std::any_of(tweens_.begin(), tweens_.end(), [&](const auto& t) {
         return !t->dead && t->key == target && !t->target.expired();
     });
+}
+
+double TweenManager::quietMs(double nowMs) const {
+    double until = std::numeric_limits<double>::infinity();
+    for (const auto& t : tweens_) {
+        if (t->dead) continue;
+        const auto target = t->target.lock();
+        if (!target) continue;
+        if (!t->started && nowMs < t->startMs) {
+            until = std::min(until, t->startMs);
+            continue;
+        }
+        if (t->onUpdate || target->showsChanges()) return 0;
+        until = std::min(until, t->startMs + t->durationMs);
+    }
+    return std::max(until - nowMs, 0.0);
 }
 
 std::size_t TweenManager::count() const {

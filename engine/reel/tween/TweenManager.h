@@ -63,6 +63,12 @@ class TweenManager {
     // Whether a tween of `target` runs or waits for its delay.
     bool isTweening(const Animatable* target) const;
     std::size_t count() const;
+    // Game time from `nowMs` during which ticks change nothing the tweens show: a tween
+    // waiting for its delay changes nothing before it starts, and one whose target shows
+    // nothing (Animatable::showsChanges) and that has no onUpdate nothing before it ends
+    // (its onComplete runs then). 0 when a tween changes something on show; infinity
+    // when none runs.
+    double quietMs(double nowMs) const;
 
     // Advances every tween to the clock's time (Loop::Phase::Tweens). Tweens made by
     // callbacks during a tick are first advanced at the next tick.

@@ -22,12 +22,16 @@ class AnalyticsLog {
 
     const std::filesystem::path& file() const { return file_; }
 
+    ~AnalyticsLog();
+    AnalyticsLog(const AnalyticsLog&) = delete;
+    AnalyticsLog& operator=(const AnalyticsLog&) = delete;
+
   private:
     bool open();
 
     std::filesystem::path file_;
     LogSink log_;
-    std::ofstream out_;
+    int fd_ = -1;  // opened no-follow inside its folder
     bool failed_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "reel/app/Engine.h"
 #include "reel/app/SoundControl.h"
 #include "reel/display/DisplayEvents.h"
+#include "reel/display/DisplayObjectContainer.h"
 #include "reel/display/MovieClip.h"
 #include "reel/display/Shape.h"
 #include "reel/display/Stage.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -75,6 +77,15 @@ TEST(EngineTest, PauseStopsTimeAndSoundAndResumeCarriesOn) {
     EXPECT_EQ(sound.calls, (std::vector<std::string>{"pause", "resume"}));
 }
 
+// A shape that paints a square.
+std::shared_ptr<Shape> paintedShape() {
+    auto s = std::make_shared<Shape>();
+    s->graphics().beginFill(0x336699);
+    s->graphics().drawRect(0, 0, 20, 20);
+    s->graphics().endFill();
+    return s;
+}
+
 // What keeps the engine from idling: each case sets up one thing that needs ticks.
 struct Busy {
     const char* name;
@@ -100,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, EngineIdleTest,
     ::testing::Values(Busy{"Tween",
                            [](Engine& e, auto&) {
-                               auto s = std::make_shared<Shape>();
+                               auto s = paintedShape();
                                e.stage().addChild(s);
                                e.tweens().to(s, 0.2, {{"x", 10}});
                            }},
@@ -126,6 +137,106 @@ INSTANTIATE_TEST_SUITE_P(
                       Busy{"Posted", [](Engine& e, auto&) { e.loop().post([] {}); }},
                       Busy{"Input", [](Engine& e, auto&) { e.pointerMove(5, 5); }}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// Tweens that change nothing on show: the engine idles until the tween starts or ends,
+// and the tween's onComplete still runs on time.
+struct QuietTween {
+    const char* name;
+    // Puts the tween's target in place; the tween runs 0.5 s after `delay` s.
+    std::function<std::shared_ptr<DisplayObject>(Engine&)> place;
+    double delay;
+    // Game time until the first tick that must run.
+    double idleMs;
+};
+
+class EngineQuietTweenTest : public ::testing::TestWithParam<QuietTween> {};
+
+TEST_P(EngineQuietTweenTest, IdlesUntilTheTweenStartsOrEnds) {
+    const QuietTween& c = GetParam();
+    Engine engine;
+    const auto target = c.place(engine);
+    bool completed = false;
+    TweenOptions o;
+    o.delay = c.delay;
+    o.onComplete = [&] { completed = true; };
+    engine.tweens().to(target, 0.5, {{"scaleX", 1.1}}, o);
+    EXPECT_NEAR(engine.idleMs(), c.idleMs, 1e-6);
+    // Skipping to the deadline's tick and running it keeps the tween's end on time.
+    const auto skip = static_cast<std::int64_t>(std::floor(c.idleMs / engine.tickMs()));
+    engine.skipIdleTicks(skip);
+    engine.step();
+    if (c.delay == 0) {
+        EXPECT_TRUE(completed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineQuietTweenTest,
+    ::testing::Values(QuietTween{"EmptyContainerOnStage",
+                                 [](Engine& e) {
+                                     auto c = std::make_shared<DisplayObjectContainer>();
+                                     e.stage().addChild(c);
+                                     return c;
+                                 },
+                                 0, 500},
+                      QuietTween{"OnlyAMaskInside",
+                                 [](Engine& e) {
+                                     auto c = std::make_shared<DisplayObjectContainer>();
+                                     auto mask = paintedShape();
+                                     c->addChild(mask);
+                                     c->setMask(mask);
+                                     e.stage().addChild(c);
+                                     return c;
+                                 },
+                                 0, 500},
+                      QuietTween{"OffTheStage", [](Engine&) { return paintedShape(); }, 0, 500},
+                      QuietTween{"UnderAHiddenParent",
+                                 [](Engine& e) {
+                                     auto parent = std::make_shared<DisplayObjectContainer>();
+                                     parent->setVisible(false);
+                                     auto s = paintedShape();
+                                     parent->addChild(s);
+                                     e.stage().addChild(parent);
+                                     return s;
+                                 },
+                                 0, 500},
+                      QuietTween{"ShownButWaitingForItsDelay",
+                                 [](Engine& e) {
+                                     auto s = paintedShape();
+                                     e.stage().addChild(s);
+                                     return s;
+                                 },
+                                 0.3, 300}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// Changes that do show keep the engine ticking: a painted object fading in from
+// hidden, a mask (it changes what its owner shows), a tween with a per-tick callback.
+TEST(EngineTest, TweensOfWhatShowsOrWithCallbacksNeedTicks) {
+    Engine engine;
+    auto hidden = paintedShape();
+    hidden->setVisible(false);
+    hidden->setAlpha(0);
+    engine.stage().addChild(hidden);
+    engine.tweens().to(hidden, 0.5, {{"alpha", 1}});
+    EXPECT_EQ(engine.idleMs(), 0) << "its own visibility and alpha are what changes";
+    engine.tweens().killAll();
+
+    auto owner = std::make_shared<DisplayObjectContainer>();
+    auto mask = paintedShape();
+    owner->addChild(paintedShape());
+    engine.stage().addChild(owner);
+    engine.stage().addChild(mask);
+    owner->setMask(mask);
+    engine.tweens().to(mask, 0.5, {{"x", 30}});
+    EXPECT_EQ(engine.idleMs(), 0) << "a mask";
+    engine.tweens().killAll();
+
+    auto offStage = paintedShape();
+    TweenOptions o;
+    o.onUpdate = [] {};
+    engine.tweens().to(offStage, 0.5, {{"x", 30}}, o);
+    EXPECT_EQ(engine.idleMs(), 0) << "a per-tick callback";
+}
 
 TEST(EngineTest, IdleTimeRunsToTheNextTimerAndSkippedTicksKeepTheClock) {
     Engine engine;

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,53 @@ TEST_F(HeadlessRunnerTest, ScriptDrivesThePointerTickByTick) {
     EXPECT_DOUBLE_EQ(engine.clock().nowMs(), 9 * kTick);
     EXPECT_EQ(log, (std::vector<std::string>{"mouseDown 10 1", "mouseMove 50 3", "mouseUp 60 4",
                                              "click 60 4"}));
+}
+
+// Input played by code is written as a script that plays the same input at the same
+// ticks again (a play found headless, replayed in a window).
+TEST_F(HeadlessRunnerTest, RecordedInputPlaysBackAtTheSameTicks) {
+    std::ostringstream recorded;
+    {
+        HeadlessRunner runner(engine);
+        runner.step(3);
+        runner.recordInput(&recorded);
+        runner.step(2);
+        runner.pointerDown(10.25, 10);
+        runner.step(1);
+        runner.pointerMove(50.5, 12.125);
+        runner.step(3);
+        runner.pointerUp(60, 10);
+        runner.step(4);
+        runner.recordInput(nullptr);
+        runner.step(5);
+    }
+    EXPECT_EQ(recorded.str(),
+              "wait 2\npress 10.25 10\nwait 1\nmove 50.5 12.125\nwait 3\nrelease 60 10\nwait 4\n");
+    const std::vector<std::string> live = log;
+
+    Engine again;
+    log.clear();
+    auto target = std::make_shared<Sprite>();
+    target->graphics().beginFill(0xFF0000);
+    target->graphics().drawRect(0, 0, 100, 100);
+    again.stage().addChild(target);
+    for (const char* type :
+         {MouseEvent::MOUSE_DOWN, MouseEvent::MOUSE_MOVE, MouseEvent::MOUSE_UP}) {
+        target->addEventListener(type, [&](Event& e) {
+            auto& m = static_cast<MouseEvent&>(e);
+            // Ticks counted from where the recording began (3 ticks in).
+            log.push_back(e.type() + " " + std::to_string(static_cast<int>(m.stageX)) + " " +
+                          std::to_string(again.loop().tickCount() + 3));
+        });
+    }
+    const auto script = PointerScript::parse(recorded.str(), kTick);
+    ASSERT_TRUE(script);
+    HeadlessRunner replay(again);
+    ASSERT_TRUE(replay.runScript(*script));
+    std::vector<std::string> pointerOnly;
+    for (const std::string& line : live)
+        if (line.rfind("click", 0) != 0) pointerOnly.push_back(line);
+    EXPECT_EQ(log, pointerOnly);
 }
 
 TEST_F(HeadlessRunnerTest, ScreenshotsNeedARendererAndWritePngs) {

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
 #include <sys/stat.h>
 
 namespace reel {
@@ -73,7 +74,12 @@ TEST_F(EncryptedStoreTest, KeyFileIsCreatedReadableOnlyByTheUser) {
     struct stat info {};
     ASSERT_EQ(stat(keyFile().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    EXPECT_EQ(info.st_size, static_cast<off_t>(EncryptedStore::kKeyBytes));
+    // The key and its check; the second copy beside it, just as private.
+    EXPECT_EQ(info.st_size, static_cast<off_t>(EncryptedStore::kKeyBytes + 16));
+    std::filesystem::path copy = keyFile();
+    copy += ".copy";
+    ASSERT_EQ(stat(copy.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST_F(EncryptedStoreTest, EditedBytesInTheFileAreAReadFailureNotGarbage) {
@@ -178,42 +184,118 @@ INSTANTIATE_TEST_SUITE_P(Cases, EncryptedStoreMissing,
                                                        }}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
-struct DamagedKeyCase {
+// What a damaged key file holds, in place of what it held: one byte changed, cut, emptied.
+struct KeyDamage {
     const char* name;
-    std::string bytes;  // what the key file holds
+    std::function<std::string(std::string)> damage;
+};
+
+const KeyDamage kKeyDamages[] = {
+    {"OneChangedByte",
+     [](std::string b) {
+         b[5] = static_cast<char>(b[5] ^ 0x20);
+         return b;
+     }},
+    {"Truncated", [](std::string b) { return b.substr(0, 31); }},
+    {"Empty", [](std::string) { return std::string(); }},
+    {"OneByteTooLong", [](std::string b) { return b + "k"; }},
 };
 
 class EncryptedStoreDamagedKey : public EncryptedStoreTest,
-                                 public ::testing::WithParamInterface<DamagedKeyCase> {};
+                                 public ::testing::WithParamInterface<KeyDamage> {
+  protected:
+    std::filesystem::path copyFile() const { return dir / "store.key.copy"; }
+    void damage(const std::filesystem::path& file) const {
+        const Bytes bytes = readAllBytes(file);
+        writeAllBytes(file, GetParam().damage(std::string(bytes.begin(), bytes.end())));
+    }
+};
 
-// A damaged key is kept aside and a fresh one begins, said in the report, instead of the
-// store staying off on every start.
-TEST_P(EncryptedStoreDamagedKey, IsKeptAsideAndAFreshKeyBegins) {
+// One damaged copy of the key: the other is used, the damaged one written again, and
+// the repair said; every entry still reads.
+TEST_P(EncryptedStoreDamagedKey, OneDamagedCopyIsRepairedFromTheOther) {
+    for (const bool mainFile : {true, false}) {
+        SCOPED_TRACE(mainFile ? "the key file" : "its second copy");
+        open()->setItem("old", bytesOf("sealed"));
+        damage(mainFile ? keyFile() : copyFile());
+        auto store = open();
+        ASSERT_TRUE(store->isAvailable()) << store->openReport().error;
+        const StoreOpenReport& report = store->openReport();
+        EXPECT_TRUE(report.keyRepaired) << report.error;
+        EXPECT_FALSE(report.keySetAside);
+        EXPECT_TRUE(report.worthReporting());
+        EXPECT_NE(report.error.find("written again"), std::string::npos) << report.error;
+        EXPECT_EQ(store->getItem("old").bytes, bytesOf("sealed"));
+        store.reset();
+        EXPECT_FALSE(open()->openReport().worthReporting()) << "repaired for good";
+    }
+}
+
+// Both copies damaged: the key and the entries it sealed are kept aside, said in the
+// report, and a fresh key begins a fresh file instead of the store staying off.
+TEST_P(EncryptedStoreDamagedKey, BothDamagedAreKeptAsideWithTheirEntries) {
     open()->setItem("old", bytesOf("sealed with the lost key"));
-    writeAllBytes(keyFile(), GetParam().bytes);
+    damage(keyFile());
+    damage(copyFile());
+    const std::string damaged = [&] {
+        const Bytes b = readAllBytes(keyFile());
+        return std::string(b.begin(), b.end());
+    }();
     auto store = open();
     ASSERT_TRUE(store->isAvailable()) << store->openReport().error;
     const StoreOpenReport& report = store->openReport();
     ASSERT_TRUE(report.keySetAside);
+    ASSERT_TRUE(report.setAside) << "the entries go aside with their key";
     EXPECT_TRUE(report.worthReporting());
     EXPECT_NE(report.error.find("kept as " + report.keySetAside->string()), std::string::npos)
         << report.error;
+    EXPECT_NE(report.error.find("the entries it sealed are kept as " + report.setAside->string()),
+              std::string::npos)
+        << report.error;
     const auto kept = readAllBytes(*report.keySetAside);
-    EXPECT_EQ(std::string(kept.begin(), kept.end()), GetParam().bytes);
-    EXPECT_EQ(std::filesystem::file_size(keyFile()), EncryptedStore::kKeyBytes);
-    // What the lost key sealed is a read failure, never garbage; new entries last.
-    EXPECT_EQ(store->getItem("old").status, ReadStatus::Failed);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), damaged);
+    EXPECT_GT(readAllBytes(*report.setAside).size(), 0u);
+    EXPECT_EQ(store->getItem("old").status, ReadStatus::Absent);
     EXPECT_TRUE(store->setItem("new", bytesOf("1")));
+    store.reset();
     auto again = open();
-    EXPECT_FALSE(again->openReport().keySetAside);
+    EXPECT_FALSE(again->openReport().worthReporting()) << again->openReport().error;
     EXPECT_EQ(again->getItem("new").bytes, bytesOf("1"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EncryptedStoreDamagedKey,
-                         ::testing::Values(DamagedKeyCase{"Empty", ""},
-                                           DamagedKeyCase{"Truncated", std::string(31, 'k')},
-                                           DamagedKeyCase{"OneByteTooLong", std::string(33, 'k')}),
+INSTANTIATE_TEST_SUITE_P(Cases, EncryptedStoreDamagedKey, ::testing::ValuesIn(kKeyDamages),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A key file of an older version (the bare 32 bytes) is used, and given its check.
+TEST_F(EncryptedStoreTest, AnOlderBareKeyFileIsKeptAndGivenItsCheck) {
+    const Bytes key(EncryptedStore::kKeyBytes, 0x42);
+    EncryptedStore(EncryptedStore::Settings{db(), {}, key}).setItem("old", bytesOf("v"));
+    writeAllBytes(keyFile(), std::string(key.begin(), key.end()));
+    auto store = open();
+    EXPECT_EQ(store->getItem("old").bytes, bytesOf("v"));
+    EXPECT_EQ(std::filesystem::file_size(keyFile()), EncryptedStore::kKeyBytes + 16);
+}
+
+// An older bare key with a changed byte has no check to fail; it opens none of its
+// entries, which says it: the key and its entries go aside and a fresh key begins,
+// rather than new entries being sealed with the wrong key.
+TEST_F(EncryptedStoreTest, AnOlderBareKeyThatOpensNoEntryIsKeptAside) {
+    Bytes key(EncryptedStore::kKeyBytes, 0x42);
+    EncryptedStore(EncryptedStore::Settings{db(), {}, key}).setItem("old", bytesOf("v"));
+    key[7] ^= 0x01;
+    writeAllBytes(keyFile(), std::string(key.begin(), key.end()));
+    auto store = open();
+    ASSERT_TRUE(store->isAvailable()) << store->openReport().error;
+    const StoreOpenReport& report = store->openReport();
+    ASSERT_TRUE(report.keySetAside) << report.error;
+    ASSERT_TRUE(report.setAside) << report.error;
+    EXPECT_NE(report.error.find("opens none of its entries"), std::string::npos) << report.error;
+    EXPECT_EQ(readAllBytes(*report.keySetAside).size(), EncryptedStore::kKeyBytes);
+    EXPECT_EQ(store->getItem("old").status, ReadStatus::Absent);
+    EXPECT_TRUE(store->setItem("new", bytesOf("1")));
+    store.reset();
+    EXPECT_FALSE(open()->openReport().worthReporting());
+}
 
 TEST_F(EncryptedStoreTest, AGivenKeyOfTheWrongSizeMakesTheStoreMissing) {
     EncryptedStore store({db(), keyFile(), Bytes(16, 1)});

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 namespace reel {
 namespace {
 
@@ -33,6 +35,59 @@ TEST(ImageCodec, PngRoundTripKeepsPremultipliedPixels) {
         }
     }
 }
+
+// A picture of a few pixels whose image data goes on for megabytes past its last row
+// (inflated, 32 MB of zeros): decoded from the data its size needs, the rest unread.
+class PngWithDataPastItsRows : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PngWithDataPastItsRows, DecodesFromWhatItsSizeNeeds) {
+    const bool interlaced = GetParam();
+    // 2x2 RGBA: the rows (each with its filter byte) as the picture needs them; an
+    // interlaced picture has a pass for each of its four pixels' positions.
+    std::string raw = interlaced
+                          ? std::string("\0\xff\0\0\xff", 5) + std::string("\0\0\xff\0\xff", 5) +
+                                std::string("\0\0\0\xff\xff\0\0\0\0", 9)
+                          : std::string("\0\xff\0\0\xff\0\xff\0\xff", 9) +
+                                std::string("\0\0\0\xff\xff\0\0\0\0", 9);
+    raw.append(32u << 20, '\0');
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(size, '\0');
+    ASSERT_EQ(
+        compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+                  reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()), 9),
+        Z_OK);
+    packed.resize(size);
+    std::string png = pngHeaderClaiming(2, 2);
+    png[28] = interlaced ? '\1' : '\0';
+    const std::string ihdr = png.substr(12, 17);
+    const uLong ihdrCrc = crc32(0, reinterpret_cast<const Bytef*>(ihdr.data()), 17);
+    png.replace(29, 4,
+                std::string{static_cast<char>(ihdrCrc >> 24), static_cast<char>(ihdrCrc >> 16),
+                            static_cast<char>(ihdrCrc >> 8), static_cast<char>(ihdrCrc)});
+    auto chunk = [](const std::string& type, const std::string& body) {
+        std::string out;
+        for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(body.size() >> shift);
+        const std::string typed = type + body;
+        const uLong crc =
+            crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
+        out += typed;
+        for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(crc >> shift);
+        return out;
+    };
+    png += chunk("IDAT", packed) + chunk("IEND", "");
+    std::string error;
+    const auto image = decodePicture(spanOf(png), &error);
+    ASSERT_TRUE(image) << error;
+    EXPECT_EQ(image->at(0, 0), 0xffff0000u);
+    EXPECT_EQ(image->at(1, 0), 0xff00ff00u);
+    EXPECT_EQ(image->at(0, 1), 0xff0000ffu);
+    EXPECT_EQ(image->at(1, 1), 0x00000000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, PngWithDataPastItsRows, ::testing::Values(false, true),
+                         [](const auto& p) {
+                             return std::string(p.param ? "Interlaced" : "RowByRow");
+                         });
 
 TEST(ImageCodec, JpegDecodesOpaque) {
     const std::string jpeg = jpegBytes(16, 8);

@@ -67,7 +67,18 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"BackslashesStayUnambiguous", "C:\\n is not a break", LogLevel::Info,
                   "INFO  C:\\\\n is not a break"},
         EntryCase{"ChineseText", "模块加载失败：QB207_heart_1", LogLevel::Warn,
-                  "WARN  模块加载失败：QB207_heart_1"}),
+                  "WARN  模块加载失败：QB207_heart_1"},
+        // Line breaks beyond ASCII, which editors and log readers break lines at.
+        EntryCase{"UnicodeLineBreaks", "a\u2028b\u2029c\u0085d\u009be \u00a0f", LogLevel::Info,
+                  "INFO  a\\u2028b\\u2029c\\u0085d\\u009be \u00a0f"},
+        // A 20 MB value is cut to one readable line, still whole characters.
+        EntryCase{"AVeryLongValue", "config: " + std::string(20u << 20, 'x'), LogLevel::Warn,
+                  "WARN  config: " + std::string(LogFile::kMaxTextBytes - 8, 'x') + " [" +
+                      std::to_string((20u << 20) + 8 - LogFile::kMaxTextBytes) +
+                      " more bytes cut]"},
+        EntryCase{"CutBetweenCharacters", std::string(LogFile::kMaxTextBytes - 1, 'x') + "模块",
+                  LogLevel::Info,
+                  "INFO  " + std::string(LogFile::kMaxTextBytes - 1, 'x') + " [6 more bytes cut]"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(LogFileTime, AClockGoneWrongStillGivesADate) {

@@ -84,8 +84,8 @@ TEST_F(PlatformTest, StoreRepairsAreReportedWhenTheStoreOpens) {
     ASSERT_EQ(reports.size(), 2u);
     const auto keyAside = *platform.encryptedStore().openReport().keySetAside;
     EXPECT_EQ(reports[0], "encrypted store: the key file " + (data / "store.key").string() +
-                              " is not a 32-byte key; kept as " + keyAside.string() +
-                              "; a fresh key began");
+                              " is damaged and has no good second copy; kept as " +
+                              keyAside.string() + "; a fresh key began");
     EXPECT_THAT(reports[1], ::testing::StartsWith("shared store: damaged database ("));
     EXPECT_THAT(reports[1], ::testing::EndsWith("; a fresh database began"));
 }

@@ -64,6 +64,45 @@ TEST_F(SharedStoreTest, CorruptFileIsKeptAsideAndAFreshStoreBegins) {
     EXPECT_EQ(SharedStore(db(), "s").get("k"), Value(1));
 }
 
+// One damaged page: every entry still readable is carried into the fresh file, under
+// its own store name, and the report counts them; the damaged file is kept.
+TEST_F(SharedStoreTest, ADamagedPageLosesOnlyTheEntriesOnIt) {
+    constexpr int kEntries = 600;
+    {
+        SharedStore a(db(), "a");
+        SharedStore b(db(), "b");
+        for (int i = 0; i < kEntries; ++i) {
+            ASSERT_TRUE(a.set("k" + std::to_string(i), i));
+            ASSERT_TRUE(b.set("k" + std::to_string(i), -i));
+        }
+    }
+    const auto bytes = readAllBytes(db());
+    std::string damaged(bytes.begin(), bytes.end());
+    const std::size_t page = (damaged.size() / 4096 / 2) * 4096;
+    for (std::size_t i = 40; i < 48; ++i)
+        damaged[page + i] = static_cast<char>(damaged[page + i] ^ 0x5a);
+    writeAllBytes(db(), damaged);
+
+    SharedStore a(db(), "a");
+    ASSERT_TRUE(a.isOpen()) << a.openReport().error;
+    ASSERT_TRUE(a.openReport().setAside) << a.openReport().error;
+    EXPECT_EQ(readAllBytes(*a.openReport().setAside).size(), bytes.size());
+    SharedStore b(db(), "b");
+    int readable = 0;
+    for (int i = 0; i < kEntries; ++i) {
+        const Value va = a.get("k" + std::to_string(i));
+        const Value vb = b.get("k" + std::to_string(i));
+        if (va == Value(i)) ++readable;
+        if (vb == Value(-i)) ++readable;
+        EXPECT_TRUE(va.isNull() || va == Value(i)) << "a wrong value, never";
+    }
+    EXPECT_GE(readable, 2 * kEntries - 40);
+    EXPECT_EQ(a.openReport().entriesSaved, static_cast<std::size_t>(readable));
+    EXPECT_NE(a.openReport().error.find(std::to_string(readable) + " entries carried over"),
+              std::string::npos)
+        << a.openReport().error;
+}
+
 // An entry edited on disk into a record claiming 7 x 10^18 fields reads as absent and
 // never throws; the entries beside it stay readable.
 TEST_F(SharedStoreTest, HostileEntryReadsNullAndSparesTheOthers) {

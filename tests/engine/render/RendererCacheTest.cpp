@@ -165,6 +165,33 @@ TEST_F(RendererCacheTest, StillFrameDrawsNothingAndATypicalFrameLittle) {
     EXPECT_LT(stats.damagedPixels, 375 * 512 / 4);
 }
 
+// Art drawn again at the size it had reuses its cached pixels' memory: what the old
+// drawing painted must not show through where the new one paints nothing.
+TEST_F(RendererCacheTest, ArtRedrawnAtTheSameSizeLeavesNothingOfItsOldDrawing) {
+    auto art = std::make_shared<Shape>();
+    auto paint = [&](bool withMiddle) {
+        art->graphics().clear();
+        art->graphics().beginFill(0xCC3333);
+        art->graphics().drawRect(0, 0, 10, 10);
+        art->graphics().drawRect(90, 90, 10, 10);
+        if (withMiddle) art->graphics().drawRect(30, 30, 40, 40);
+        art->graphics().endFill();
+    };
+    paint(true);
+    art->setPosition(200, 300);
+    stage->addChild(art);
+    EXPECT_LE(differenceAfterRender(), 2);
+    for (int i = 0; i < 3; ++i) {
+        paint(i % 2 == 1);
+        EXPECT_LE(differenceAfterRender(), 2) << "drawing " << i;
+        const Image frame = cached->frameImage();
+        if (i % 2 == 0) {
+            EXPECT_FALSE(test::near(frame, 250, 350, {0xCC, 0x33, 0x33, 255}))
+                << "the middle is gone";
+        }
+    }
+}
+
 TEST_F(RendererCacheTest, ArtIsRasterisedAgainOnlyWhenItsScaleChangesNotably) {
     auto big = std::make_shared<Shape>();
     big->graphics().beginFill(0x336699);
@@ -182,6 +209,76 @@ TEST_F(RendererCacheTest, ArtIsRasterisedAgainOnlyWhenItsScaleChangesNotably) {
     cached->render(*stage);
     EXPECT_EQ(cached->lastStats().rasterised, 1);
     EXPECT_LE(differenceAfterRender(), 2);
+}
+
+// A screen waiting hidden under its slide's picture: with drawAhead its parts are drawn
+// into the caches over the frames before it shows (a few a frame, within the budget), so
+// the frame it shows on rasterises nothing, and it looks as if drawn at once.
+TEST_F(RendererCacheTest, HiddenArtDrawnAheadShowsWithoutRasterising) {
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "drawn ahead" : "not drawn ahead");
+        auto screen = std::make_shared<Sprite>();
+        for (int i = 0; i < 12; ++i) {
+            auto part = std::make_shared<Shape>();
+            part->graphics().beginFill(0x3366CC + 0x110800 * static_cast<unsigned>(i));
+            part->graphics().drawEllipse(5 * i, 15 * i, 300, 280);
+            part->graphics().endFill();
+            screen->addChild(part);
+        }
+        screen->setVisible(false);
+        screen->setDrawAhead(ahead);
+        screen->setX(40);
+        stage->addChild(screen);
+        int rasterisedAhead = 0, frames = 0;
+        for (; frames < 30; ++frames) {
+            // It slides while it waits, as a screen under its picture does.
+            screen->setX(40 - frames);
+            cached->render(*stage);
+            rasterisedAhead += cached->lastStats().rasterised;
+            EXPECT_LE(cached->lastStats().rasterised, 6) << "spread over frames";
+        }
+        EXPECT_EQ(rasterisedAhead, ahead ? 12 : 0);
+        screen->setVisible(true);
+        EXPECT_LE(differenceAfterRender(), 2);
+        EXPECT_EQ(cached->lastStats().rasterised, ahead ? 0 : 12);
+        stage->removeChild(screen.get());
+        cached->render(*stage);
+    }
+}
+
+// Art larger than a frame's budget is drawn ahead in bands of rows over several frames;
+// shown, it is pixel for pixel what a cache drawn at once shows.
+TEST(RendererDrawAheadTest, LargeArtIsDrawnAheadInBandsAndMatchesAFullRedraw) {
+    RendererOptions o;
+    o.width = 1125;
+    o.height = 1536;
+    const auto cached = createRenderer(o);
+    const auto atOnce = createRenderer(o);
+    Stage stage(375, 512);
+    auto screen = std::make_shared<Sprite>();
+    auto back = std::make_shared<Shape>();
+    back->graphics().beginFill(0xF0C8D8);
+    back->graphics().drawRect(0, 0, 375, 512);
+    back->graphics().beginFill(0xD04070);
+    for (int i = 0; i < 40; ++i) back->graphics().drawCircle(9.3 * i, 12.7 * i, 14);
+    back->graphics().endFill();
+    screen->addChild(back);
+    screen->setVisible(false);
+    screen->setDrawAhead(true);
+    stage.addChild(screen);
+    int frames = 0, rasterised = 0;
+    for (; frames < 40 && rasterised == 0; ++frames) {
+        cached->render(stage);
+        rasterised += cached->lastStats().rasterised;
+    }
+    EXPECT_EQ(rasterised, 1);
+    EXPECT_GE(frames, 4) << "in bands, over several frames";
+    screen->setVisible(true);
+    cached->render(stage);
+    EXPECT_EQ(cached->lastStats().rasterised, 0);
+    // Exactly the pixels of a cache drawn at once.
+    atOnce->render(stage);
+    EXPECT_EQ(test::maxDifference(atOnce->frameImage(), cached->frameImage()), 0);
 }
 
 // A body of overlapping parts on a plain room, scaled as a whole the way a breathing

@@ -2,6 +2,7 @@
 // second): cached frames against full redraws, and what is left of the movie's art once
 // the level has been left.
 #include "RealLevel.h"
+#include "reel/app/sdl/FrameCopy.h"
 #include "reel/display/Stage.h"
 #include "reel/render/Renderer.h"
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kh::test {
 namespace {
@@ -71,6 +73,45 @@ TEST_P(RealFramesTest, CachedFramesMatchAFullRedrawWithinTheEdges) {
         ++compared;
     }
     EXPECT_GE(compared, 2);
+}
+
+// The window takes only the damaged rectangles of each frame: after every frame of real
+// play its pixels are exactly those of a whole copy, with the picture placed inside a
+// larger window (a letterboxed picture) as well as filling it.
+TEST_P(RealFramesTest, DamagedRectanglesInTheWindowMatchAWholeCopyExactly) {
+    constexpr int kWidth = 750, kHeight = 1024;
+    RealLevel level(kWidth, kHeight, true);
+    level.prepare(GetParam().path);
+    struct Window {
+        reel::PictureOffset at;
+        int width, height;
+        std::vector<std::uint32_t> rects, whole;
+        reel::FrameCopy copy;
+        reel::PixelTarget target(std::vector<std::uint32_t>& px) {
+            px.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+            return {px.data(), width, height, width * 4};
+        }
+    };
+    Window windows[] = {{{0, 0}, kWidth, kHeight, {}, {}, {}},
+                        {{60, 16}, kWidth + 120, kHeight + 32, {}, {}, {}}};
+    level.renderer().render(level.stage());
+    for (Window& w : windows)
+        w.copy.copy(level.renderer().frame(), {}, true, w.target(w.rects), w.at);
+    int partial = 0;
+    for (int frame = 1; frame <= 240; ++frame) {
+        if (!level.frame(GetParam().path)) break;
+        const reel::FrameView f = level.renderer().frame();
+        const auto& damage = level.renderer().damage();
+        if (damage.empty()) continue;
+        ++partial;
+        for (Window& w : windows) {
+            w.copy.copy(f, damage, false, w.target(w.rects), w.at);
+            reel::FrameCopy whole;
+            whole.copy(f, {}, true, w.target(w.whole), w.at);
+            ASSERT_TRUE(w.rects == w.whole) << "frame " << frame << ", picture at " << w.at.x;
+        }
+    }
+    EXPECT_GE(partial, 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, RealFramesTest,

@@ -5,6 +5,7 @@
 #include "reel/render/Renderer.h"
 
 #include <cstdio>
+#include <ostream>
 
 namespace reel {
 
@@ -15,22 +16,42 @@ HeadlessRunner::HeadlessRunner(Engine& engine, std::unique_ptr<Renderer> rendere
     if (renderer_) engine_.stage().setTextMeasurer(renderer_->textMeasurer());
 }
 
-HeadlessRunner::~HeadlessRunner() = default;
+void HeadlessRunner::recordInput(std::ostream* out) {
+    flushRecordedWait();
+    record_ = out;
+    if (record_) record_->precision(10);
+}
+
+void HeadlessRunner::flushRecordedWait() {
+    if (record_ && recordedWait_ > 0) *record_ << "wait " << recordedWait_ << '\n';
+    recordedWait_ = 0;
+}
+
+HeadlessRunner::~HeadlessRunner() {
+    flushRecordedWait();
+}
 
 void HeadlessRunner::step(std::int64_t ticks) {
     for (std::int64_t i = 0; i < ticks && !quit_; ++i) {
+        if (record_) ++recordedWait_;
         engine_.step();
         if (settings_.renderEveryTick && renderer_) renderer_->render(engine_.stage());
     }
 }
 
 void HeadlessRunner::pointerDown(double x, double y) {
+    flushRecordedWait();
+    if (record_) *record_ << "press " << x << ' ' << y << '\n';
     engine_.pointerDown(x, y);
 }
 void HeadlessRunner::pointerMove(double x, double y) {
+    flushRecordedWait();
+    if (record_) *record_ << "move " << x << ' ' << y << '\n';
     engine_.pointerMove(x, y);
 }
 void HeadlessRunner::pointerUp(double x, double y) {
+    flushRecordedWait();
+    if (record_) *record_ << "release " << x << ' ' << y << '\n';
     engine_.pointerUp(x, y);
 }
 

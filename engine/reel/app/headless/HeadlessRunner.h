@@ -5,6 +5,7 @@
 #include "reel/core/Image.h"
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,10 @@ class HeadlessRunner final : public Runner {
     bool runScript(const PointerScript& script, std::string* error = nullptr);
     void setScript(PointerScript script) { script_ = std::move(script); }
 
+    // From now on, writes the pointer input and the ticks between as a pointer script to
+    // `out` (null: stops), so that a play found by code can be played again in a window.
+    void recordInput(std::ostream* out);
+
     // The script if one is set, else `ticks` steps; 0 on success.
     int run() override;
     void requestQuit() override { quit_ = true; }
@@ -58,6 +63,10 @@ class HeadlessRunner final : public Runner {
     HeadlessSettings settings_;
     std::optional<PointerScript> script_;
     bool quit_ = false;
+    // Writes the ticks stepped since the last recorded input as one wait.
+    void flushRecordedWait();
+    std::ostream* record_ = nullptr;
+    std::int64_t recordedWait_ = 0;
 };
 
 }  // namespace reel

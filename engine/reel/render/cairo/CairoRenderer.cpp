@@ -68,6 +68,7 @@ bool CairoRenderer::render(Stage& stage) {
         // A still frame stops here: the tree says nothing changed (masks included: a
         // mask's change stamps what it masks).
         compositor_.sync(stage, stretch, drawnSerial_, everything_, damage_);
+        compositor_.prepare(ctx, stats_);
     } else if (changed) {
         damage_.addAll();
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace reel::cairo {
 
@@ -41,6 +42,23 @@ double driftOf(const Matrix& k, double w, double h) {
 bool isPureScale(const Matrix& k) {
     constexpr double eps = 1e-6;
     return std::abs(k.b) < eps && std::abs(k.c) < eps;
+}
+
+// `old` cleared to transparent when it is a surface of exactly width x height that
+// nothing else holds; otherwise a new one.
+SurfacePtr reuseOrMake(SurfacePtr old, int width, int height) {
+    if (old && cairo_surface_get_reference_count(old.get()) == 1 &&
+        cairo_image_surface_get_width(old.get()) == width &&
+        cairo_image_surface_get_height(old.get()) == height) {
+        cairo_surface_flush(old.get());
+        std::memset(cairo_image_surface_get_data(old.get()), 0,
+                    static_cast<std::size_t>(cairo_image_surface_get_stride(old.get())) *
+                        static_cast<std::size_t>(height));
+        cairo_surface_mark_dirty(old.get());
+        return old;
+    }
+    old.reset();
+    return makeSurface(width, height);
 }
 
 }  // namespace
@@ -83,22 +101,82 @@ long long LeafCache::pixels() const {
            cairo_image_surface_get_height(surface_.get());
 }
 
+bool LeafCache::areaOf(const DisplayObject& object, const Matrix& toDevice, long long maxPixels,
+                       Scope scope, Area& out) {
+    if (!toDevice.isInvertible()) return false;
+    const double ix = std::floor(toDevice.tx), iy = std::floor(toDevice.ty);
+    out.phase = {toDevice.a, toDevice.b,       toDevice.c,
+                 toDevice.d, toDevice.tx - ix, toDevice.ty - iy};
+    const Rectangle area = scope == Scope::Content ? contentDeviceBounds(object, out.phase)
+                                                   : subtreeDeviceBounds(object, out.phase);
+    if (area.isEmpty() || !std::isfinite(area.width) || !std::isfinite(area.height)) return false;
+    out.x0 = std::floor(area.left());
+    out.y0 = std::floor(area.top());
+    out.w = std::ceil(area.right()) - out.x0;
+    out.h = std::ceil(area.bottom()) - out.y0;
+    return out.w * out.h <= static_cast<double>(maxPixels) && out.w <= 16384 && out.h <= 16384;
+}
+
+void LeafCache::keep(SurfacePtr surface, std::uint64_t version, const Matrix& toDevice,
+                     const Area& a) {
+    surface_ = std::move(surface);
+    version_ = version;
+    linear_ = linearPart(toDevice);
+    fracX_ = a.phase.tx;
+    fracY_ = a.phase.ty;
+    originX_ = static_cast<int>(a.x0);
+    originY_ = static_cast<int>(a.y0);
+}
+
+LeafCache::Progress LeafCache::rasteriseStep(const DisplayObject& object, std::uint64_t version,
+                                             const Matrix& toDevice, const PaintContext& ctx,
+                                             long long maxPixels, long long& budget) {
+    if (partial_ && (version != partialVersion_ || !sameLinear(partialDevice_, toDevice)))
+        partial_.reset();
+    if (!partial_) {
+        surface_.reset();
+        if (!areaOf(object, toDevice, maxPixels, Scope::Content, partialArea_))
+            return Progress::Cannot;
+        partial_ = makeSurface(static_cast<int>(partialArea_.w), static_cast<int>(partialArea_.h));
+        if (!partial_) return Progress::Cannot;
+        partialVersion_ = version;
+        partialDevice_ = toDevice;
+        partialRows_ = 0;
+    }
+    const Area& a = partialArea_;
+    const int height = static_cast<int>(a.h);
+    const auto rows = static_cast<int>(std::clamp<long long>(
+        budget / std::max<long long>(static_cast<long long>(a.w), 1), 1, height - partialRows_));
+    ContextPtr cr(cairo_create(partial_.get()));
+    cairo_rectangle(cr.get(), 0, partialRows_, a.w, rows);
+    cairo_clip(cr.get());
+    const cairo_matrix_t m =
+        toCairo({a.phase.a, a.phase.b, a.phase.c, a.phase.d, a.phase.tx - a.x0, a.phase.ty - a.y0});
+    cairo_set_matrix(cr.get(), &m);
+    paintContent(cr.get(), object, 1, ctx);
+    cr.reset();
+    partialRows_ += rows;
+    budget -= static_cast<long long>(rows) * static_cast<long long>(a.w);
+    if (partialRows_ < height) return Progress::Partly;
+    cairo_surface_flush(partial_.get());
+    keep(std::move(partial_), version, partialDevice_, a);
+    return Progress::Drawn;
+}
+
 bool LeafCache::rasterise(const DisplayObject& object, std::uint64_t version,
                           const Matrix& toDevice, const PaintContext& ctx, long long maxPixels,
                           Scope scope) {
-    surface_.reset();
-    if (!toDevice.isInvertible()) return false;
-    const double ix = std::floor(toDevice.tx), iy = std::floor(toDevice.ty);
-    const Matrix phase{toDevice.a, toDevice.b,       toDevice.c,
-                       toDevice.d, toDevice.tx - ix, toDevice.ty - iy};
-    const Rectangle area = scope == Scope::Content ? contentDeviceBounds(object, phase)
-                                                   : subtreeDeviceBounds(object, phase);
-    if (area.isEmpty() || !std::isfinite(area.width) || !std::isfinite(area.height)) return false;
-    const double x0 = std::floor(area.left()), y0 = std::floor(area.top());
-    const double w = std::ceil(area.right()) - x0, h = std::ceil(area.bottom()) - y0;
-    if (w * h > static_cast<double>(maxPixels) || w > 16384 || h > 16384) return false;
+    // Empty on every way out but success; the old pixels may be drawn over below.
+    SurfacePtr old = std::move(surface_);
+    partial_.reset();
+    Area a;
+    if (!areaOf(object, toDevice, maxPixels, scope, a)) return false;
+    const Matrix& phase = a.phase;
+    const double x0 = a.x0, y0 = a.y0, w = a.w, h = a.h;
 
-    SurfacePtr surface = makeSurface(static_cast<int>(w), static_cast<int>(h));
+    // Art drawn again at the size it had (a change of content, a scale it comes back to)
+    // clears and reuses its surface instead of freeing it and allocating another.
+    SurfacePtr surface = reuseOrMake(std::move(old), static_cast<int>(w), static_cast<int>(h));
     if (!surface) return false;
     ContextPtr cr(cairo_create(surface.get()));
     const cairo_matrix_t m =
@@ -113,14 +191,7 @@ bool LeafCache::rasterise(const DisplayObject& object, std::uint64_t version,
     }
     cr.reset();
     cairo_surface_flush(surface.get());
-
-    surface_ = std::move(surface);
-    version_ = version;
-    linear_ = linearPart(toDevice);
-    fracX_ = phase.tx;
-    fracY_ = phase.ty;
-    originX_ = static_cast<int>(x0);
-    originY_ = static_cast<int>(y0);
+    keep(std::move(surface), version, toDevice, a);
     return true;
 }
 

@@ -38,6 +38,15 @@ class LeafCache {
     // caller paints it directly then.
     bool rasterise(const DisplayObject& object, std::uint64_t version, const Matrix& toDevice,
                    const PaintContext& ctx, long long maxPixels, Scope scope = Scope::Content);
+    // The own content drawn a band of rows at a time, for about `budget` pixels a call
+    // (taken off it; at least one row): the cache stands for the content once the last
+    // band is in (Drawn), as rasterise would have left it at the transform of the first
+    // call. Nothing shows of it before; a change of content or scale starts it over.
+    // Cannot: too large to keep, or nothing to draw.
+    enum class Progress { Drawn, Partly, Cannot };
+    Progress rasteriseStep(const DisplayObject& object, std::uint64_t version,
+                           const Matrix& toDevice, const PaintContext& ctx, long long maxPixels,
+                           long long& budget);
     // Where a copy of the pixels lands for `toDevice`; false when they would be
     // stretched instead.
     bool placement(const Matrix& toDevice, PixelRect& at) const;
@@ -49,6 +58,22 @@ class LeafCache {
   private:
     Matrix stretchTo(const Matrix& toDevice) const;
     bool copyable(const Matrix& toDevice) const;
+    // Where the pixels of `object` drawn at `toDevice` go: the phase-only transform and
+    // the whole-pixel area; false when there is nothing to draw or it is too large.
+    struct Area {
+        Matrix phase;
+        double x0 = 0, y0 = 0, w = 0, h = 0;
+    };
+    static bool areaOf(const DisplayObject& object, const Matrix& toDevice, long long maxPixels,
+                       Scope scope, Area& out);
+    void keep(SurfacePtr surface, std::uint64_t version, const Matrix& toDevice, const Area& a);
+
+    // A drawing in bands under way: its surface, what it is of and the rows drawn.
+    SurfacePtr partial_;
+    std::uint64_t partialVersion_ = 0;
+    Matrix partialDevice_;
+    Area partialArea_;
+    int partialRows_ = 0;
 
     SurfacePtr surface_;
     std::uint64_t version_ = 0;

@@ -31,6 +31,12 @@ double shiftBetween(const Matrix& p, const Matrix& q, const Rectangle& local) {
     return worst;
 }
 
+// An opaque 0xRRGGBB as the source.
+void setSourceColour(cairo_t* cr, std::uint32_t rgb) {
+    cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
+                         (rgb & 0xFF) / 255.0);
+}
+
 Rectangle toRectangle(const PixelRect& r) {
     return {static_cast<double>(r.x), static_cast<double>(r.y), static_cast<double>(r.width),
             static_cast<double>(r.height)};
@@ -40,6 +46,7 @@ Rectangle toRectangle(const PixelRect& r) {
 
 void SceneCompositor::clear() {
     root_.reset();
+    ahead_.clear();
     stage_ = nullptr;
     backdrop_.reset();
     backdropPieces_.clear();
@@ -49,6 +56,7 @@ void SceneCompositor::sync(const Stage& stage, const Matrix& stageToDevice, std:
                            bool everything, DamageRegion& damage) {
     if (stage_ != &stage || !root_) {
         root_ = std::make_unique<Node>();
+        ahead_.clear();
         stage_ = &stage;
         everything = true;
     }
@@ -64,8 +72,7 @@ void SceneCompositor::sync(const Stage& stage, const Matrix& stageToDevice, std:
     const bool changed = everything || stage.changedSince(since);
     if (changed) {
         root.object = &stage;
-        root.synced = true;
-        root.shown = true;
+        root.presence = Presence::Parts;
         root.toDevice = stageToDevice;
         syncChildren(root, stage, stageToDevice, 1, everything, damage);
     }
@@ -84,11 +91,11 @@ void SceneCompositor::sync(const Stage& stage, const Matrix& stageToDevice, std:
 }
 
 void SceneCompositor::settle(Node& node, DamageRegion& damage, long long& budget) {
-    if (!node.shown) return;
-    if (node.stretched) {
+    if (!node.shown()) return;
+    if (node.pixels == Pixels::Stretched) {
         anyStretched_ = true;
-        LeafCache& cache = node.grouped ? node.group : node.cache;
-        const std::uint64_t version = node.grouped ? node.interiorSync : node.contentVersion;
+        LeafCache& cache = node.grouped() ? node.group : node.cache;
+        const std::uint64_t version = node.grouped() ? node.interiorSync : node.contentVersion;
         const std::shared_ptr<DisplayObject> object = node.ref.lock();
         // One piece a frame however large, more while they fit the budget.
         const bool affordable = cache.pixels() <= budget || budget == settings_.rasterBudgetPixels;
@@ -97,15 +104,15 @@ void SceneCompositor::settle(Node& node, DamageRegion& damage, long long& budget
             budget -= cache.pixels();
             node.settling = true;
             node.shownAt = node.toDevice;
-            Rectangle& drawn = node.grouped ? node.subtreeBounds : node.ownBounds;
+            Rectangle& drawn = node.grouped() ? node.subtreeBounds : node.ownBounds;
             damage.add(drawn);
-            drawn = drawn.united(node.grouped ? subtreeDeviceBounds(*object, node.toDevice)
-                                              : contentDeviceBounds(*object, node.toDevice));
+            drawn = drawn.united(node.grouped() ? subtreeDeviceBounds(*object, node.toDevice)
+                                                : contentDeviceBounds(*object, node.toDevice));
             damage.add(drawn);
             node.subtreeBounds = node.subtreeBounds.united(drawn);
         }
     }
-    if (node.grouped) return;
+    if (node.grouped()) return;
     for (const auto& c : node.children) {
         settle(*c, damage, budget);
         node.subtreeBounds = node.subtreeBounds.united(c->subtreeBounds);
@@ -133,49 +140,52 @@ void SceneCompositor::forgetShown(Node& node) {
     // Nothing of the subtree is on screen now, and it is not looked at while hidden: when
     // it shows again, every part of it is new, however long it stayed hidden and whatever
     // changed meanwhile.
-    node.shown = false;
-    node.grouped = false;
-    node.stretched = false;
-    node.placed.reset();
+    node.presence = Presence::Hidden;
+    node.pixels = Pixels::Painted;
     node.ownBounds = {};
     node.subtreeBounds = {};
     node.leaves = 0;
     for (const auto& c : node.children) {
-        if (c->shown) forgetShown(*c);
+        if (c->shown()) forgetShown(*c);
     }
 }
 
 void SceneCompositor::syncNode(Node& node, const DisplayObject& object, const Matrix& toDevice,
                                double parentAlpha, bool force, DamageRegion& damage) {
     // A mask's changes, wherever the mask sits, stamp the object it masks.
-    if (!force && node.synced && !object.changedSince(since_)) return;
+    const bool seen = node.presence != Presence::Unseen;
+    if (!force && seen && !object.changedSince(since_)) return;
 
     const double worldAlpha = parentAlpha * object.alpha();
     const bool show = object.visible() && worldAlpha > 0 && !object.maskOwner();
-    bool moved = !node.synced || !(toDevice == node.toDevice) || worldAlpha != node.worldAlpha ||
-                 show != node.shown;
-    const bool wasShown = node.synced && node.shown;
+    bool moved = !seen || !(toDevice == node.toDevice) || worldAlpha != node.worldAlpha ||
+                 show != node.shown();
+    const bool wasShown = node.shown();
     const double oldAlpha = node.worldAlpha;
     const ContentKind kind = contentKind(object);
-    if (!node.synced || interiorChanged(node, object, kind)) node.interiorSync = syncs_;
+    if (!seen || interiorChanged(node, object, kind)) node.interiorSync = syncs_;
     const bool inside = node.interiorSync == syncs_;
-    if (!(toDevice == node.toDevice) || !node.synced) node.movedSync = syncs_;
-    node.synced = true;
+    if (!(toDevice == node.toDevice) || !seen) node.movedSync = syncs_;
     node.object = &object;
     node.toDevice = toDevice;
     node.alpha = object.alpha();
     node.worldAlpha = worldAlpha;
     if (!show) {
         // Hidden: what it drew goes; its nodes (and caches) stay for when it shows again.
-        if (node.shown) {
+        if (node.shown()) {
             damage.add(node.subtreeBounds);
             forgetShown(node);
         }
+        node.presence = Presence::Hidden;
+        // Hidden by itself, under shown parents, and never drawn: drawn ahead.
+        if (object.drawAhead() && parentAlpha > 0 && !object.maskOwner() && node.children.empty())
+            noteAhead(node);
         return;
     }
-    node.shown = true;
+    if (node.presence != Presence::Group) node.presence = Presence::Parts;
+    if (!wasShown && node.children.empty() && !ahead_.empty()) adoptAhead(node);
 
-    if (node.grouped) {
+    if (node.grouped()) {
         // A mask set on it since is drawn by the parts again.
         if (!inside && !node.group.empty() && !object.mask()) {
             syncGroup(node, object, worldAlpha != oldAlpha, damage);
@@ -194,17 +204,17 @@ void SceneCompositor::syncNode(Node& node, const DisplayObject& object, const Ma
         worldAlpha == oldAlpha && !node.cache.empty()) {
         PixelRect at;
         if (node.cache.placement(toDevice, at)) {
-            samePixels = node.placed && at == *node.placed;
+            samePixels = node.copiedTo(at);
         } else {
             samePixels =
-                node.stretched &&
+                node.pixels == Pixels::Stretched &&
                 shiftBetween(node.shownAt, toDevice, object.contentBounds(true)) < kVisibleShiftPx;
         }
     }
     if (samePixels) {
         // Its own content stands; its children are looked at below. A copy lands where it
         // did; stretched pixels stay drawn at the transform they were drawn with.
-        if (node.placed) node.shownAt = toDevice;
+        if (node.pixels == Pixels::Copied) node.shownAt = toDevice;
     } else if (moved || kind != node.kind || version != node.contentVersion) {
         const Rectangle own =
             kind == ContentKind::None ? Rectangle{} : contentDeviceBounds(object, toDevice);
@@ -212,8 +222,7 @@ void SceneCompositor::syncNode(Node& node, const DisplayObject& object, const Ma
         damage.add(own);
         node.ownBounds = own;
         node.shownAt = toDevice;
-        node.placed.reset();
-        node.stretched = false;
+        node.pixels = Pixels::Painted;
         if (kind != node.kind || version != node.contentVersion) node.contentSync = syncs_;
         node.kind = kind;
         node.contentVersion = version;
@@ -239,14 +248,92 @@ void SceneCompositor::syncNode(Node& node, const DisplayObject& object, const Ma
     if (groupable(node)) {
         // From now on one cache stands for the parts; it is drawn whole once, so that
         // nothing of the parts' own placing shows beside it.
-        node.grouped = true;
+        node.presence = Presence::Group;
         node.groupLocal = object.getBounds(&object);
         node.shownAt = toDevice;
-        node.placed.reset();
-        node.stretched = false;
+        node.pixels = Pixels::Painted;
         node.subtreeBounds = node.subtreeBounds.united(subtreeDeviceBounds(object, toDevice));
         damage.add(node.subtreeBounds);
     }
+}
+
+void SceneCompositor::noteAhead(const Node& node) {
+    for (const Ahead& a : ahead_) {
+        if (!a.ref.owner_before(node.ref) && !node.ref.owner_before(a.ref)) return;
+    }
+    ahead_.push_back({node.ref, std::make_unique<Node>(), false});
+}
+
+void SceneCompositor::adoptAhead(Node& node) {
+    for (auto it = ahead_.begin(); it != ahead_.end(); ++it) {
+        if (it->ref.owner_before(node.ref) || node.ref.owner_before(it->ref)) continue;
+        // Unseen nodes with their caches: syncChildren takes them as its own and each is
+        // drawn whole, from pixels that are ready.
+        node.children = std::move(it->tree->children);
+        node.cache = std::move(it->tree->cache);
+        ahead_.erase(it);
+        return;
+    }
+}
+
+void SceneCompositor::prepare(const PaintContext& ctx, FrameStats& stats) {
+    long long budget = settings_.aheadBudgetPixels;
+    for (auto it = ahead_.begin(); it != ahead_.end();) {
+        const std::shared_ptr<DisplayObject> object = it->ref.lock();
+        // Gone, taken off, or shown without taking over what was drawn: nothing to keep.
+        if (!object || object->stage() != stage_ || (object->visible() && object->alpha() > 0)) {
+            it = ahead_.erase(it);
+            continue;
+        }
+        if (!it->done && budget > 0) {
+            it->done =
+                drawAheadNode(*it->tree, *object, object->concatenatedMatrix().then(stageToDevice_),
+                              ctx, budget, stats);
+        }
+        ++it;
+    }
+}
+
+bool SceneCompositor::drawAheadNode(Node& node, const DisplayObject& object, const Matrix& toDevice,
+                                    const PaintContext& ctx, long long& budget, FrameStats& stats) {
+    const ContentKind kind = contentKind(object);
+    if ((kind == ContentKind::Graphics || kind == ContentKind::Text) &&
+        !node.cache.fits(object.contentVersion(), toDevice, settings_.rescaleTolerance)) {
+        if (budget <= 0) return false;
+        // Large art goes in bands over several frames; art that cannot be kept is painted
+        // from its vectors when it shows.
+        const LeafCache::Progress p = node.cache.rasteriseStep(
+            object, object.contentVersion(), toDevice, ctx, settings_.maxCachePixels, budget);
+        if (p == LeafCache::Progress::Partly) return false;
+        if (p == LeafCache::Progress::Drawn) {
+            ++node.rasters;
+            ++stats.rasterised;
+        }
+    }
+    const DisplayObjectContainer* container = object.asContainer();
+    if (!container) return true;
+    // The mirror follows the children in their order, keeping what was drawn of each.
+    std::vector<std::unique_ptr<Node>> old = std::move(node.children);
+    node.children.clear();
+    bool done = true;
+    for (const auto& kid : container->children()) {
+        std::unique_ptr<Node> child;
+        for (auto& o : old) {
+            if (o && sameObject(o->ref, kid)) {
+                child = std::move(o);
+                break;
+            }
+        }
+        if (!child) {
+            child = std::make_unique<Node>();
+            child->ref = kid;
+        }
+        if (done && kid->visible() && kid->alpha() > 0 && !kid->maskOwner())
+            done = drawAheadNode(*child, *kid, kid->transformMatrix().then(toDevice), ctx, budget,
+                                 stats);
+        node.children.push_back(std::move(child));
+    }
+    return done;
 }
 
 bool SceneCompositor::interiorChanged(const Node& node, const DisplayObject& object,
@@ -264,7 +351,7 @@ bool SceneCompositor::interiorChanged(const Node& node, const DisplayObject& obj
 }
 
 bool SceneCompositor::groupable(const Node& node) const {
-    if (node.grouped || node.children.empty() || node.leaves < 2 || node.masksBelow) return false;
+    if (node.grouped() || node.children.empty() || node.leaves < 2 || node.masksBelow) return false;
     const int settle = std::max(node.groupSettle, settings_.groupSettleFrames);
     if (syncs_ - node.interiorSync < static_cast<std::uint64_t>(settle)) return false;
     const Rectangle& b = node.subtreeBounds;
@@ -278,20 +365,19 @@ void SceneCompositor::syncGroup(Node& node, const DisplayObject& object, bool al
     if (!alphaChanged && node.group.stretchable(node.interiorSync, toDevice, stretchReach(node))) {
         PixelRect at;
         if (node.group.placement(toDevice, at)) {
-            same = node.placed && at == *node.placed;
+            same = node.copiedTo(at);
         } else {
-            same = node.stretched &&
+            same = node.pixels == Pixels::Stretched &&
                    shiftBetween(node.shownAt, toDevice, node.groupLocal) < kVisibleShiftPx;
         }
     }
     if (same) {
-        if (node.placed) node.shownAt = toDevice;
+        if (node.pixels == Pixels::Copied) node.shownAt = toDevice;
         return;
     }
     damage.add(node.subtreeBounds);
     node.shownAt = toDevice;
-    node.placed.reset();
-    node.stretched = false;
+    node.pixels = Pixels::Painted;
     // Where it lands now, whether the cache is copied, stretched or drawn anew.
     node.subtreeBounds =
         subtreeDeviceBounds(object, toDevice).united(node.group.deviceBounds(toDevice));
@@ -300,15 +386,14 @@ void SceneCompositor::syncGroup(Node& node, const DisplayObject& object, bool al
 
 void SceneCompositor::ungroup(Node& node, DamageRegion& damage) {
     damage.add(node.subtreeBounds);
-    node.grouped = false;
-    node.placed.reset();
-    node.stretched = false;
+    node.presence = Presence::Parts;
+    node.pixels = Pixels::Painted;
     node.ownBounds = {};
     // An inside that changes again waits longer before it is grouped again.
     node.groupSettle =
         std::min(kMaxGroupSettle, std::max(settings_.groupSettleFrames, node.groupSettle * 2));
     for (const auto& c : node.children) {
-        if (c->shown) forgetShown(*c);
+        if (c->shown()) forgetShown(*c);
     }
 }
 
@@ -375,8 +460,7 @@ void SceneCompositor::draw(cairo_t* cr, const DamageRegion& damage, const PaintC
             backdropPieces_.clear();
         }
         pieces_.clear();
-        cairo_set_source_rgb(cr, ((background >> 16) & 0xFF) / 255.0,
-                             ((background >> 8) & 0xFF) / 255.0, (background & 0xFF) / 255.0);
+        setSourceColour(cr, background);
     }
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
@@ -386,10 +470,10 @@ void SceneCompositor::draw(cairo_t* cr, const DamageRegion& damage, const PaintC
 
 bool SceneCompositor::collectBackdrop(Node& node, std::vector<Node*>& pieces) const {
     // Hidden art paints nothing: the run goes on past it.
-    if (!node.shown) return true;
-    if (node.grouped || node.hadMask || node.worldAlpha < 1) return false;
+    if (!node.shown()) return true;
+    if (node.grouped() || node.hadMask || node.worldAlpha < 1) return false;
     if (node.kind != ContentKind::None) {
-        const bool still = node.kind != ContentKind::Bitmap && node.placed && !node.stretched &&
+        const bool still = node.kind != ContentKind::Bitmap && node.pixels == Pixels::Copied &&
                            syncs_ - node.movedSync >= kBackdropSettle &&
                            syncs_ - node.contentSync >= kBackdropSettle;
         if (!still) return false;
@@ -410,7 +494,7 @@ bool SceneCompositor::backdropFor(const std::vector<Node*>& pieces, std::uint32_
         const BackdropPiece& b = backdropPieces_[i];
         const Node& n = *pieces[i];
         same = !b.ref.owner_before(n.ref) && !n.ref.owner_before(b.ref) &&
-               b.version == n.contentVersion && b.rasters == n.rasters && b.at == *n.placed;
+               b.version == n.contentVersion && b.rasters == n.rasters && b.at == n.placedAt;
     }
     if (same) return true;
 
@@ -421,15 +505,14 @@ bool SceneCompositor::backdropFor(const std::vector<Node*>& pieces, std::uint32_
     }
     ContextPtr cr(cairo_create(backdrop_.get()));
     cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgb(cr.get(), ((background >> 16) & 0xFF) / 255.0,
-                         ((background >> 8) & 0xFF) / 255.0, (background & 0xFF) / 255.0);
+    setSourceColour(cr.get(), background);
     cairo_paint(cr.get());
     cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
     backdropPieces_.clear();
     for (const Node* n : pieces) {
         // As drawContent would copy it: the same pixels to the same place.
         n->cache.composite(cr.get(), n->shownAt, 1);
-        backdropPieces_.push_back({n->ref, n->contentVersion, n->rasters, *n->placed});
+        backdropPieces_.push_back({n->ref, n->contentVersion, n->rasters, n->placedAt});
     }
     cr.reset();
     cairo_surface_flush(backdrop_.get());
@@ -439,10 +522,10 @@ bool SceneCompositor::backdropFor(const std::vector<Node*>& pieces, std::uint32_
 
 void SceneCompositor::drawNode(cairo_t* cr, Node& node, double alpha, const DamageRegion& damage,
                                const PaintContext& ctx, FrameStats& stats) {
-    if (!node.shown || !damage.intersects(node.subtreeBounds)) return;
+    if (!node.shown() || !damage.intersects(node.subtreeBounds)) return;
     const std::shared_ptr<DisplayObject> object = node.ref.lock();
     if (!object) return;
-    if (node.grouped) {
+    if (node.grouped()) {
         drawGroup(cr, node, *object, alpha * node.alpha, ctx, stats);
         return;
     }
@@ -522,14 +605,14 @@ void SceneCompositor::drawGroup(cairo_t* cr, Node& node, const DisplayObject& ob
         return;
     }
     PixelRect at;
-    node.stretched = !node.group.placement(node.shownAt, at);
-    if (node.stretched && alpha < 1 && layerGroups_ > 0) markGroupDrawn(cr);
+    const bool stretched = !node.group.placement(node.shownAt, at);
+    if (stretched && alpha < 1 && layerGroups_ > 0) markGroupDrawn(cr);
     node.group.composite(cr, node.shownAt, alpha);
-    if (node.stretched) {
+    if (stretched) {
         anyStretched_ = true;
-        node.placed.reset();
+        node.pixels = Pixels::Stretched;
     } else {
-        node.placed = at;
+        node.copy(at);
     }
 }
 
@@ -545,18 +628,15 @@ void SceneCompositor::drawContent(cairo_t* cr, Node& node, const DisplayObject& 
         if (copied) {
             // The copy may reach past the content's exact bounds by the rounding: what it
             // covers is what goes when it moves.
-            node.placed = at;
-            node.stretched = false;
+            node.copy(at);
             node.ownBounds = node.ownBounds.united(toRectangle(at));
         } else {
-            node.placed.reset();
-            node.stretched = true;
+            node.pixels = Pixels::Stretched;
             anyStretched_ = true;
         }
         return;
     }
-    node.placed.reset();
-    node.stretched = false;
+    node.pixels = Pixels::Painted;
     // Pixels already (bitmaps), or too large to keep: paint from the source.
     const cairo_matrix_t m = toCairo(node.shownAt);
     cairo_save(cr);

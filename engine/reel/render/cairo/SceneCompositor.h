@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace reel {
@@ -35,6 +34,9 @@ struct CompositorSettings {
     // output's pixels.
     int groupSettleFrames = 10;
     double maxGroupShare = 0.25;
+    // Device pixels of hidden art waiting to show (DisplayObject::setDrawAhead) a frame
+    // may rasterise ahead (at least one piece a frame).
+    long long aheadBudgetPixels = 300 * 1000;
 };
 
 // Keeps a mirror of the display tree with what each object drew where (in device
@@ -60,14 +62,41 @@ class SceneCompositor {
     // Fills the damaged areas (`cr` clipped to them) from the background (0xRRGGBB) up.
     void draw(cairo_t* cr, const DamageRegion& damage, const PaintContext& ctx,
               std::uint32_t background, FrameStats& stats);
+    // Rasterises, within the frame's budget, the caches of hidden art that will show
+    // (DisplayObject::setDrawAhead); it takes them over when it shows. After sync().
+    void prepare(const PaintContext& ctx, FrameStats& stats);
     void clear();
 
   private:
+    // Where a node of the mirror stands in the picture.
+    enum class Presence {
+        // Not synced yet: everything about it is new.
+        Unseen,
+        // Draws nothing (hidden, transparent or a mask); its caches stay for when it
+        // shows again, when every part of it is drawn as new.
+        Hidden,
+        // Drawn from its own content and its children, one by one.
+        Parts,
+        // Drawn from one cache of its whole subtree (a container whose inside stands).
+        Group,
+    };
+    // What stands on screen for the node's cached art (its own, or its group's).
+    enum class Pixels {
+        // Nothing kept as placed: not drawn yet, drawn anew this sync, or painted from the
+        // source (a bitmap, art too large to cache).
+        Painted,
+        // The cache copied one to one to `placedAt`.
+        Copied,
+        // The cache composited stretched, to `shownAt`.
+        Stretched,
+    };
+
     struct Node {
         std::weak_ptr<DisplayObject> ref;
         const DisplayObject* object = nullptr;
-        bool synced = false;
-        bool shown = false;
+        Presence presence = Presence::Unseen;
+        bool shown() const { return presence == Presence::Parts || presence == Presence::Group; }
+        bool grouped() const { return presence == Presence::Group; }
         ContentKind kind = ContentKind::None;
         std::uint64_t contentVersion = 0;
         Matrix toDevice;
@@ -83,10 +112,14 @@ class SceneCompositor {
         // The transform the pixels on screen were drawn with: toDevice, or an earlier one
         // the object has not visibly moved from.
         Matrix shownAt;
-        // Where the cache was last copied to, if it was copied rather than stretched.
-        std::optional<PixelRect> placed;
-        // Whether the cache was last composited stretched (to shownAt).
-        bool stretched = false;
+        Pixels pixels = Pixels::Painted;
+        // Where the cache was last copied to, while `pixels` is Copied.
+        PixelRect placedAt;
+        void copy(PixelRect at) {
+            pixels = Pixels::Copied;
+            placedAt = at;
+        }
+        bool copiedTo(PixelRect at) const { return pixels == Pixels::Copied && placedAt == at; }
         // The sync (SceneCompositor::syncs_) at which its transform last changed: art that
         // is still changing scale is stretched from its cache, within the tolerance, and
         // drawn anew once it has settled.
@@ -100,9 +133,8 @@ class SceneCompositor {
         // Drawn by the backdrop in this drawing.
         bool inBackdrop = false;
         // The whole subtree as one cache (containers only), standing for the children
-        // while `grouped`; its version is interiorSync.
+        // while grouped; its version is interiorSync.
         LeafCache group;
-        bool grouped = false;
         // The subtree's bounds in its own space while grouped (its inside stands).
         Rectangle groupLocal;
         // Masks on this object or below (a cache of the subtree could not follow them).
@@ -155,6 +187,14 @@ class SceneCompositor {
                   const PaintContext& ctx, FrameStats& stats);
     void drawContent(cairo_t* cr, Node& node, const DisplayObject& object, double alpha,
                      const PaintContext& ctx, FrameStats& stats);
+    // Notes a hidden object to draw ahead; a node shown for the first time takes over
+    // what was drawn ahead of it.
+    void noteAhead(const Node& node);
+    void adoptAhead(Node& node);
+    // Rasterises the caches of the subtree as it would be drawn at `toDevice`, while
+    // `budget` lasts; true once all of it is.
+    bool drawAheadNode(Node& node, const DisplayObject& object, const Matrix& toDevice,
+                       const PaintContext& ctx, long long& budget, FrameStats& stats);
 
     CompositorSettings settings_;
     std::unique_ptr<Node> root_;
@@ -189,6 +229,13 @@ class SceneCompositor {
     static constexpr std::uint64_t kBackdropSettle = 30;
     // Syncs so far (one a render, drawn or not).
     std::uint64_t syncs_ = 0;
+    // Hidden art drawn ahead: the mirror of its subtree with the caches drawn so far.
+    struct Ahead {
+        std::weak_ptr<DisplayObject> ref;
+        std::unique_ptr<Node> tree;
+        bool done = false;
+    };
+    std::vector<Ahead> ahead_;
     // Stretched art whose edges would move by less than this (device pixels) is left on
     // screen as it was drawn.
     static constexpr double kVisibleShiftPx = 0.5;
