@@ -187,6 +187,8 @@ int start() {
 // valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* kh_web_read_data(const char* key) {
     static std::string text;
+    // The store belongs to the session: before it stands (or after it went) there is none.
+    if (!game().session) return "null";
     text = kh::host::dumpLine(kh::host::toJson(kh::IO::readData(key ? key : "")));
     return text.c_str();
 }
@@ -311,7 +313,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kh_web_hit(double x, double y) {
 // For the page's tests: stores a value given as JSON through the game's own store;
 // false when the text is not JSON.
 extern "C" EMSCRIPTEN_KEEPALIVE int kh_web_write_data(const char* key, const char* json) {
-    if (!key || !json) return 0;
+    if (!key || !json || !game().session) return 0;
     const auto parsed = nlohmann::json::parse(json, nullptr, false);
     if (parsed.is_discarded()) return 0;
     kh::IO::writeData(key, kh::host::fromJson(parsed));
