@@ -15,7 +15,6 @@
 #include "reel/render/Renderer.h"
 #include "reel/sound/SoundFactory.h"
 #include "reel/sound/SoundSystem.h"
-#include "runtime/Runtime.h"
 #include "shell/GameShell.h"
 
 #include <system_error>
@@ -148,17 +147,15 @@ void GameSession::build() {
     // Level programs linked into this binary load without a module file.
     registerLinkedLevels(*movies_);
 
-    Runtime runtime;
-    runtime.loop = &engine_.loop();
-    runtime.stage = &engine_.stage();
-    runtime.tweens = &engine_.tweens();
-    runtime.platform = platform_.get();
-    runtime.sound = sound_.get();
-    runtime.renderer = snapshotRenderer_.get();
-    runtime.art = &art_;
-    runtime.movies = movies_.get();
-    runtime.log = logLine;
-    Runtime::install(runtime);
+    GameServices services;
+    services.engine = &engine_;
+    services.platform = platform_.get();
+    services.sound = sound_.get();
+    services.snapshots = snapshotRenderer_.get();
+    services.art = &art_;
+    services.movies = movies_.get();
+    services.log = logLine;
+    state_.emplace(services);
 
     host::HostSettings hostSettings = settings_.host;
     hostSettings.stageWidth = kDesignWidth;

@@ -6,11 +6,12 @@
 #include "reel/art/ArtRegistry.h"
 #include "reel/platform/LogFile.h"
 #include "reel/platform/Platform.h"
-#include "runtime/GameReset.h"
+#include "state/GameState.h"
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace reel {
@@ -84,11 +85,11 @@ struct SessionSettings {
 
 // Everything the game runs on, whatever runs its loop (a window, a headless runner, a
 // page's animation frames): the engine, the platform, the log, the sound system, the
-// renderers, the art, the movies, the runtime services, the host and the shell's
-// screens. The members are declared in the order they are built, so they are taken down
-// in the reverse one: the screens (and a level's movie with them) first, then every
-// process-wide service of the game, then the sound is stopped and the host goes, and
-// the engine services last of all.
+// renderers, the art, the movies, the game state, the host and the shell's screens. The
+// members are declared in the order they are built, so they are taken down in the
+// reverse one: the screens (and a level's movie with them) first, then the game state
+// with every process-wide service of the game, then the sound is stopped and the host
+// goes, and the engine services last of all.
 class GameSession {
   public:
     // The stage every scene is designed for, stage units.
@@ -142,7 +143,8 @@ class GameSession {
     std::unique_ptr<reel::MovieLoader> movies_;
     std::unique_ptr<SessionHost> host_;
     SoundStop soundStop_;
-    GameReset reset_;
+    // Every facade's state: built once the engine services stand, gone before them.
+    std::optional<GameState> state_;
     Screens screens_;
 };
 

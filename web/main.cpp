@@ -5,6 +5,7 @@
 #include "data/IO.h"
 #include "host/JsonValue.h"
 #include "host/web/WebHost.h"
+#include "reel/app/Viewport.h"
 #include "reel/app/web/BrowserRunner.h"
 #include "reel/display/MovieClip.h"
 #include "reel/display/Stage.h"
@@ -72,13 +73,25 @@ void completePackage() {
     if (copied > 0) logLine("package: " + std::to_string(copied) + " shared files placed");
 }
 
-// The canvas's drawable size in device pixels, before the runner takes it over.
-void canvasPixels(int& width, int& height) {
+// The size of the game's picture on the canvas in device pixels, before the runner takes
+// it over: the whole canvas upright, a portrait picture in its middle sideways (as the
+// runner shows it).
+void canvasPixels(int& width, int& height, double& ratio) {
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size("#canvas", &cssW, &cssH);
-    const double ratio = reel::browserDrawingRatio();
-    width = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
-    height = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
+    const double aspect = cssW <= cssH && cssH > 0
+                              ? cssW / cssH
+                              : static_cast<double>(kh::app::GameSession::kDesignWidth) /
+                                    kh::app::GameSession::kDesignHeight;
+    const reel::Viewport cssPicture = reel::fitPortrait(
+        static_cast<int>(std::lround(cssW)), static_cast<int>(std::lround(cssH)), aspect);
+    ratio =
+        reel::cappedDrawingRatio(reel::browserDrawingRatio(), cssPicture.width, cssPicture.height);
+    const int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
+    const int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
+    const reel::Viewport picture = reel::fitPortrait(w, h, aspect);
+    width = picture.width;
+    height = picture.height;
 }
 
 // The page's host, as the session starts it.
@@ -122,8 +135,8 @@ kh::app::SessionSettings pageSettings() {
         if (name == "HOME") return std::string("/home/web_user");
         return std::nullopt;
     };
-    canvasPixels(s.windowWidth, s.windowHeight);
-    const double ratio = reel::browserDrawingRatio();
+    double ratio = 1;
+    canvasPixels(s.windowWidth, s.windowHeight, ratio);
     const bool touch = kh_page_touch() != 0;
     // The page may fix the density (?dpi=N), as a device profile does on a desktop.
     const double pageDpi = kh_page_setting("khDpi");
@@ -157,6 +170,8 @@ int start() {
     // ?ticks=N holds the game still after N ticks, to compare its picture with another
     // renderer's picture of the same tick.
     browser.freezeAfterTicks = static_cast<std::int64_t>(kh_page_setting("khFreezeTicks"));
+    // ?step=1: only the page's tests move the game on, through kh_web_step.
+    browser.steppedByPage = kh_page_setting("khStep") != 0;
     browser.onResize = [](int w, int h, double dpi) {
         logLine("canvas " + std::to_string(w) + " x " + std::to_string(h) + " at " +
                 std::to_string(static_cast<int>(dpi)) + " dpi");
@@ -172,6 +187,8 @@ int start() {
 // valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* kh_web_read_data(const char* key) {
     static std::string text;
+    // The store belongs to the session: before it stands (or after it went) there is none.
+    if (!game().session) return "null";
     text = kh::host::dumpLine(kh::host::toJson(kh::IO::readData(key ? key : "")));
     return text.c_str();
 }
@@ -279,10 +296,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kh_web_objects() {
     return text.c_str();
 }
 
+// For the page's tests: the names from the object a press at the stage point would reach
+// up to the stage, as a JSON list ([] when it reaches nothing).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kh_web_hit(double x, double y) {
+    static std::string text;
+    nlohmann::json out = nlohmann::json::array();
+    if (game().session) {
+        for (const reel::DisplayObject* o = game().session->engine().stage().hitTarget(x, y); o;
+             o = o->parent())
+            out.push_back(o->name());
+    }
+    text = out.dump();
+    return text.c_str();
+}
+
 // For the page's tests: stores a value given as JSON through the game's own store;
 // false when the text is not JSON.
 extern "C" EMSCRIPTEN_KEEPALIVE int kh_web_write_data(const char* key, const char* json) {
-    if (!key || !json) return 0;
+    if (!key || !json || !game().session) return 0;
     const auto parsed = nlohmann::json::parse(json, nullptr, false);
     if (parsed.is_discarded()) return 0;
     kh::IO::writeData(key, kh::host::fromJson(parsed));
@@ -292,6 +323,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int kh_web_write_data(const char* key, const cha
 // Ticks run and frames shown so far, for the page's figures.
 extern "C" EMSCRIPTEN_KEEPALIVE double kh_web_ticks() {
     return game().runner ? static_cast<double>(game().runner->ticksRun()) : 0.0;
+}
+
+// For the page's tests: delivers the input that came, runs `ticks` ticks and shows the
+// frame; the ticks that ran.
+extern "C" EMSCRIPTEN_KEEPALIVE double kh_web_step(double ticks) {
+    if (!game().runner || !(ticks > 0)) return 0.0;
+    return static_cast<double>(game().runner->stepTicks(static_cast<std::int64_t>(ticks)));
 }
 
 int main() {

@@ -167,7 +167,8 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--runtime", required=True)
     ap.add_argument("--page", required=True)
-    ap.add_argument("--out", required=True)
+    ap.add_argument("--out", required=True, help="the site: only what a static host serves")
+    ap.add_argument("--work", required=True, help="where the package is put together")
     ap.add_argument("--version", required=True)
     ap.add_argument("--descriptor", required=True)
     ap.add_argument("--texts", action="append", default=[],
@@ -175,10 +176,10 @@ def main():
     args = ap.parse_args()
 
     out = args.out
-    stage = os.path.join(out, "package-stage")
+    stage = os.path.join(args.work, "package-stage")
     copies = stage_app(args.runtime, stage, args.descriptor)
     preload = ["--preload", stage + "@/app"]
-    fonts = os.path.join(out, "package-fonts")
+    fonts = os.path.join(args.work, "package-fonts")
     os.makedirs(fonts, exist_ok=True)
     wide = game_characters([os.path.join(args.runtime, "art")] + args.texts)
     faces = [(font, FONT_CHARACTERS) for font in FONTS]
@@ -206,8 +207,15 @@ def main():
             with open(path, "wb") as f:
                 f.write(icon(size, maskable))
 
-    for name in ["index.html", "manifest.webmanifest"]:
-        shutil.copy2(os.path.join(args.page, name), os.path.join(out, name))
+    shutil.copy2(os.path.join(args.page, "manifest.webmanifest"), os.path.join(out, "manifest.webmanifest"))
+    # The page's loading picture fills by the bytes of the module and the package.
+    with open(os.path.join(args.page, "index.html")) as f:
+        page = f.read()
+    for marker, name in [("@WASM_BYTES@", "kittyheart.wasm"), ("@DATA_BYTES@", "kittyheart.data")]:
+        path = os.path.join(out, name)
+        page = page.replace(marker, str(os.path.getsize(path) if os.path.exists(path) else 0))
+    with open(os.path.join(out, "index.html"), "w") as f:
+        f.write(page)
     config = os.path.join(out, "host-config.json")
     if not os.path.exists(config):  # a deployment's own settings are kept
         shutil.copy2(os.path.join(args.page, "host-config.json"), config)

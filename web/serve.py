@@ -16,6 +16,7 @@ import http.server
 import os
 import socketserver
 import sys
+import threading
 
 TYPES = {
     ".wasm": "application/wasm",
@@ -33,6 +34,19 @@ STORED = {".png", ".ogg"}
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES)
     gzip_cache = {}
+    # Bodies sent so far, in bytes, and by path (for the tests' transfer figures).
+    sent = 0
+    sent_by_path = {}
+
+    sent_lock = threading.Lock()
+
+    def copyfile(self, source, outputfile):
+        data = source.read()
+        outputfile.write(data)
+        path = self.path.split("?", 1)[0]
+        with Handler.sent_lock:
+            Handler.sent += len(data)
+            Handler.sent_by_path[path] = Handler.sent_by_path.get(path, 0) + len(data)
 
     def end_headers(self):
         self.send_header("Cross-Origin-Opener-Policy", "same-origin")

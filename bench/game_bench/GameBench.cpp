@@ -11,11 +11,12 @@
 #include "reel/sound/Sound.h"
 #include "reel/sound/silent/SilentSoundSystem.h"
 #include "reel/tween/TweenManager.h"
-#include "runtime/Runtime.h"
+#include "state/GameState.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -32,7 +33,7 @@ struct Engine {
         services.tweens = &tweens;
         services.sound = &sound;
         services.renderer = renderer.get();
-        kh::Runtime::install(services);
+        state.emplace(services);
         kh::GameInfo::DeviceFacts facts;
         facts.osDescription = "Linux phone";
         facts.fullScreenWidth = 750;
@@ -40,11 +41,7 @@ struct Engine {
         facts.dpi = 320;
         kh::GameInfo::init(&stage, 375, 512, false, facts);
     }
-    ~Engine() {
-        kh::GameBackgroundSoundManager::reset();
-        kh::GameInfo::reset();
-        kh::Runtime::reset();
-    }
+    ~Engine() { state.reset(); }
     void run(double ms) {
         for (double done = 0; done < ms; done += kTickMs) {
             clock.advance(kTickMs);
@@ -58,6 +55,7 @@ struct Engine {
     reel::SilentSoundSystem sound{loop};
     std::unique_ptr<reel::Renderer> renderer = reel::createRenderer();
     reel::Stage stage{375, 512};
+    std::optional<kh::GameState> state;
 };
 
 class Main : public kh::MainBase {};

@@ -7,12 +7,13 @@
 #include "reel/core/Loop.h"
 #include "reel/platform/Platform.h"
 #include "reel/platform/ServiceSlot.h"
-#include "runtime/Runtime.h"
+#include "state/GameState.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -33,13 +34,10 @@ struct Setup {
         kh::Runtime services;
         services.loop = &loop;
         services.platform = platform.get();
-        kh::Runtime::install(services);
+        gameState.emplace(services);
     }
     ~Setup() {
-        kh::IO::reset();
-        kh::API::reset();
-        reel::ServiceSlot::reset();
-        kh::Runtime::reset();
+        gameState.reset();
         platform.reset();
         std::filesystem::remove_all(root);
     }
@@ -48,6 +46,7 @@ struct Setup {
     reel::Loop loop{clock};
     std::filesystem::path root;
     std::unique_ptr<reel::Platform> platform;
+    std::optional<kh::GameState> gameState;
 };
 
 void BM_IOWriteFlag(benchmark::State& state) {

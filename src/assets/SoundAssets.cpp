@@ -3,6 +3,7 @@
 #include "reel/art/ArtRegistry.h"
 #include "reel/sound/Sound.h"
 #include "runtime/Runtime.h"
+#include "runtime/StateSlot.h"
 
 #include <map>
 
@@ -16,9 +17,10 @@ struct SoundCache {
     SoundAssets::SoundPtr snapshot;
 };
 
+StateSlot<SoundCache> slot("SoundAssets", [](SoundCache&) { SoundAssets::reset(); });
+
 SoundCache& cache() {
-    static SoundCache c;
-    return c;
+    return slot.get();
 }
 
 // Null for any failure: the controls then stay silent.
@@ -81,6 +83,10 @@ void SoundAssets::reset() {
     cache() = SoundCache{};
     DEFAULT_CLICK_SOUND = 1;
     DEFAULT_EFFECT_SOUND = 1;
+}
+
+StatePart SoundAssets::makeState() {
+    return slot.make();
 }
 
 }  // namespace kh

@@ -9,6 +9,8 @@ class Sound;
 
 namespace kh {
 
+class StatePart;
+
 // The short sounds the game's controls and the cure engine share: four click sounds,
 // four effect sounds and the snapshot sound, made from the sound symbols of the same
 // names in the loaded art. Every user of one number gets the same sound object.
@@ -37,6 +39,8 @@ class SoundAssets {
 
     // Empties the caches and restores the defaults (test fixtures call it).
     static void reset();
+    // This facade's part of the game state, for the state object to own.
+    static StatePart makeState();
 };
 
 }  // namespace kh

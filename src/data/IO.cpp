@@ -8,6 +8,7 @@
 #include "reel/platform/Platform.h"
 #include "reel/platform/ValueCodec.h"
 #include "runtime/Runtime.h"
+#include "runtime/StateSlot.h"
 
 #include <filesystem>
 #include <memory>
@@ -30,9 +31,11 @@ struct Storage {
     bool saidCannotSave = false;
 };
 
+// Pending warnings are cancelled on the loop they sit on before the store goes.
+StateSlot<Storage> slot("IO", [](Storage&) { IO::reset(); });
+
 Storage& storage() {
-    static Storage s;
-    return s;
+    return slot.get();
 }
 
 SOL& fallbackStore() {
@@ -217,6 +220,10 @@ void IO::reset() {
         for (reel::TaskId id : s.pendingWarnings) s.warningLoop->scheduler().cancel(id);
     }
     s = Storage{};
+}
+
+StatePart IO::makeState() {
+    return slot.make();
 }
 
 }  // namespace kh

@@ -7,6 +7,8 @@
 
 namespace kh {
 
+class StatePart;
+
 // The game's persistent key-value store and whole-file access to the app's private
 // folder. Values go to the encrypted store; where that store is missing they go to the
 // plain shared store instead, one operation at a time. Every key is stored under
@@ -34,6 +36,8 @@ class IO {
 
     // Forgets the fallback store and any pending warning (tests call it between cases).
     static void reset();
+    // This facade's part of the game state, for the state object to own.
+    static StatePart makeState();
 };
 
 }  // namespace kh

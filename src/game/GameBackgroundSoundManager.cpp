@@ -3,6 +3,7 @@
 #include "reel/sound/SoundChannel.h"
 #include "reel/sound/SoundSystem.h"
 #include "runtime/Runtime.h"
+#include "runtime/StateSlot.h"
 
 #include <vector>
 
@@ -15,9 +16,10 @@ struct MusicStack {
     GameBackgroundSoundManager::ChannelPtr current;
 };
 
+StateSlot<MusicStack> slot("GameBackgroundSoundManager");
+
 MusicStack& music() {
-    static MusicStack stack;
-    return stack;
+    return slot.get();
 }
 
 }  // namespace
@@ -60,6 +62,10 @@ GameBackgroundSoundManager::ChannelPtr GameBackgroundSoundManager::start(const S
     // Music steps back while the doctor speaks.
     if (m.current) m.current->setRole(reel::SoundRole::Music);
     return m.current;
+}
+
+StatePart GameBackgroundSoundManager::makeState() {
+    return slot.make();
 }
 
 }  // namespace kh

@@ -10,6 +10,8 @@ class SoundChannel;
 
 namespace kh {
 
+class StatePart;
+
 class GameModuleBase;
 
 // The background music of nested game modules, kept on one process-wide stack: the loop
@@ -31,6 +33,8 @@ class GameBackgroundSoundManager {
     // Empties the stack and forgets the channel without touching the sound system (tests
     // call it between cases).
     static void reset();
+    // This facade's part of the game state, for the state object to own.
+    static StatePart makeState();
 
   private:
     friend class GameModuleBase;

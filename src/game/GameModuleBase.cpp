@@ -9,6 +9,7 @@
 #include "reel/display/DisplayEvents.h"
 #include "reel/sound/SoundChannel.h"
 #include "runtime/Runtime.h"
+#include "runtime/StateSlot.h"
 
 #include <algorithm>
 
@@ -16,9 +17,10 @@ namespace kh {
 
 namespace {
 
+StateSlot<int> slot("GameModuleBase");
+
 int& reminderCounter() {
-    static int count = 0;
-    return count;
+    return slot.get();
 }
 
 constexpr double kSecondsPerMinute = 60;
@@ -97,6 +99,10 @@ void GameModuleBase::onRemovedFromStage(reel::Event& event) {
 void GameModuleBase::startBackgroundSound() {
     bgChannel_ = GameBackgroundSoundManager::pushSound(bgSound_);
     if (bgChannel_) bgChannel_->setVolume(bgSoundVolume);
+}
+
+StatePart GameModuleBase::makeState() {
+    return slot.make();
 }
 
 }  // namespace kh

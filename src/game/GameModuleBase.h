@@ -14,6 +14,8 @@ class SoundChannel;
 
 namespace kh {
 
+class StatePart;
+
 // A screen-sized piece of game content: it has a module id, may own one looping
 // background track (on the music stack while the module is on the stage) and may
 // schedule one reminder notification per module id for the life of the installation.
@@ -45,6 +47,8 @@ class GameModuleBase : public reel::Sprite {
     // How many reminders this run has asked for; reset() forgets them (tests).
     static int notificationCount();
     static void resetNotificationCount();
+    // This facade's part of the game state, for the state object to own.
+    static StatePart makeState();
 
   protected:
     double bgSoundVolume = 1;

@@ -6,6 +6,7 @@
 #include "kit/api/UtilsAPI.h"
 #include "kit/layout/GameInfo.h"
 #include "kit/layout/LayoutUtils.h"
+#include "property/core/PopupProperty.h"
 #include "property/inner/PropertyBase.h"
 #include "property/inner/PropertyManager.h"
 #include "reel/art/ArtRegistry.h"
@@ -15,6 +16,7 @@
 #include "reel/display/MovieClip.h"
 #include "reel/tween/TweenManager.h"
 #include "runtime/Runtime.h"
+#include "runtime/StateSlot.h"
 
 #include <cmath>
 #include <unordered_set>
@@ -33,9 +35,10 @@ struct LoadingScreen {
     std::shared_ptr<reel::DisplayObject> clip;
 };
 
+StateSlot<LoadingScreen> slot("LoaderModule");
+
 LoadingScreen& sharedLoadingScreen() {
-    static LoadingScreen screen;
-    return screen;
+    return slot.get();
 }
 
 // A missing symbol leaves an empty placeholder rather than a game that cannot load.
@@ -120,6 +123,7 @@ void LoaderModule::onAddedToStage(reel::Event&) {
 }
 
 void LoaderModule::start() {
+    if (!popupScope_) popupScope_ = PopupProperty::openScope();
     // Shown again without a dispose in between: a fresh root of the class it had, at once.
     if (!contentClass_.empty() && movie_) {
         if (auto module =
@@ -280,6 +284,10 @@ std::int64_t LoaderModule::secondsSinceStart() const {
 }
 
 void LoaderModule::dispose() {
+    // Left, quit or closed, whatever the timing: no popup of this module stays over the
+    // screen below, nor waits out its exit there taking the presses.
+    PopupProperty::closeScope(popupScope_);
+    popupScope_ = 0;
     if (content_) {
         const auto& id = content_->moduleID();
         UtilsAPI::track("ulevel_time",
@@ -333,6 +341,10 @@ void LoaderModule::dispose() {
     }
     keysBeforeContent_.clear();
     contentClass_.clear();
+}
+
+StatePart LoaderModule::makeState() {
+    return slot.make();
 }
 
 }  // namespace kh

@@ -10,6 +10,8 @@
 
 namespace kh {
 
+class StatePart;
+
 class GameModuleBase;
 class MainBase;
 class MovieLink;
@@ -60,6 +62,8 @@ class LoaderModule : public reel::Sprite {
     // The loading screen shared by every loader module, made on first need; forgets it
     // (tests call it between cases).
     static void resetSharedLoadingScreen();
+    // This facade's part of the game state, for the state object to own.
+    static StatePart makeState();
 
   protected:
     // Makes `module` the content: notes the game clock and adds it in front.
@@ -95,6 +99,8 @@ class LoaderModule : public reel::Sprite {
     // The property registry's keys when the content arrived: what is registered later and
     // left off the stage at the close (a closed popup's buttons) belongs to the content.
     std::vector<std::string> keysBeforeContent_;
+    // The popups opened while this module is shown are its own: they close with it.
+    std::uint64_t popupScope_ = 0;
     std::string contentClass_;
     std::unique_ptr<MovieLink> movie_;
     reel::TaskId delay_ = 0;

@@ -1,12 +1,15 @@
 #include "game/PlayAids.h"
 
+#include "runtime/StateSlot.h"
+
 namespace kh {
 
 namespace {
 
+StateSlot<PlayAidSettings> slot("PlayAids");
+
 PlayAidSettings& current() {
-    static PlayAidSettings settings;
-    return settings;
+    return slot.get();
 }
 
 }  // namespace
@@ -21,6 +24,10 @@ void PlayAids::set(const PlayAidSettings& settings) {
 
 void PlayAids::reset() {
     current() = PlayAidSettings{};
+}
+
+StatePart PlayAids::makeState() {
+    return slot.make();
 }
 
 }  // namespace kh

@@ -2,6 +2,8 @@
 
 namespace kh {
 
+class StatePart;
+
 // The help the game gives a child who cannot read, beyond what its screens first did:
 // the doctor speaks (a babble voice) while a speech bubble is open, the start and level
 // select screens play music, a child idle inside a stage gets hints that grow, a speech
@@ -29,6 +31,8 @@ class PlayAids {
     static void set(const PlayAidSettings& settings);
     // Back to every aid on (test fixtures call it).
     static void reset();
+    // This facade's part of the game state, for the state object to own.
+    static StatePart makeState();
 };
 
 }  // namespace kh

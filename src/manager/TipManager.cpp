@@ -8,6 +8,7 @@
 #include "reel/tween/Easing.h"
 #include "reel/tween/TweenManager.h"
 #include "runtime/Runtime.h"
+#include "runtime/StateSlot.h"
 
 #include <cstdint>
 #include <exception>
@@ -35,9 +36,10 @@ struct TipState {
     std::uint64_t generation = 0;
 };
 
+StateSlot<TipState> slot("TipManager", [](TipState&) { TipManager::reset(); });
+
 TipState& state() {
-    static TipState s;
-    return s;
+    return slot.get();
 }
 
 std::string storeKey(const std::string& name) {
@@ -247,6 +249,10 @@ void TipManager::reset() {
     s.active.clear();
     s.doNotShowAgain.clear();
     ++s.generation;
+}
+
+StatePart TipManager::makeState() {
+    return slot.make();
 }
 
 }  // namespace kh

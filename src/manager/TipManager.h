@@ -14,6 +14,8 @@ class Timer;
 
 namespace kh {
 
+class StatePart;
+
 // One named hint: a picture over its target ("uiTip") or the target hopping ("jumpTip").
 struct TipData {
     std::string name;
@@ -62,6 +64,8 @@ class TipManager {
     // Forgets every hint, suppression and pending timer without touching the display
     // (tests call it between cases, while the loop still exists).
     static void reset();
+    // This facade's part of the game state, for the state object to own.
+    static StatePart makeState();
 };
 
 }  // namespace kh

@@ -3,25 +3,27 @@
 namespace kh {
 
 namespace {
-Runtime& slot() {
-    static Runtime services;
-    return services;
-}
+StateSlot<Runtime> slot("Runtime");
 }  // namespace
 
 Runtime& Runtime::get() {
-    return slot();
+    return slot.get();
 }
 void Runtime::install(const Runtime& services) {
-    slot() = services;
+    slot.get() = services;
 }
 void Runtime::logLine(const std::string& line) {
+    const Runtime* services = slot.find();
+    if (!services) return;
     // Copied first: a sink may install other services while it writes.
-    const auto sink = slot().log;
+    const auto sink = services->log;
     if (sink) sink(line);
 }
 void Runtime::reset() {
-    slot() = Runtime{};
+    slot.get() = Runtime{};
+}
+StatePart Runtime::makeState() {
+    return slot.make();
 }
 
 }  // namespace kh

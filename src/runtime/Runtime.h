@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/StateSlot.h"
+
 #include <functional>
 #include <string>
 
@@ -16,9 +18,10 @@ class TweenManager;
 
 namespace kh {
 
-// The engine services the game reaches from its process-wide facades. The application
-// (or a test fixture) installs them once at start; nothing here owns them. Fields are
-// added as the game needs more of the engine.
+// The engine services the game reaches from its process-wide facades. The game state
+// (the session's, a test world's) holds them as its first part and installs them at
+// start; nothing here owns the services themselves. Fields are added as the game needs
+// more of the engine.
 struct Runtime {
     reel::Loop* loop = nullptr;
     reel::Stage* stage = nullptr;
@@ -34,12 +37,15 @@ struct Runtime {
     // Lines for the application's log (why a movie failed, for one); none drops them.
     std::function<void(const std::string&)> log;
 
+    // The services of the game state that stands; throws when none does.
     static Runtime& get();
     static void install(const Runtime& services);
-    // Writes one line to the log, if there is one.
+    // Writes one line to the log, if there is one (and a game state stands).
     static void logLine(const std::string& line);
-    // Forgets every service (tests call it between cases).
+    // Forgets every service.
     static void reset();
+    // This part of the game state, for the state object to own.
+    static StatePart makeState();
 };
 
 }  // namespace kh

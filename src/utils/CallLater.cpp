@@ -3,6 +3,7 @@
 #include "reel/display/DisplayEvents.h"
 #include "reel/display/Stage.h"
 #include "runtime/Runtime.h"
+#include "runtime/StateSlot.h"
 
 #include <algorithm>
 
@@ -10,9 +11,10 @@ namespace kh {
 
 namespace {
 
+StateSlot<std::unique_ptr<CallLater>> slot("CallLater");
+
 std::unique_ptr<CallLater>& sharedInstance() {
-    static std::unique_ptr<CallLater> instance;
-    return instance;
+    return slot.get();
 }
 
 }  // namespace
@@ -111,6 +113,10 @@ void CallLater::onTick() {
     }
 
     if (callLaterStack_.empty() && laterFunMap_.empty()) stopListening();
+}
+
+StatePart CallLater::makeState() {
+    return slot.make();
 }
 
 }  // namespace kh

@@ -16,6 +16,8 @@ class Stage;
 
 namespace kh {
 
+class StatePart;
+
 // Runs callbacks at the next frame tick: the enter-frame tick of the runtime's stage,
 // which it listens to only while work is pending.
 //
@@ -39,6 +41,8 @@ class CallLater {
     static CallLater& instance();
     // Drops the shared instance and its pending work (tests call it between cases).
     static void resetInstance();
+    // This facade's part of the game state, for the state object to own.
+    static StatePart makeState();
 
     bool pushIsExecute() const { return pushIsExecute_; }
 

@@ -1,4 +1,5 @@
 #include "SceneFixture.h"
+#include "game/GameEvent.h"
 #include "game/PlayAids.h"
 #include "kit/api/AdAPI.h"
 #include "kit/api/GameError.h"
@@ -19,6 +20,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace kh::test {
 namespace {
@@ -211,17 +214,46 @@ TEST_F(StartGameSceneTest, MissingArtIsAClearError) {
         GameError);
 }
 
-// Builds without the drawn shell art use the stand-in; it must carry every named part.
+// Builds without the drawn shell art use the stand-in; it must carry every named part,
+// and each part must answer as the drawn one does.
 TEST_F(StartGameSceneTest, StandInArtBuildsEveryScene) {
     reel::ArtRegistry standIn;
     standIn.load(standInArtFile());
     Runtime::get().art = &standIn;
+    std::vector<std::string> sent;
+    auto hear = [&sent](reel::Event& e) {
+        const auto* core = dynamic_cast<const GameCoreEvent*>(&e);
+        sent.push_back(e.type() + (core && core->data.isText() ? " " + core->data.toText() : ""));
+    };
     EXPECT_NO_THROW({
         auto start = std::make_shared<StartGameScene>();
+        stage.addChild(start);
+        start->addEventListener(GameCoreEvent::START_GAME, hear);
+        tapOn(*start->startButton());
+        stage.removeChild(start.get());
+
         auto levels = std::make_shared<LevelsScene>();
-        auto end = std::make_shared<EndPanel>();
+        stage.addChild(levels);
+        levels->addEventListener(GameCoreEvent::LEVEL_SELECTED, hear);
+        for (int n = 1; n <= LevelsScene::LEVEL_COUNT; ++n) {
+            ASSERT_NE(levels->levelButton(n), nullptr) << n;
+            tapOn(*levels->levelButton(n));
+        }
         levels->dispose();
+        stage.removeChild(levels.get());
+
+        auto holder = std::make_shared<reel::Sprite>();
+        stage.addChild(holder);
+        holder->addEventListener(GameEvent::LEVEL_COMPLETE, hear);
+        auto end = std::make_shared<EndPanel>();
+        holder->addChild(end);
+        advance(700);
+        ASSERT_NE(end->panelArt()->stage(), nullptr) << "the end panel shows";
+        tapOn(*scene_art::child(*end->panelArt(), EndPanel::HOME_BUTTON));
     });
+    EXPECT_EQ(sent, (std::vector<std::string>{GameCoreEvent::START_GAME, "levelSelected level_1",
+                                              "levelSelected level_2", "levelSelected level_3",
+                                              "levelSelected level_4", GameEvent::LEVEL_COMPLETE}));
     PropertyManager::reset();
     Runtime::get().art = &art;
 }

@@ -8,6 +8,7 @@
 #include "game/PushUI.h"
 #include "kit/api/HostCommand.h"
 #include "kit/layout/GameInfo.h"
+#include "property/core/PopupProperty.h"
 #include "reel/app/Engine.h"
 #include "reel/art/MovieLoader.h"
 #include "reel/display/MovieClip.h"
@@ -74,6 +75,21 @@ class ShellFlowTest : public ::testing::Test {
     void openLevelSelect() {
         tapOn(*shell->startScene()->startButton());
         run(450);
+    }
+    // Opens level `number` from the list on a stand-in for its content and plays it to
+    // its end: the end panel, once its entrance is over; null if the level did not open.
+    std::shared_ptr<EndPanel> playToTheEndPanel(int number) {
+        tapOn(*shell->levelsScene()->levelButton(number));
+        const auto level = shell->currentLevel();
+        if (!level) {
+            ADD_FAILURE() << "level " << number << " did not open";
+            return nullptr;
+        }
+        auto content = std::make_shared<reel::Sprite>();
+        level->addChild(content);
+        content->dispatchEvent(GameEvent(GameEvent::LEVEL_PRE_COMPLETE));
+        run(700);
+        return shell->endPanel();
     }
 
     TestWorld world{{.name = "shell"}};
@@ -254,6 +270,25 @@ TEST_F(ShellFlowTest, BehindTheEndPanelTheFinishedLevelRestsAndThePanelGoesOn) {
     EXPECT_EQ(shell->currentLevel(), nullptr);
 }
 
+// The home button's LEVEL_QUIT may come while the end panel is open (it waits out its
+// advert): the panel's popup and its modal backdrop go with the level, and the level
+// list below answers the next tap.
+TEST_F(ShellFlowTest, AQuitWithTheEndPanelOpenLeavesTheLevelListAnswering) {
+    openLevelSelect();
+    const auto panel = playToTheEndPanel(2);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->panelArt()->stage(), nullptr) << "the panel is up";
+
+    shell->currentLevel()->dispatchEvent(GameEvent(GameEvent::LEVEL_QUIT));
+    EXPECT_EQ(panel->panelArt()->stage(), nullptr) << "gone at once, with the level";
+    EXPECT_EQ(PopupProperty::shownCount(), 0u);
+    run(450);
+    ASSERT_EQ(top(), shell->levelsScene().get());
+    tapOn(*shell->levelsScene()->levelButton(1));
+    ASSERT_NE(shell->currentLevel(), nullptr) << "the level list answers the tap";
+    EXPECT_EQ(shell->currentLevel()->levelID(), "QB207_heart_1");
+}
+
 // --- Music of the start and level select screens -----------------------------------
 
 class ShellMusicTest : public ShellFlowTest {
@@ -339,15 +374,8 @@ class ChildFlowTest : public ShellFlowTest {
     // Plays level `number` to its end on a stand-in for its content and goes home through
     // the end panel, back to the level list.
     void finishLevel(int number) {
-        tapOn(*shell->levelsScene()->levelButton(number));
-        const auto level = shell->currentLevel();
-        ASSERT_NE(level, nullptr);
-        auto content = std::make_shared<reel::Sprite>();
-        level->addChild(content);
-        content->dispatchEvent(GameEvent(GameEvent::LEVEL_PRE_COMPLETE));
-        const auto panel = shell->endPanel();
+        const auto panel = playToTheEndPanel(number);
         ASSERT_NE(panel, nullptr);
-        run(700);
         tapOn(*scene_art::child(*panel->panelArt(), EndPanel::HOME_BUTTON));
         run(450);
         ASSERT_EQ(top(), shell->levelsScene().get());

@@ -4,8 +4,6 @@
 #include "reel/art/MovieLoader.h"
 #include "reel/display/Sprite.h"
 #include "reel/platform/ServiceSlot.h"
-#include "runtime/GameReset.h"
-#include "runtime/Runtime.h"
 
 #include <cstdlib>
 #include <optional>
@@ -36,16 +34,13 @@ TestWorld::TestWorld(WorldSettings worldSettings)
       folder("kh-" + settings.name),
       root(folder.path()) {
     std::filesystem::create_directories(root / "app");
-    if (settings.platform) {
-        makePlatform();
-    } else {
-        installServices();
-    }
+    state.emplace(services());
+    if (settings.platform) makePlatform();
 }
 
 TestWorld::~TestWorld() {
     stage.removeChildren();
-    resetGame();
+    state.reset();
     platform.reset();
 }
 
@@ -97,17 +92,20 @@ void TestWorld::makePlatform(const std::function<void(reel::PlatformSettings&)>&
     installServices();
 }
 
+GameServices TestWorld::services() {
+    GameServices s;
+    s.engine = &engine;
+    s.platform = platform.get();
+    s.sound = &sound;
+    s.snapshots = renderer.get();
+    s.art = &art;
+    s.movies = movies.get();
+    s.log = [this](const std::string& line) { logged.push_back(line); };
+    return s;
+}
+
 void TestWorld::installServices() {
-    Runtime services;
-    services.loop = &loop;
-    services.stage = &stage;
-    services.tweens = &tweens;
-    services.platform = platform.get();
-    services.sound = &sound;
-    services.renderer = renderer.get();
-    services.art = &art;
-    services.movies = movies.get();
-    Runtime::install(services);
+    state->install(services());
 }
 
 void TestWorld::installHost() {
@@ -121,7 +119,9 @@ void TestWorld::connectHost() {
 }
 
 void TestWorld::restart(const std::function<void(reel::PlatformSettings&)>& tweak) {
-    resetGame();
+    state.reset();
+    platform.reset();
+    state.emplace(services());
     makePlatform(tweak);
 }
 

@@ -10,6 +10,7 @@
 #include "reel/render/Renderer.h"
 #include "reel/sound/silent/SilentSoundSystem.h"
 #include "reel/tween/TweenManager.h"
+#include "state/GameState.h"
 #include "support/RecordingHost.h"
 #include "support/TempFolder.h"
 
@@ -18,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,10 +45,10 @@ struct WorldSettings {
 // The game's world for a test, built as the application builds it: the engine (its
 // virtual clock, loop, stage and tweens, ticked at the game's rate), the silent sound
 // system, a renderer for snapshots, an art registry, a platform on a scratch private
-// folder, a recording host for the service slot, and the game's runtime services
-// installed on them. A fixture holds one as a member and adds only its art and device
-// facts; on destruction the stage is emptied and every process-wide service of the game
-// is reset, before the services go.
+// folder, a recording host for the service slot, a log kept in `logged`, and the game
+// state wired on them as the session wires its own. A fixture holds one as a member
+// and adds only its art and device facts; on destruction the stage is emptied and the
+// game state goes, before the services it ran on.
 class TestWorld {
   public:
     explicit TestWorld(WorldSettings settings = {});
@@ -69,6 +71,8 @@ class TestWorld {
     // (Re)builds the platform on the scratch folder, `tweak` adjusting its settings, and
     // installs the services again.
     void makePlatform(const std::function<void(reel::PlatformSettings&)>& tweak = {});
+    // What the game runs on here, as the game state is wired from it.
+    GameServices services();
     // Installs the runtime services the world holds (again, after one is replaced).
     void installServices();
     // Puts the recording host in the service slot.
@@ -76,8 +80,8 @@ class TestWorld {
     // The host in the slot is found by the first poll; what the game sent so far is
     // forgotten.
     void connectHost();
-    // A restart of the app: every process-wide service forgets this run, the private
-    // folder stays; the platform is built anew and the services installed again.
+    // A restart of the app: the game state goes with all it held of this run, the
+    // private folder stays; the platform is built anew under a new game state.
     void restart(const std::function<void(reel::PlatformSettings&)>& tweak = {});
 
     // A sprite filled with `color` over `w` x `h` from its origin, at (x, y), on no parent.
@@ -107,6 +111,11 @@ class TestWorld {
     std::vector<std::vector<std::string>> launched;
     std::unique_ptr<reel::Platform> platform;
     RecordingHost host;
+    // The lines the game wrote to its log.
+    std::vector<std::string> logged;
+    // Last, so that it goes first: every facade's state, while the services it reaches
+    // still stand.
+    std::optional<GameState> state;
 };
 
 }  // namespace kh::test

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The game in headless Chromium, played by touch at phone and tablet sizes.
 
-    tests/web/browser_test.py --site build-web --native build/bin/kittyheart [--measure FILE]
+    tests/web/browser_test.py --site build-web/site --native build/bin/kittyheart [--measure FILE]
 
 Serves the built page on the loopback interface, opens it with touch emulation
 (DevTools: device metrics, touch emulation, touch events, which reach the game as SDL
@@ -9,8 +9,10 @@ finger events) and checks what a child would see: the start screen as the native
 renderer draws the same tick, taps through level select into level 1, a tool carried
 onto its spot cleaning it, a stored flag kept over a reload, a link held back, no
 console error, and level 1 played to its end panel. Stage coordinates are the game's
-375 x 512; they are turned into the page's CSS pixels for each size. Game time runs by
-the page's clock, so the tests wait for ticks to pass rather than for fixed times.
+375 x 512; they are turned into the page's CSS pixels for each size. The page is opened
+with ?step=1: its clock runs no ticks, the tests step them (Module._kh_web_step), so a
+finger lands on the tick the test meant and a fault in input timing fails the test
+instead of being covered by a retry.
 
 --measure FILE also writes the figures of docs/performance.md (transfer size, time to
 the first frame from a cold cache, frame times while a tool is carried, memory after
@@ -19,6 +21,7 @@ replays) as JSON.
 
 import argparse
 import base64
+import gzip
 import io
 import json
 import os
@@ -39,8 +42,18 @@ sys.path.insert(0, os.path.join(ROOT, "web"))
 import serve  # noqa: E402  (the project's own server)
 
 STAGE_W, STAGE_H = 375.0, 512.0
-# The page draws at most two canvas pixels per CSS pixel (reel::kMaxDrawingRatio).
+# The page draws at most two canvas pixels per CSS pixel (reel::kMaxDrawingRatio), and no
+# more canvas pixels than the 2x phone (reel::kMaxCanvasPixels).
 MAX_DRAWING_RATIO = 2
+MAX_CANVAS_PIXELS = 390 * 844 * 4
+
+
+def drawing_ratio(ratio, width, height, upright=None):
+    """Canvas pixels per CSS pixel on a page of width x height CSS pixels: the picture
+    drawn (upright: the shape the game was laid out for, when the page is sideways) holds
+    no more than MAX_CANVAS_PIXELS."""
+    picture_w = width if width <= height else round(height * upright)
+    return min(ratio, MAX_DRAWING_RATIO, (MAX_CANVAS_PIXELS / float(picture_w * height)) ** 0.5)
 PROFILES = {
     "phone": (390, 844, 3),
     "tablet": (820, 1180, 2),
@@ -49,8 +62,8 @@ PROFILES = {
 # at most this share of the pixels may differ.
 PIXEL_TOLERANCE = 24
 DIFFERING_SHARE = 0.005
-# Generous bounds on waiting for game time (real seconds per tick waited for).
-SECONDS_PER_TICK = 0.2
+# Ticks stepped between two looks while waiting for something in game time.
+WAIT_CHUNK = 4
 
 ARGS = None
 
@@ -81,9 +94,11 @@ CHINESE_DIGITS = ["\u96f6", "\u4e00", "\u4e8c", "\u4e09", "\u56db", "\u4e94", "\
 class Browser:
     """One headless Chromium with touch emulation at a device size."""
 
+    ENGINE = "chromium"
+
     def __init__(self, profile):
         self.width, self.height, self.ratio = PROFILES[profile]
-        self.drawn = min(self.ratio, MAX_DRAWING_RATIO)  # canvas pixels per CSS pixel
+        self.drawn = drawing_ratio(self.ratio, self.width, self.height)  # canvas pixels per CSS pixel
         opts = webdriver.ChromeOptions()
         opts.binary_location = "/usr/bin/chromium"
         self.profile_dir = tempfile.mkdtemp(prefix="kh-chromium-")
@@ -107,16 +122,21 @@ class Browser:
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)
 
-    def open(self, query=""):
-        self.driver.get(SITE.url + ("?" + query if query else ""))
+    def open(self, query="", stepped=True):
+        """Opens the page; `stepped`: only the test moves the game on (else the page's
+        clock does, as for a child)."""
+        self.stepped = stepped
+        self.driver.get(SITE.url + "?" + "&".join(q for q in ["step=1" if stepped else "", query] if q))
         self.until(lambda: self.js("return window.Module && Module.khFrames || 0") >= 1, 30,
                    "the first frame")
+        self.refresh_viewport()
 
     def reload(self):
         self.collect_console()
         self.driver.refresh()
         self.until(lambda: self.js("return window.Module && Module.khFrames || 0") >= 1, 30,
                    "the first frame after the reload")
+        self.refresh_viewport()
 
     def until(self, condition, seconds, what):
         end = time.time() + seconds
@@ -129,29 +149,68 @@ class Browser:
     def ticks(self):
         return self.js("return Module._kh_web_ticks()")
 
+    def step(self, n):
+        """Delivers the input that came, runs n ticks and shows the frame; the ticks that
+        ran (fewer while the page is hidden)."""
+        return self.js("return Module._kh_web_step(arguments[0])", n)
+
     def wait_ticks(self, n):
-        start = self.ticks()
-        self.until(lambda: self.ticks() >= start + n, 5 + n * SECONDS_PER_TICK,
-                   "%d ticks" % n)
+        ran = self.step(n)
+        assert ran == n, "%d of %d ticks ran" % (ran, n)
 
     def wait_for(self, condition, ticks, what):
-        """Waits up to `ticks` game ticks for the condition."""
-        start = self.ticks()
-        end = time.time() + 5 + ticks * SECONDS_PER_TICK
-        while time.time() < end:
+        """Steps up to `ticks` game ticks until the condition holds."""
+        stepped = 0
+        while True:
             if condition():
                 return
-            if self.ticks() > start + ticks:
+            if stepped >= ticks:
                 break
-            time.sleep(0.02)
+            n = min(WAIT_CHUNK, ticks - stepped)
+            self.wait_ticks(n)
+            stepped += n
         raise AssertionError("%s did not happen within %d ticks" % (what, ticks))
 
     def find(self, name):
         return json.loads(self.js("return Module.ccall('kh_web_find', 'string', ['string'], [arguments[0]])",
                                   name))
 
+    def reaches(self, name, x, y):
+        """Whether a press at the stage point reaches `name` (a path's last name)."""
+        hit = json.loads(self.js("return Module.ccall('kh_web_hit', 'string', ['number', 'number'], "
+                                 "[arguments[0], arguments[1]])", x, y))
+        return name.split("/")[-1] in hit
+
+    def touchable(self, name):
+        """Where a finger reaches `name`: the middle of its box when that is on its drawing
+        and not covered, else the nearest such point of a grid over the box; None when no
+        point does."""
+        o = self.find(name)
+        if not o["found"]:
+            return None
+        on_screen = lambda x, y: 0 <= x < STAGE_W and 0 <= y < STAGE_H  # noqa: E731
+        cx, cy = o["x"] + o["width"] / 2, o["y"] + o["height"] / 2
+        if on_screen(cx, cy) and self.reaches(name, cx, cy):
+            return cx, cy
+        grid = [(o["x"] + o["width"] * i / 6, o["y"] + o["height"] * k / 6)
+                for i in range(1, 6) for k in range(1, 6)]
+        grid = [p for p in grid if on_screen(*p) and self.reaches(name, *p)]
+        return min(grid, key=lambda p: (p[0] - cx) ** 2 + (p[1] - cy) ** 2) if grid else None
+
+    def touch_point(self, name):
+        p = self.touchable(name)
+        assert p, "no point of %s can be touched: %s" % (name, self.find(name))
+        return p
+
+    def refresh_viewport(self):
+        """Where the game's picture is on the page, in CSS pixels (the canvas covers it)."""
+        x, y, w, h = self.js("return Module.khViewport")
+        per_css = self.js("return Module.canvas.width / Module.canvas.clientWidth")
+        self.viewport = [v / per_css for v in (x, y, w, h)]
+
     def css(self, x, y):
-        return {"x": x / STAGE_W * self.width, "y": y / STAGE_H * self.height}
+        vx, vy, vw, vh = self.viewport
+        return {"x": vx + x / STAGE_W * vw, "y": vy + y / STAGE_H * vh}
 
     def touch(self, kind, x=None, y=None):
         if kind != "touchEnd":
@@ -166,16 +225,13 @@ class Browser:
         self.wait_ticks(2)
 
     def tap_on(self, name):
-        o = self.find(name)
-        assert o["found"], "nothing named " + name
-        self.tap(o["x"] + o["width"] / 2, o["y"] + o["height"] / 2)
+        self.tap(*self.touch_point(name))
 
     def carry(self, name, to_x, to_y, steps=8):
         """Presses the middle of `name` and carries it so that its origin lands on the
         point; the finger stays down."""
         o = self.find(name)
-        assert o["found"], "nothing named " + name
-        gx, gy = o["x"] + o["width"] / 2, o["y"] + o["height"] / 2
+        gx, gy = self.touch_point(name)
         ex, ey = gx + to_x - o["originX"], gy + to_y - o["originY"]
         self.touch("touchStart", gx, gy)
         self.wait_ticks(2)
@@ -210,6 +266,94 @@ class Browser:
         return [e for e in self.collect_console() if e["level"] == "SEVERE"]
 
 
+class Display:
+    """An Xvfb of our own for browsers that need a screen, started at first use."""
+
+    process = None
+
+    @classmethod
+    def ensure(cls):
+        if cls.process and cls.process.poll() is None:
+            return
+        # A display number no other server holds (a stale socket counts as held).
+        number = next(n for n in range(90, 200) if not os.path.exists("/tmp/.X%d-lock" % n) and
+                      not os.path.exists("/tmp/.X11-unix/X%d" % n))
+        cls.process = subprocess.Popen(
+            ["Xvfb", ":%d" % number, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        end = time.time() + 10
+        while not os.path.exists("/tmp/.X11-unix/X%d" % number):
+            if cls.process.poll() is not None or time.time() > end:
+                raise AssertionError("Xvfb did not start on :%d" % number)
+            time.sleep(0.05)
+        os.environ["DISPLAY"] = ":%d" % number
+
+    @classmethod
+    def close(cls):
+        if cls.process:
+            cls.process.terminate()
+            cls.process.wait()
+            cls.process = None
+
+
+class WebKitBrowser(Browser):
+    """WebKit, the engine of every browser on an iPhone or iPad: Debian's MiniBrowser
+    through WebKitWebDriver on an Xvfb screen, played with the mouse (the game takes the
+    mouse and touch as one pointer). Its driver reads no console: the page keeps its own
+    errors (khErrors)."""
+
+    ENGINE = "webkit"
+    MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+
+    def __init__(self, profile):
+        from selenium.webdriver.common.actions import interaction
+        from selenium.webdriver.common.actions.action_builder import ActionBuilder
+        from selenium.webdriver.common.actions.pointer_input import PointerInput
+        self._actions = lambda: ActionBuilder(
+            self.driver, mouse=PointerInput(interaction.POINTER_MOUSE, "finger"))
+        Display.ensure()
+        self.width, self.height, _ = PROFILES[profile]
+        self.ratio = self.drawn = 1
+        opts = webdriver.WebKitGTKOptions()
+        opts.binary_location = self.MINIBROWSER
+        opts.add_argument("--automation")
+        self.driver = webdriver.WebKitGTK(executable_path="/usr/bin/WebKitWebDriver", options=opts)
+        self.driver.set_window_size(self.width, self.height)
+        self.console = []
+        self.down = False
+
+    def open(self, query="", stepped=True):
+        Browser.open(self, query, stepped)
+        # The window's frame takes its share: the page is what is left of it.
+        self.width, self.height = self.js("return [innerWidth, innerHeight]")
+        self.ratio = self.drawn = self.js("return devicePixelRatio")
+
+    def reload(self):
+        self.collect_console()
+        Browser.reload(self)
+
+    def touch(self, kind, x=None, y=None):
+        if kind != "touchEnd":
+            self.finger = (x, y)
+        a = self._actions()
+        if kind == "touchEnd":
+            a.pointer_action.pointer_up()
+        else:
+            p = self.css(x, y)
+            a.pointer_action.move_to_location(int(round(p["x"])), int(round(p["y"])))
+            if kind == "touchStart":
+                a.pointer_action.pointer_down()
+        a.perform()
+
+    def collect_console(self):
+        try:
+            self.console += [{"level": "SEVERE", "message": m}
+                             for m in self.js("var e = window.khErrors || []; window.khErrors = []; return e;")]
+        except Exception:  # noqa: BLE001  (a page gone away has nothing more to say)
+            pass
+        return self.console
+
+
 def differing_share(a, b):
     diff = ImageChops.difference(a, b).convert("L").point(lambda v: 255 if v > PIXEL_TOLERANCE else 0)
     return diff.histogram()[255] / float(a.width * a.height)
@@ -231,13 +375,83 @@ LEVEL_1 = "level_1"
 RATE_BUTTON = "rateBtn"
 
 
+class FirefoxBrowser(Browser):
+    """Firefox ESR, headless, through WebDriver BiDi (tests/web/bidi.py) at a phone's
+    viewport and density, played with the mouse; console errors from BiDi's log."""
+
+    ENGINE = "firefox"
+
+    class Driver:
+        """The few calls of Selenium's driver the cases make."""
+
+        def __init__(self, ff):
+            self.ff = ff
+
+        def get(self, url):
+            self.ff.send("browsingContext.navigate", {"context": self.ff.context, "url": url,
+                                                      "wait": "complete"})
+
+        def refresh(self):
+            self.ff.send("browsingContext.reload", {"context": self.ff.context, "wait": "complete"})
+
+        def execute_script(self, body, *args):
+            return self.ff.call(body, *args)
+
+        def quit(self):
+            self.ff.quit()
+
+    def __init__(self, profile):
+        import bidi
+        self.width, self.height, self.ratio = PROFILES[profile]
+        self.drawn = drawing_ratio(self.ratio, self.width, self.height)
+        ff = bidi.Firefox()
+        self.driver = self.Driver(ff)
+        ff.send("session.subscribe", {"events": ["log.entryAdded"]})
+        ff.send("browsingContext.setViewport", {
+            "context": ff.context, "viewport": {"width": self.width, "height": self.height},
+            "devicePixelRatio": self.ratio})
+        self.console = []
+
+    def touch(self, kind, x=None, y=None):
+        if kind != "touchEnd":
+            self.finger = (x, y)
+        steps = []
+        if kind == "touchEnd":
+            steps.append({"type": "pointerUp", "button": 0})
+        else:
+            p = self.css(x, y)
+            steps.append({"type": "pointerMove", "x": int(round(p["x"])), "y": int(round(p["y"]))})
+            if kind == "touchStart":
+                steps.append({"type": "pointerDown", "button": 0})
+        ff = self.driver.ff
+        ff.send("input.performActions", {"context": ff.context, "actions": [{
+            "type": "pointer", "id": "finger", "parameters": {"pointerType": "mouse"},
+            "actions": steps}]})
+
+    def collect_console(self):
+        ff = self.driver.ff
+        for e in ff.events:
+            if e.get("method") == "log.entryAdded":
+                p = e["params"]
+                self.console.append({"level": "SEVERE" if p.get("level") == "error" else p.get("level"),
+                                     "message": p.get("text")})
+        ff.events = []
+        return self.console
+
+
 class GameByTouch:
     """The cases, run once per device size (subclasses set PROFILE)."""
 
     PROFILE = None
 
+    BROWSER = Browser
+    # The cases this engine runs (None: every case).
+    ROAD = None
+
     def setUp(self):
-        self.browser = Browser(self.PROFILE)
+        if self.ROAD is not None and self._testMethodName not in self.ROAD:
+            self.skipTest("not on this engine's road")
+        self.browser = self.BROWSER(self.PROFILE)
 
     def tearDown(self):
         try:
@@ -269,11 +483,11 @@ class GameByTouch:
     def test_start_screen_matches_the_native_renderer(self):
         b = self.browser
         ticks = 60
-        b.open("ticks=%d&dpi=96" % ticks)
-        b.until(lambda: b.ticks() >= ticks, 30, "the frozen tick")
-        b.wait_ticks(0)
+        b.open("dpi=96")
+        b.wait_ticks(ticks)
+        self.assertEqual(b.ticks(), ticks)
         web = b.canvas()
-        self.assertEqual(web.size, (b.width * b.drawn, b.height * b.drawn))
+        self.assertEqual(web.size, (round(b.width * b.drawn), round(b.height * b.drawn)))
         native = native_picture(web.width, web.height, ticks)
         share = differing_share(web, native)
         sys.stderr.write("[%s: %.4f%% of the pixels differ] " % (self.PROFILE, share * 100))
@@ -343,17 +557,34 @@ class GameByTouch:
     def test_the_canvas_follows_a_turn_of_the_device(self):
         b = self.browser
         b.open()
-        b.wait_ticks(10)
+        b.wait_for(lambda: b.find(START_BUTTON).get("visible"), 300, "the start button")
+        b.wait_ticks(30)
         self.assertEqual(b.js("return [Module.canvas.width, Module.canvas.height]"),
-                         [b.width * b.drawn, b.height * b.drawn])
-        # Landscape, at a smaller density: the canvas takes the new size at once.
+                         [round(b.width * b.drawn), round(b.height * b.drawn)])
+        upright = b.width / float(b.height)
+        # Sideways, at a smaller density: the canvas takes the new size at once, and the
+        # upright picture stands in its middle, not stretched.
         b.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
             "width": b.height, "height": b.width, "deviceScaleFactor": 2, "mobile": True})
-        b.wait_for(lambda: b.js("return Module.canvas.width") == b.height * 2, 120, "the new size")
-        self.assertEqual(b.js("return Module.canvas.height"), b.width * 2)
-        frames = b.js("return Module.khFrames")
-        b.wait_ticks(5)
-        self.assertGreater(b.js("return Module.khFrames"), frames - 1)
+        sideways = drawing_ratio(2, b.height, b.width, upright)
+        b.wait_for(lambda: b.js("return Module.canvas.width") == round(b.height * sideways), 120,
+                   "the new size")
+        b.wait_ticks(2)
+        cw, ch = b.js("return [Module.canvas.width, Module.canvas.height]")
+        self.assertEqual(ch, round(b.width * sideways))
+        x, y, w, h = b.js("return Module.khViewport")
+        self.assertEqual((y, h), (0, ch))
+        self.assertAlmostEqual(w / float(h), upright, delta=0.01)
+        self.assertLessEqual(abs(x - (cw - w - x)), 1, "the picture in the middle")
+        # The sides carry the picture's edge on: nothing black, nothing stretched.
+        picture = b.canvas()
+        for row in range(0, ch, ch // 8):
+            self.assertEqual(picture.getpixel((0, row)), picture.getpixel((x, row)), row)
+            self.assertEqual(picture.getpixel((cw - 1, row)), picture.getpixel((x + w - 1, row)), row)
+        # A tap on a button still presses that button.
+        b.refresh_viewport()
+        b.tap_on(START_BUTTON)
+        b.wait_for(lambda: b.find(LEVEL_1).get("visible"), 300, "the level select screen")
 
     def test_sound_starts_at_the_first_touch(self):
         b = self.browser
@@ -387,6 +618,59 @@ class GameByTouch:
         b.console = [e for e in b.collect_console() if "host-config.json" not in e["message"] and
                      "ERR_INTERNET_DISCONNECTED" not in e["message"]]
 
+    def test_a_first_visit_downloads_each_file_once(self):
+        b = self.browser
+        serve.Handler.sent = 0
+        serve.Handler.sent_by_path = {}
+        b.open()
+        # The worker comes after the first frame and has cached every file once active.
+        b.until(lambda: b.js("return navigator.serviceWorker.getRegistration().then("
+                             "function(r) { return !!(r && r.active); })"), 30, "the service worker")
+        b.until(lambda: b.js("return caches.keys().then(function(k) { return k.length; })") > 0, 30,
+                "the offline cache")
+        files = sorted(p for p in serve.Handler.sent_by_path
+                       if p.endswith((".wasm", ".data", ".js")) and not p.endswith("sw.js"))
+        self.assertIn("/kittyheart.wasm", files)
+        # Each file went over the wire once: twice its share would be a second download.
+        on_disk = {}
+        for path in files:
+            with open(os.path.join(ARGS.site, path.lstrip("/")), "rb") as f:
+                on_disk[path] = len(gzip.compress(f.read(), 6))
+        for path in files:
+            self.assertLess(serve.Handler.sent_by_path[path], 1.5 * on_disk[path], path)
+        sys.stderr.write("[%d bytes sent for %d bytes of files] " % (
+            serve.Handler.sent, sum(on_disk.values())))
+
+    def test_the_loading_heart_fills_by_the_bytes_on_a_slow_link(self):
+        b = self.browser
+        # A phone network: 4 Mbit/s down, 100 ms each way.
+        b.driver.execute_cdp_cmd("Network.enable", {})
+        b.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": False, "latency": 100, "downloadThroughput": 4e6 / 8,
+            "uploadThroughput": 1e6 / 8})
+        b.driver.get(SITE.url + "?step=1")
+        seen = []
+        end = time.time() + 60
+        while time.time() < end:
+            state = b.js("return window.Module ? [Module.khLoaded || 0, Module.khFrames || 0, "
+                         "document.getElementById('loading').getBoundingClientRect().height] : null")
+            if state:
+                seen.append(state)
+                if state[1] >= 1:
+                    break
+            time.sleep(0.05)
+        fills = [s[0] for s in seen]
+        self.assertTrue(seen and seen[-1][1] >= 1, "no first frame on the slow link")
+        self.assertEqual(fills, sorted(fills), "the heart never empties")
+        self.assertTrue(any(0 < f < 1 for f in fills), "the heart fills step by step: %s" % fills)
+        self.assertEqual(fills[-1], 1.0)
+        self.assertGreater(max(s[2] for s in seen), 0, "the heart showed")
+        self.assertEqual(b.js("return document.getElementById('loading').getBoundingClientRect().height"), 0,
+                         "the heart goes with the first frame")
+        self.assertEqual(b.js("return document.title"), "Kitty Heart Doctor")
+        sys.stderr.write("[start screen after %.1f s on 4 Mbit/s, 100 ms] " % (
+            b.js("return Module.khFirstFrameMs") / 1000.0))
+
     def test_no_link_opens_without_the_grown_up_gate(self):
         b = self.browser
         b.open()
@@ -419,6 +703,7 @@ class GameByTouch:
             b.touch("touchStart", ok["x"] + ok["width"] / 2, ok["y"] + ok["height"] / 2)
             b.wait_ticks(2)
             b.touch("touchEnd")
+            b.step(2)
 
         # A child's guesses (two wrong numbers; a third would close the gate) open nothing.
         for _ in range(2):
@@ -440,33 +725,35 @@ class GameByTouch:
         def still():
             o = b.find(name)
             place = (round(o.get("x", 0), 1), round(o.get("y", 0), 1), o.get("visible"))
-            if place == last[0] and o.get("visible"):
+            if place == last[0] and o.get("visible") and b.touchable(name):
                 return True
             last[0] = place
             b.wait_ticks(10)
             return False
 
-        b.wait_for(still, 600, name + " at rest")
+        b.wait_for(still, 600, name + " at rest within reach")
 
-    def treat(self, tool, name, hold=600, tries=3):
+    def treat(self, tool, name, hold=600, on_release=False):
         """Carries `tool` (once at rest) onto the spot `name` and holds it there until the
-        spot is done or the tool has gone into its place, then lets go. A finger that
-        missed (the tool still moving under a busy machine's late frames) tries again."""
+        spot is done or the tool has gone into its place, then lets go; `on_release`: the
+        spot is done by letting go over it, after `hold` ticks."""
         b = self.browser
-        for _ in range(tries):
-            self.settle(tool)
-            spot = b.find(name)
-            b.carry(tool, spot["originX"], spot["originY"])
+        self.settle(tool)
+        spot = b.find(name)
+        tool_at = b.find(tool)
+        b.carry(tool, spot["originX"], spot["originY"])
+        done = lambda: self.spot_done(name) or not b.find(tool).get("visible")  # noqa: E731
+        if on_release:
+            b.wait_ticks(hold)
+        else:
             try:
-                b.wait_for(lambda: self.spot_done(name) or not b.find(tool).get("visible"), hold,
-                           name + " done")
-            except AssertionError:
-                pass
-            b.touch("touchEnd")
-            b.wait_ticks(30)
-            if self.spot_done(name) or not b.find(tool).get("visible"):
-                return
-        self.fail("%s not done with %s after %d tries" % (name, tool, tries))
+                b.wait_for(done, hold, name + " done")
+            except AssertionError as e:
+                raise AssertionError("%s: %s carried from %s to %s, now %s; the spot %s" % (
+                    e, tool, tool_at, (spot["originX"], spot["originY"]), b.find(tool), b.find(name)))
+        b.touch("touchEnd")
+        b.wait_for(done, 30, name + " done once let go")
+        b.wait_ticks(30)
 
     def clean_spots_with(self, tool, prefix):
         """Carries `tool` onto every spot whose name starts with `prefix`, holding it
@@ -500,7 +787,7 @@ class GameByTouch:
         b.wait_ticks(60)  # it grows in
         for k in (1, 2, 3):
             # A piece joins its place when it is let go over it.
-            self.treat("dirtyTool/tool%d" % k, "dirtyTool/dirty%d_1" % k, hold=20)
+            self.treat("dirtyTool/tool%d" % k, "dirtyTool/dirty%d_1" % k, hold=20, on_release=True)
         for n in (3, 4, 5, 6):
             self.clean_spots_with("tool%d" % n, "dirty%d_" % n)
 
@@ -570,6 +857,31 @@ class Tablet(GameByTouch, unittest.TestCase):
     PROFILE = "tablet"
 
 
+# What every other engine must do as Chromium does.
+SMOKE_ROAD = {
+    "test_start_screen_matches_the_native_renderer",
+    "test_taps_reach_level_select_and_level_1",
+    "test_a_carried_tool_cleans_its_spot",
+    "test_a_stored_flag_survives_a_reload",
+    "test_no_link_opens_without_the_grown_up_gate",
+    "test_sound_starts_at_the_first_touch",
+}
+
+
+class Firefox(GameByTouch, unittest.TestCase):
+    PROFILE = "phone"
+    BROWSER = FirefoxBrowser
+    # NOTE: a headless Firefox on a machine without a sound device never starts an
+    # AudioContext (its resume() never settles), whatever the page does.
+    ROAD = SMOKE_ROAD - {"test_sound_starts_at_the_first_touch"}
+
+
+class WebKit(GameByTouch, unittest.TestCase):
+    PROFILE = "phone"
+    BROWSER = WebKitBrowser
+    ROAD = SMOKE_ROAD
+
+
 def main():
     global ARGS, SITE
     ap = argparse.ArgumentParser()
@@ -588,6 +900,7 @@ def main():
         return 0 if prog.result.wasSuccessful() else 1
     finally:
         SITE.close()
+        Display.close()
 
 
 if __name__ == "__main__":

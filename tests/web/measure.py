@@ -1,8 +1,11 @@
-"""Figures of the browser build, on the real game in headless Chromium (phone profile).
+"""Figures of the browser build, on the real game in headless Chromium.
 
 Run through browser_test.py --measure FILE: transfer size (gzip, as the server sends it),
-time to the first frame from a cold cache on loopback, frame times while a tool is
-carried (requestAnimationFrame timestamps), memory after replays of level 1.
+the bytes the server sent for a first visit (page, worker and its cache) and the time to
+the start screen from a cold cache on a phone network (4 Mbit/s, 100 ms, DevTools'
+throttling), the first frame on loopback in every engine, frame times while a tool is
+carried (requestAnimationFrame timestamps) on the phone, the tablet and the phone with
+its CPU slowed 4x and 6x, WebAssembly memory after three replays of level 1.
 """
 
 import gzip
@@ -30,18 +33,49 @@ def first_frame(Browser, runs=3):
     for _ in range(runs):
         b = Browser("phone")  # a new profile: nothing cached, no service worker
         try:
-            b.open()
+            b.open(stepped=False)
             times.append(b.js("return Module.khFirstFrameMs"))
         finally:
             b.close()
     return {"runsMs": times, "medianMs": statistics.median(times)}
 
 
-def carrying(Browser, case):
+def first_visit(Browser, serve, site_url):
+    """A new profile on a phone network: bytes sent until the worker has cached every
+    file, and the time to the start screen."""
     b = Browser("phone")
     try:
+        b.driver.execute_cdp_cmd("Network.enable", {})
+        b.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": False, "latency": 100, "downloadThroughput": 4e6 / 8,
+            "uploadThroughput": 1e6 / 8})
+        serve.Handler.sent = 0
+        b.driver.get(site_url)
+        end = time.time() + 60
+        while time.time() < end and not b.js("return window.Module && Module.khFrames || 0"):
+            time.sleep(0.05)
+        start_ms = b.js("return Module.khFirstFrameMs")
+        while time.time() < end and not b.js(
+                "return caches.keys().then(function(k) { return k.length; })"):
+            time.sleep(0.2)
+        time.sleep(1)
+        return {"startScreenMs": start_ms, "bytesSent": serve.Handler.sent}
+    finally:
+        b.close()
+
+
+def late_share(deltas, interval=1000.0 / 60):
+    """The share of frames that took longer than one and a half display intervals."""
+    return sum(1 for d in deltas if d > interval * 1.5) / float(len(deltas)) if deltas else 0
+
+
+def carrying(Browser, case, profile="phone", cpu=1):
+    b = Browser(profile)
+    try:
+        if cpu > 1:
+            b.driver.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": cpu})
         case.browser = b
-        b.open()
+        b.open(stepped=False)
         case.enter_level_1()
         case.pass_intro()
         tool = b.find("tool1_1")
@@ -66,7 +100,10 @@ def carrying(Browser, case):
         b.touch("touchEnd")
         deltas = [b2 - a for a, b2 in zip(stamps, stamps[1:])]
         deltas.sort()
-        return {"frames": len(deltas), "meanMs": statistics.mean(deltas),
+        return {"profile": profile, "cpuSlowdown": cpu, "lateShare": late_share(deltas),
+                "canvas": b.js("return [Module.canvas.width, Module.canvas.height]"),
+                "wasmBytes": b.js("return Module.HEAPU8.length"),
+                "frames": len(deltas), "meanMs": statistics.mean(deltas),
                 "p95Ms": deltas[int(len(deltas) * 0.95)], "maxMs": deltas[-1],
                 "fps": 1000.0 / statistics.mean(deltas), "presentedFrames": presented,
                 "moves": i}
@@ -74,7 +111,7 @@ def carrying(Browser, case):
         b.close()
 
 
-def replays(Browser, case, rounds=5):
+def replays(Browser, case, rounds=3):
     b = Browser("phone")
     try:
         case.browser = b
@@ -111,13 +148,25 @@ def replays(Browser, case, rounds=5):
 def run(args, site, Browser):
     import browser_test
 
+    # Run as the main program, the tests' module is a second copy: it needs the site too.
+    browser_test.SITE, browser_test.ARGS = site, args
+
     class Case(browser_test.GameByTouch):
         PROFILE = "phone"
 
     case = Case()
     figures = {"transfer": transfer(args.site)}
+    figures["firstVisit"] = first_visit(Browser, browser_test.serve, site.url)
     figures["firstFrame"] = first_frame(Browser)
-    figures["carrying"] = carrying(Browser, case)
+    for name, engine in [("webkit", browser_test.WebKitBrowser), ("firefox", browser_test.FirefoxBrowser)]:
+        try:
+            figures["firstFrame_" + name] = first_frame(engine)
+        except Exception as e:  # noqa: BLE001  (an engine that cannot start gives no figure)
+            figures["firstFrame_" + name] = {"error": str(e)}
+    # The other engines' screen is not needed after their first frames.
+    browser_test.Display.close()
+    figures["carrying"] = [carrying(Browser, case, p, c)
+                           for p, c in [("phone", 1), ("tablet", 1), ("phone", 4), ("phone", 6)]]
     try:
         figures["replays"] = replays(Browser, case)
     except AssertionError as e:

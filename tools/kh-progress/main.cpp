@@ -10,6 +10,7 @@
 #include "runtime/Runtime.h"
 #include "shell/GameShell.h"
 #include "shell/LevelProgress.h"
+#include "state/GameState.h"
 
 #include <exception>
 #include <iostream>
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
     kh::Runtime services;
     services.loop = &loop;
     services.platform = platform.get();
-    kh::Runtime::install(services);
+    // Goes before the platform and the loop: the store's pending work sits on them.
+    kh::GameState state(services);
 
     int status = 0;
     if (command == "list") {
@@ -92,7 +94,5 @@ int main(int argc, char** argv) {
     } else {
         status = usage();
     }
-    kh::IO::reset();
-    kh::Runtime::reset();
     return status;
 }

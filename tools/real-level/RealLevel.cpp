@@ -1,17 +1,10 @@
 #include "RealLevel.h"
 
-#include "assets/SoundAssets.h"
 #include "assets/UIAssets.h"
-#include "game/GameBackgroundSoundManager.h"
 #include "game/GameModuleBase.h"
 #include "game/LevelModule.h"
 #include "kit/api/API.h"
-#include "kit/api/AdAPI.h"
 #include "kit/layout/GameInfo.h"
-#include "kit/layout/LayoutUtils.h"
-#include "manager/TipManager.h"
-#include "property/inner/PropertyManager.h"
-#include "property/utils/GlobalEventDispacher.h"
 #include "reel/app/Engine.h"
 #include "reel/app/RenderRasterizer.h"
 #include "reel/art/ArtLibrary.h"
@@ -23,14 +16,14 @@
 #include "reel/platform/ServiceSlot.h"
 #include "reel/sound/silent/SilentSoundSystem.h"
 #include "reel/tween/TweenManager.h"
-#include "runtime/Runtime.h"
-#include "utils/CallLater.h"
+#include "state/GameState.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -89,15 +82,13 @@ struct RealLevel::World {
         settings.artFolders = {bin / "art", bin / "art" / "levels"};
         movies = std::make_unique<reel::MovieLoader>(engine.loop(), art, settings, &sound);
 
-        Runtime services;
-        services.loop = &engine.loop();
-        services.stage = &engine.stage();
-        services.tweens = &engine.tweens();
+        GameServices services;
+        services.engine = &engine;
         services.sound = &sound;
-        services.renderer = snapshots.get();
+        services.snapshots = snapshots.get();
         services.art = &art;
         services.movies = movies.get();
-        Runtime::install(services);
+        state.emplace(services);
         // A host that answers nothing, as the desktop host does with adverts off.
         reel::ServiceSlot::install(
             API::SLOT_NAME,
@@ -121,20 +112,7 @@ struct RealLevel::World {
             module.reset();
         }
         engine.stage().removeChildren();
-        PropertyManager::reset();
-        TipManager::reset();
-        SoundAssets::reset();
-        CallLater::resetInstance();
-        GlobalEventDispacher::reset();
-        GameBackgroundSoundManager::reset();
-        GameModuleBase::resetNotificationCount();
-        LoaderModule::resetSharedLoadingScreen();
-        LayoutUtils::reset();
-        GameInfo::reset();
-        AdAPI::reset();
-        API::reset();
-        reel::ServiceSlot::reset();
-        Runtime::reset();
+        state.reset();
     }
 
     reel::Stage& stage() { return engine.stage(); }
@@ -319,6 +297,7 @@ struct RealLevel::World {
     std::unique_ptr<reel::Renderer> snapshots;
     reel::ArtRegistry art;
     std::unique_ptr<reel::MovieLoader> movies;
+    std::optional<GameState> state;
     std::shared_ptr<LevelModule> module;
     // The libraries the movie loaded.
     std::vector<std::weak_ptr<const reel::ArtLibrary>> movieArt;

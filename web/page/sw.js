@@ -1,12 +1,21 @@
 // The game's service worker: everything the page needs is cached when it installs, so
-// the game plays offline once it has loaded. A new build (a new cache name) replaces the
-// old cache when it activates.
+// the game plays offline once it has loaded. The page registers it after its first frame,
+// when it has fetched every file: they come from the browser's HTTP cache, so a first
+// visit downloads each file once. A new build (a new cache name) replaces the old cache
+// when it activates.
 var CACHE = 'kittyheart-@VERSION@';
 var FILES = @FILES@;
 
 self.addEventListener('install', function(event) {
-  event.waitUntil(caches.open(CACHE).then(function(cache) { return cache.addAll(FILES); })
-    .then(function() { return self.skipWaiting(); }));
+  event.waitUntil(caches.open(CACHE).then(function(cache) {
+    return Promise.all(FILES.map(function(file) {
+      // What the HTTP cache holds, however old: the page has just fetched it.
+      return fetch(new Request(file, {cache: 'force-cache'})).then(function(response) {
+        if (!response.ok) throw new Error(file + ': ' + response.status);
+        return cache.put(file, response);
+      });
+    }));
+  }).then(function() { return self.skipWaiting(); }));
 });
 
 self.addEventListener('activate', function(event) {

@@ -7,8 +7,11 @@
 
 namespace reel {
 
-GameLoop::GameLoop(Engine& engine)
-    : engine_(engine), tickMs_(engine.tickMs()), owedMs_(engine.tickMs()) {}
+GameLoop::GameLoop(Engine& engine, GameLoopOptions options)
+    : engine_(engine), options_(options), tickMs_(engine.tickMs()), owedMs_(engine.tickMs()) {
+    // Earlier than a whole tick would run ticks ahead of time for ever.
+    options_.earlyMs = std::clamp(options_.earlyMs, 0.0, tickMs_ * 0.5);
+}
 
 int GameLoop::step(double elapsedMs, std::int64_t limit) {
     if (engine_.paused()) {
@@ -18,11 +21,18 @@ int GameLoop::step(double elapsedMs, std::int64_t limit) {
     }
     owedMs_ = std::min(owedMs_ + std::max(elapsedMs, 0.0), tickMs_ * kMaxCatchUpTicks);
     int ran = 0;
-    while (owedMs_ >= tickMs_ && (limit <= 0 || ran < limit)) {
+    while (owedMs_ >= tickMs_ - options_.earlyMs && (limit <= 0 || ran < limit)) {
         owedMs_ -= tickMs_;
         engine_.step();
         ++ran;
     }
+    ticks_ += ran;
+    return ran;
+}
+
+std::int64_t GameLoop::runTicks(std::int64_t ticks) {
+    std::int64_t ran = 0;
+    for (; ran < ticks && !engine_.paused(); ++ran) engine_.step();
     ticks_ += ran;
     return ran;
 }
@@ -40,7 +50,7 @@ std::int64_t GameLoop::skipIdle(double sleptMs, double idleMs, bool woken) {
 }
 
 double GameLoop::msUntilNextTick() const {
-    return std::max(tickMs_ - owedMs_, 0.0);
+    return std::max(tickMs_ - options_.earlyMs - owedMs_, 0.0);
 }
 
 }  // namespace reel

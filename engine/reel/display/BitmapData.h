@@ -32,8 +32,6 @@ class BitmapData {
     void setPixel32(int x, int y, std::uint32_t argb);
     void fill(std::uint32_t argb);
     void setImage(Image image);
-    // Lets a writer change pixels in place; call changed() afterwards.
-    Image& editImage() { return image_; }
     void changed();
 
   private:

@@ -35,7 +35,6 @@ class Stage : public DisplayObjectContainer {
     void pointerUp(double x, double y);
     double mouseX() const { return mouse_.x; }
     double mouseY() const { return mouse_.y; }
-    bool isPointerDown() const { return pointerIsDown_; }
     // The innermost object that takes the pointer at stage point (x, y), or the stage.
     DisplayObject* hitTarget(double x, double y);
 

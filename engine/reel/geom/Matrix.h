@@ -26,7 +26,6 @@ struct Matrix {
     bool isInvertible() const;
 
     Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-    Point applyVector(Point p) const { return {a * p.x + c * p.y, b * p.x + d * p.y}; }
     // The bounding box of the transformed rectangle.
     Rectangle applyBounds(const Rectangle& r) const;
 };

@@ -2,11 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <sys/utsname.h>
-
-#ifdef __EMSCRIPTEN__
-#include "reel/platform/web/BrowserFacts.h"
-#endif
 
 namespace reel {
 
@@ -55,18 +50,6 @@ std::string localeCodeFromEnvironment(const EnvLookup& env) {
         }
     }
     return language;
-}
-
-std::string desktopOsDescription() {
-#ifdef __EMSCRIPTEN__
-    // In a browser the machine is the one the page reports, not the virtual one.
-    return browserOsDescription();
-#endif
-    utsname info{};
-    if (uname(&info) != 0) {
-        return "Linux";
-    }
-    return std::string(info.sysname) + " " + info.release;
 }
 
 }  // namespace reel

@@ -1,7 +1,7 @@
 #include "reel/platform/PictureFetcher.h"
 
 #include "reel/core/Loop.h"
-#include "reel/platform/PathGuard.h"
+#include "reel/platform/PictureFetcherFront.h"
 
 #include <curl/curl.h>
 
@@ -16,76 +16,21 @@
 
 namespace reel {
 
-namespace fs = std::filesystem;
-
 namespace {
+
+using picture_fetch::failure;
 
 // How long the worker waits for network activity before it looks at its queue again,
 // when nothing wakes it earlier (milliseconds).
 constexpr int kPollMs = 1000;
 constexpr long kMaxRedirects = 5;
 
-bool hasSchemePrefix(std::string_view address, std::string_view scheme) {
-    if (address.size() < scheme.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < scheme.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(address[i])) != scheme[i]) {
-            return false;
-        }
-    }
-    return true;
-}
+// Requests run on a thread of their own, in one libcurl multi handle; files are read
+// there too.
+struct CurlWorker final : PictureFetcher::Worker {
+    using RequestId = PictureFetcher::RequestId;
+    using Shared = PictureFetcher::Shared;
 
-// "name:" before any '/' is a scheme (RFC 3986: a letter, then letters, digits, + - .).
-bool hasAnyScheme(std::string_view address) {
-    const std::size_t colon = address.find(':');
-    if (colon == std::string_view::npos || colon == 0 || address.find('/') < colon) {
-        return false;
-    }
-    if (std::isalpha(static_cast<unsigned char>(address[0])) == 0) {
-        return false;
-    }
-    for (char c : address.substr(0, colon)) {
-        if (std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '+' && c != '-' && c != '.') {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::optional<std::string> percentDecoded(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out.push_back(text[i]);
-            continue;
-        }
-        const std::string hex(text.substr(i + 1, 2));
-        if (hex.size() != 2 ||
-            hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
-            return std::nullopt;
-        }
-        const char c = static_cast<char>(std::stoi(hex, nullptr, 16));
-        if (c == '\0') {
-            return std::nullopt;
-        }
-        out.push_back(c);
-        i += 2;
-    }
-    return out;
-}
-
-}  // namespace
-
-// State the loop thread owns; posted deliveries reach it through a weak pointer, so a
-// delivery that arrives after the fetcher is gone finds nothing and does nothing.
-struct PictureFetcher::Shared {
-    std::map<RequestId, Callback> callbacks;
-    RequestId nextId = 1;
-};
-
-struct PictureFetcher::Worker {
     struct Job {
         RequestId id;
         std::string address;
@@ -99,14 +44,14 @@ struct PictureFetcher::Worker {
         char errorText[CURL_ERROR_SIZE] = {};
     };
 
-    Worker(Loop& loopRef, FetchSettings settingsIn, std::weak_ptr<Shared> sharedIn)
+    CurlWorker(Loop& loopRef, FetchSettings settingsIn, std::weak_ptr<Shared> sharedIn)
         : loop(loopRef), settings(std::move(settingsIn)), shared(std::move(sharedIn)) {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         multi = curl_multi_init();
         thread = std::thread([this] { run(); });
     }
 
-    ~Worker() {
+    ~CurlWorker() override {
         {
             std::lock_guard lock(mutex);
             stopping = true;
@@ -121,7 +66,7 @@ struct PictureFetcher::Worker {
         curl_global_cleanup();
     }
 
-    void submit(RequestId id, std::string address) {
+    void start(RequestId id, std::string address) override {
         {
             std::lock_guard lock(mutex);
             queue.push_back({id, std::move(address)});
@@ -130,7 +75,7 @@ struct PictureFetcher::Worker {
         curl_multi_wakeup(multi);
     }
 
-    void cancel(RequestId id) {
+    void cancel(RequestId id) override {
         {
             std::lock_guard lock(mutex);
             cancelled.insert(id);
@@ -138,7 +83,7 @@ struct PictureFetcher::Worker {
         curl_multi_wakeup(multi);
     }
 
-    bool waitIdle(std::chrono::milliseconds limit) {
+    bool waitIdle(std::chrono::milliseconds limit) override {
         std::unique_lock lock(mutex);
         return idle.wait_for(lock, limit, [this] { return inFlight == 0; });
     }
@@ -152,77 +97,8 @@ struct PictureFetcher::Worker {
     }
 
     void deliver(RequestId id, FetchResult result) {
-        loop.post([weak = shared, id, result = std::move(result)] {
-            auto state = weak.lock();
-            if (!state) {
-                return;
-            }
-            auto it = state->callbacks.find(id);
-            if (it == state->callbacks.end()) {
-                return;  // cancelled
-            }
-            Callback callback = std::move(it->second);
-            state->callbacks.erase(it);
-            if (callback) {
-                callback(result);
-            }
-        });
+        picture_fetch::deliver(loop, shared, id, std::move(result));
         finished();
-    }
-
-    static FetchResult failure(std::string reason) {
-        FetchResult result;
-        result.error = std::move(reason);
-        return result;
-    }
-
-    FetchResult decoded(const Bytes& bytes) const {
-        FetchResult result;
-        std::string reason;
-        if (auto image = decodePicture(bytes, &reason, settings.limits)) {
-            result.ok = true;
-            result.image = std::move(*image);
-        } else {
-            result.error = reason;
-        }
-        return result;
-    }
-
-    FetchResult readFile(std::string_view address) const {
-        std::string pathText(address);
-        if (hasSchemePrefix(address, "file://")) {
-            std::string_view rest = address.substr(7);
-            if (hasSchemePrefix(rest, "localhost/")) {
-                rest.remove_prefix(9);
-            }
-            auto decodedPath = percentDecoded(rest);
-            if (!decodedPath || decodedPath->empty() || decodedPath->front() != '/') {
-                return failure("malformed file address");
-            }
-            pathText = *decodedPath;
-        }
-        if (settings.appFolder.empty()) {
-            return failure("no application folder to read pictures from");
-        }
-        const fs::path path =
-            fs::path(pathText).is_absolute() ? fs::path(pathText) : settings.appFolder / pathText;
-        if (!liesInside(settings.appFolder, path)) {
-            return failure("file outside the application folder");
-        }
-        std::error_code ec;
-        if (!fs::is_regular_file(path, ec)) {
-            return failure("no such picture file");
-        }
-        const auto size = fs::file_size(path, ec);
-        if (ec || size > settings.maxBytes) {
-            return failure(ec ? "unreadable picture file" : "picture file too large");
-        }
-        std::ifstream in(path, std::ios::binary);
-        Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad() || bytes.size() > settings.maxBytes) {
-            return failure("unreadable picture file");
-        }
-        return decoded(bytes);
     }
 
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
@@ -257,7 +133,7 @@ struct PictureFetcher::Worker {
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
                          static_cast<curl_off_t>(settings.maxBytes));
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Worker::onBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlWorker::onBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
         curl_easy_setopt(easy, CURLOPT_USERAGENT, "reel-picture-fetcher/1");
@@ -291,7 +167,8 @@ struct PictureFetcher::Worker {
         } else if (status < 200 || status >= 300) {
             result = failure("HTTP status " + std::to_string(status));
         } else {
-            result = decoded(transfer->body);
+            result = picture_fetch::decoded(transfer->body.data(), transfer->body.size(),
+                                            settings.limits);
         }
         deliver(transfer->id, std::move(result));
     }
@@ -324,13 +201,18 @@ struct PictureFetcher::Worker {
                 if (aborts.count(job.id) != 0) {
                     aborts.erase(job.id);
                     finished();
-                } else if (hasSchemePrefix(job.address, "http://") ||
-                           hasSchemePrefix(job.address, "https://")) {
-                    startTransfer(job);
-                } else if (hasSchemePrefix(job.address, "file://") || !hasAnyScheme(job.address)) {
-                    deliver(job.id, readFile(job.address));
                 } else {
-                    deliver(job.id, failure("unsupported address scheme"));
+                    switch (picture_fetch::routeOf(job.address)) {
+                        case picture_fetch::Route::Network:
+                            startTransfer(job);
+                            break;
+                        case picture_fetch::Route::File:
+                            deliver(job.id, picture_fetch::readFile(job.address, settings));
+                            break;
+                        case picture_fetch::Route::Unsupported:
+                            deliver(job.id, failure("unsupported address scheme"));
+                            break;
+                    }
                 }
             }
             for (RequestId id : aborts) {
@@ -363,42 +245,11 @@ struct PictureFetcher::Worker {
     std::thread thread;
 };
 
-PictureFetcher::PictureFetcher(Loop& loop, FetchSettings settings)
-    : shared_(std::make_shared<Shared>()),
-      worker_(std::make_unique<Worker>(loop, std::move(settings), shared_)) {}
+}  // namespace
 
-PictureFetcher::~PictureFetcher() {
-    // The worker stops first, so nothing is posted once the shared state is gone.
-    worker_.reset();
-    shared_.reset();
-}
-
-PictureFetcher::RequestId PictureFetcher::fetch(std::string_view address, Callback callback) {
-    const RequestId id = shared_->nextId++;
-    shared_->callbacks.emplace(id, std::move(callback));
-    worker_->submit(id, std::string(address));
-    return id;
-}
-
-void PictureFetcher::cancel(RequestId id) {
-    if (shared_->callbacks.erase(id) > 0) {
-        worker_->cancel(id);
-    }
-}
-
-void PictureFetcher::cancelAll() {
-    for (const auto& [id, callback] : shared_->callbacks) {
-        worker_->cancel(id);
-    }
-    shared_->callbacks.clear();
-}
-
-std::size_t PictureFetcher::pendingCount() const {
-    return shared_->callbacks.size();
-}
-
-bool PictureFetcher::waitUntilIdle(std::chrono::milliseconds limit) const {
-    return worker_->waitIdle(limit);
+std::unique_ptr<PictureFetcher::Worker> makePictureWorker(
+    Loop& loop, FetchSettings settings, std::weak_ptr<PictureFetcher::Shared> shared) {
+    return std::make_unique<CurlWorker>(loop, std::move(settings), std::move(shared));
 }
 
 }  // namespace reel

@@ -57,9 +57,11 @@ class PictureFetcher {
     // limit passes); true when idle. For headless runs and tests, which then tick.
     bool waitUntilIdle(std::chrono::milliseconds limit) const;
 
-  private:
+    // The parts a backend fills in (PictureFetcherFront.h); nothing for callers.
     struct Shared;
     struct Worker;
+
+  private:
     std::shared_ptr<Shared> shared_;
     std::unique_ptr<Worker> worker_;
 };

@@ -4,6 +4,7 @@
 #include "reel/core/Timer.h"
 #include "reel/platform/ServiceSlot.h"
 #include "runtime/Runtime.h"
+#include "runtime/StateSlot.h"
 
 #include <algorithm>
 #include <utility>
@@ -27,10 +28,11 @@ struct Bridge {
     std::vector<API::CallHandler> apiCallHandlers;
 };
 
-// Never destroyed: at exit the loop the detection timer runs on may already be gone.
+// Torn down with the game state, before the loop the detection timer runs on.
+StateSlot<Bridge> slot("API", [](Bridge&) { API::reset(); });
+
 Bridge& bridge() {
-    static Bridge* b = new Bridge;
-    return *b;
+    return slot.get();
 }
 
 void notifyObserver(const API::CallHandler& observer, const std::string& name) {
@@ -167,6 +169,10 @@ void API::API_internal::removeAPICallHandler(const CallHandler& observer) {
     auto& list = bridge().apiCallHandlers;
     auto it = std::find(list.begin(), list.end(), observer);
     if (it != list.end()) list.erase(it);
+}
+
+StatePart API::makeState() {
+    return slot.make();
 }
 
 }  // namespace kh

@@ -8,6 +8,8 @@
 
 namespace kh {
 
+class StatePart;
+
 // The bridge to the host shell's service function. The host installs that function in
 // the process-wide named slot whenever it is ready; the bridge looks for it from its
 // first use, every 100 ms for at most 100 ticks, and carries the facades' commands over
@@ -43,6 +45,8 @@ class API {
     // Forgets the host, the queue, the callbacks and the observers and stops searching
     // (tests call it between cases, before the loop it searched on goes away).
     static void reset();
+    // This facade's part of the game state, for the state object to own.
+    static StatePart makeState();
 
     // Host-kit internals for the parts of the game that need them; not part of the
     // surface that scenes and levels use.

@@ -4,6 +4,7 @@
 #include "kit/api/HostCommand.h"
 #include "reel/core/Loop.h"
 #include "runtime/Runtime.h"
+#include "runtime/StateSlot.h"
 
 namespace kh {
 
@@ -18,9 +19,10 @@ struct AdState {
     double lastEmbedMs = kNeverShownMs;
 };
 
+StateSlot<AdState> slot("AdAPI");
+
 AdState& ads() {
-    static AdState s;
-    return s;
+    return slot.get();
 }
 
 double gameNowMs() {
@@ -73,6 +75,10 @@ bool AdAPI::API_internal::videoAdAvailable() {
 bool AdAPI::API_internal::showVideoAd() {
     if (!API::isReady()) return false;
     return API::apiCall(HostCommand::SHOW_VIDEO_AD).toBool(false);
+}
+
+StatePart AdAPI::makeState() {
+    return slot.make();
 }
 
 }  // namespace kh

@@ -2,6 +2,8 @@
 
 namespace kh {
 
+class StatePart;
+
 // Scene-change, embedded and banner adverts from the host.
 class AdAPI {
   public:
@@ -18,6 +20,8 @@ class AdAPI {
 
     // Forgets the banner state and the throttle (tests call it between cases).
     static void reset();
+    // This facade's part of the game state, for the state object to own.
+    static StatePart makeState();
 
     struct API_internal {
         static bool videoAdIsSet();

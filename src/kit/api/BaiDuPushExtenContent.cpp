@@ -3,6 +3,7 @@
 #include "reel/platform/NativeExtension.h"
 #include "reel/platform/Platform.h"
 #include "runtime/Runtime.h"
+#include "runtime/StateSlot.h"
 
 namespace kh {
 
@@ -11,9 +12,10 @@ namespace {
 // Keys of the push service are longer than this many characters.
 constexpr std::size_t kMinKeyLength = 10;
 
+StateSlot<std::shared_ptr<BaiDuPushExtenContent>> slot("BaiDuPushExtenContent");
+
 std::shared_ptr<BaiDuPushExtenContent>& shared() {
-    static std::shared_ptr<BaiDuPushExtenContent> wrapper;
-    return wrapper;
+    return slot.get();
 }
 
 // Characters, not bytes: a UTF-8 continuation byte starts no character.
@@ -49,6 +51,10 @@ BaiDuPushExtenContent::~BaiDuPushExtenContent() = default;
 void BaiDuPushExtenContent::startWork(const std::string& apiKey) {
     if (!context_ || characterCount(apiKey) <= kMinKeyLength) return;
     context_->call(START_FUNCTION, {reel::Value(apiKey)});
+}
+
+StatePart BaiDuPushExtenContent::makeState() {
+    return slot.make();
 }
 
 }  // namespace kh

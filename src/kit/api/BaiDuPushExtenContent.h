@@ -9,6 +9,8 @@ class NativeExtension;
 
 namespace kh {
 
+class StatePart;
+
 // Starts the push-notification service through its native extension. Where the
 // extension is missing the wrapper has no context and does nothing.
 class BaiDuPushExtenContent {
@@ -25,6 +27,8 @@ class BaiDuPushExtenContent {
     static std::shared_ptr<BaiDuPushExtenContent> getInstance();
     // Drops the shared wrapper and its extension (tests call it between cases).
     static void reset();
+    // This facade's part of the game state, for the state object to own.
+    static StatePart makeState();
 
     BaiDuPushExtenContent(Token, std::unique_ptr<reel::NativeExtension> context);
     ~BaiDuPushExtenContent();

@@ -2,14 +2,16 @@
 
 #include "kit/api/GameError.h"
 #include "kit/api/UtilsAPI.h"
+#include "runtime/StateSlot.h"
 
 namespace kh {
 
 namespace {
 
+StateSlot<std::shared_ptr<ConfigData>> slot("ConfigData");
+
 std::shared_ptr<ConfigData>& shared() {
-    static std::shared_ptr<ConfigData> object;
-    return object;
+    return slot.get();
 }
 
 // A field the host sent as something other than text counts as missing.
@@ -63,6 +65,10 @@ void ConfigData::onRemoteConfig(const reel::Value& record) {
         if (icon.isBytes() && !icon.bytes().empty()) shortcutIcon_ = icon.bytes();
     }
     dispatchEvent(COMPLETE);
+}
+
+StatePart ConfigData::makeState() {
+    return slot.make();
 }
 
 }  // namespace kh

@@ -9,6 +9,8 @@
 
 namespace kh {
 
+class StatePart;
+
 // The cross-promotion settings: local defaults until the host delivers its remote
 // configuration, then what it sent. Each delivery is announced with COMPLETE.
 class ConfigData : public reel::EventDispatcher {
@@ -27,6 +29,8 @@ class ConfigData : public reel::EventDispatcher {
     // Drops the shared object (tests call it between cases); a handler the host still
     // holds then does nothing.
     static void reset();
+    // This facade's part of the game state, for the state object to own.
+    static StatePart makeState();
 
     // There is one shared object: building another directly is refused.
     ConfigData();

@@ -3,6 +3,7 @@
 #include "data/IO.h"
 #include "reel/platform/Platform.h"
 #include "runtime/Runtime.h"
+#include "runtime/StateSlot.h"
 
 #include <algorithm>
 #include <cctype>
@@ -35,9 +36,10 @@ struct Metrics {
     double screenScaleFactor = 1;
 };
 
+StateSlot<Metrics> slot("GameInfo");
+
 Metrics& metrics() {
-    static Metrics m;
-    return m;
+    return slot.get();
 }
 
 // A diagonal above this many inches is a pad.
@@ -222,6 +224,10 @@ double GameInfo::screenScaleFactor() {
 
 void GameInfo::reset() {
     metrics() = Metrics{};
+}
+
+StatePart GameInfo::makeState() {
+    return slot.make();
 }
 
 }  // namespace kh

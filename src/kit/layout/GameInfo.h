@@ -9,6 +9,8 @@ class Stage;
 
 namespace kh {
 
+class StatePart;
+
 // Device metrics, measured once at start-up and read by everything that places art. The
 // design stage is stretched over the whole screen independently along each axis;
 // stageScaleX and stageScaleY are those stretches in screen pixels per stage unit.
@@ -56,6 +58,8 @@ class GameInfo {
 
     // Back to the state before init (tests call it between cases).
     static void reset();
+    // This facade's part of the game state, for the state object to own.
+    static StatePart makeState();
 };
 
 }  // namespace kh

@@ -2,6 +2,7 @@
 
 #include "kit/layout/GameInfo.h"
 #include "reel/display/DisplayObject.h"
+#include "runtime/StateSlot.h"
 
 #include <algorithm>
 #include <map>
@@ -9,9 +10,10 @@
 namespace kh {
 
 namespace {
+StateSlot<std::map<std::string, GameObjInfo, std::less<>>> slot("LayoutUtils");
+
 std::map<std::string, GameObjInfo, std::less<>>& records() {
-    static std::map<std::string, GameObjInfo, std::less<>> map;
-    return map;
+    return slot.get();
 }
 }  // namespace
 
@@ -96,6 +98,10 @@ double LayoutUtils::stageYToScreenY(double y) {
 
 void LayoutUtils::reset() {
     records().clear();
+}
+
+StatePart LayoutUtils::makeState() {
+    return slot.make();
 }
 
 }  // namespace kh

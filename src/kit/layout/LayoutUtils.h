@@ -13,6 +13,8 @@ class DisplayObject;
 
 namespace kh {
 
+class StatePart;
+
 // Conversions between screen pixels and design-stage units, and resizing that keeps art
 // undistorted on a stage stretched independently along each axis. Everything reads the
 // metrics GameInfo measured.
@@ -44,6 +46,8 @@ class LayoutUtils {
 
     // Forgets every stored record (tests call it between cases).
     static void reset();
+    // This facade's part of the game state, for the state object to own.
+    static StatePart makeState();
 };
 
 }  // namespace kh

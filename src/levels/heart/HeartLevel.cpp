@@ -284,13 +284,17 @@ void HeartLevel::onIntroOk() {
     // The bubble was answered: the doctor has stopped talking.
     setCornerButtonsEnabled(false);
     Musics::instance().playEffect(Musics::Effect::READYGO);
+    slideDoctorOut(&HeartLevel::onDoctorOut);
+}
+
+void HeartLevel::slideDoctorOut(void (HeartLevel::*then)()) {
     reel::TweenManager* manager = tweens();
     if (!manager) return;
     reel::TweenOptions out;
     out.delay = DOCTOR_OUT_DELAY_S;
     out.ease = reel::ease::backInOut;
-    out.onComplete = [weak = weakSelf()] {
-        if (auto self = weak.lock()) self->onDoctorOut();
+    out.onComplete = [weak = weakSelf(), then] {
+        if (auto self = weak.lock()) (self.get()->*then)();
     };
     manager->to(doctorMc_, DOCTOR_SLIDE_S, {{"x", -doctorMc_->width()}}, std::move(out));
 }
@@ -495,15 +499,7 @@ void HeartLevel::placePraise() {
 
 void HeartLevel::onClosingOk() {
     Musics::instance().playEffect(Musics::Effect::PANEL);
-    reel::TweenManager* manager = tweens();
-    if (!manager) return;
-    reel::TweenOptions out;
-    out.delay = DOCTOR_OUT_DELAY_S;
-    out.ease = reel::ease::backInOut;
-    out.onComplete = [weak = weakSelf()] {
-        if (auto self = weak.lock()) self->addEnd();
-    };
-    manager->to(doctorMc_, DOCTOR_SLIDE_S, {{"x", -doctorMc_->width()}}, std::move(out));
+    slideDoctorOut(&HeartLevel::addEnd);
 }
 
 void HeartLevel::addEnd() {

@@ -176,6 +176,9 @@ class HeartLevel : public LevelBase {
     void doctorTween();
     void onIntroOk();
     void onDoctorOut();
+    // The doctor leaves to the left after a short wait; `then` runs once it is out, if
+    // the level still stands.
+    void slideDoctorOut(void (HeartLevel::*then)());
     void onTrayArrived();
     void eyeMove(reel::Event& event);
     void onDianji(reel::Event& event);

@@ -59,8 +59,6 @@ class AppStoreButton : public PromoButtonBase {
     const std::vector<std::shared_ptr<PictureLoader>>& icons() const { return icons_; }
     std::size_t currentIconIndex() const { return currentIconIndex_; }
     const std::shared_ptr<PictureLoader>& currentIcon() const { return currentIcon_; }
-    // The host's list as it arrived, null until then.
-    const reel::Value& appWallData() const { return data_; }
     bool isPolling() const;
     bool isRotating() const;
     // The wait before the next ask, in ms; 0 when not polling.

@@ -15,6 +15,7 @@
 #include "reel/tween/Easing.h"
 #include "reel/tween/TweenManager.h"
 #include "runtime/Runtime.h"
+#include "runtime/StateSlot.h"
 
 #include <array>
 #include <exception>
@@ -37,9 +38,10 @@ struct GateState {
     std::string lastAnswer;
 };
 
+StateSlot<GateState> slot("ParentalGate", [](GateState&) { ParentalGate::reset(); });
+
 GateState& state() {
-    static GateState gate;
-    return gate;
+    return slot.get();
 }
 
 std::mt19937& random() {
@@ -138,6 +140,8 @@ void ParentalGate::open(const std::string& actionName, std::function<void()> act
     // Modal: a tap beside the panel neither answers nor closes it.
     PropertyManager::addProperty(art_, std::make_shared<PopupProperty>(false, nullptr, POPUP_SCALE),
                                  POPUP_KEY);
+    art_->addWeakEventListener(reel::DisplayEvent::REMOVED_FROM_STAGE, me,
+                               &ParentalGate::onArtRemoved);
     UtilsAPI::track(SHOW_EVENT, reel::Value::record({{"action", actionName_}}), true);
 }
 
@@ -236,6 +240,10 @@ void ParentalGate::wrong() {
     }
 }
 
+void ParentalGate::onArtRemoved(reel::Event& event) {
+    if (open_ && event.target() == art_.get()) close();
+}
+
 void ParentalGate::cancel() {
     if (!open_) return;
     const std::string name = actionName_;
@@ -262,6 +270,10 @@ void ParentalGate::close() {
     for (const auto& property : feedback_) PropertyManager::removeProperty(property);
     feedback_.clear();
     if (state().current.get() == this) state().current.reset();
+}
+
+StatePart ParentalGate::makeState() {
+    return slot.make();
 }
 
 }  // namespace kh

@@ -18,6 +18,8 @@ class TextField;
 
 namespace kh {
 
+class StatePart;
+
 class PropertyBase;
 
 // The grown-ups' check in front of everything that leaves the game or changes the
@@ -64,6 +66,8 @@ class ParentalGate final : public reel::EventDispatcher {
     // Closes an open gate without its action and forgets the question (tests call it
     // between cases; the game at exit).
     static void reset();
+    // This facade's part of the game state, for the state object to own.
+    static StatePart makeState();
 
     explicit ParentalGate(Token);
     ~ParentalGate() override;
@@ -92,6 +96,9 @@ class ParentalGate final : public reel::EventDispatcher {
     void showEntry();
     void onKeyClick(reel::Event& event);
     void onCloseClick(reel::Event& event);
+    // The panel left the stage while the gate was open: its popup was closed from
+    // outside (the level that opened it was left), so the gate closes too.
+    void onArtRemoved(reel::Event& event);
     void press(const std::string& key);
     void check();
     void wrong();

@@ -5,14 +5,18 @@
 #include "kit/layout/GameInfo.h"
 #include "kit/layout/LayoutUtils.h"
 #include "kit/layout/ScreenFit.h"
+#include "property/inner/PropertyManager.h"
 #include "reel/display/DisplayEvents.h"
 #include "reel/display/Sprite.h"
 #include "reel/display/Stage.h"
 #include "reel/sound/SoundSystem.h"
 #include "reel/tween/TweenManager.h"
 #include "runtime/Runtime.h"
+#include "runtime/StateSlot.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace kh {
 
@@ -21,7 +25,76 @@ namespace {
 // The backdrop is drawn at this size (stage units) and stretched over the stage.
 constexpr double kBackdropSide = 100;
 
+// A popup on the stage: held weakly, for the popup, its wrapper and backdrop may each
+// be let go of before the exit ends.
+struct Shown {
+    PopupProperty::Scope scope = 0;
+    std::weak_ptr<PopupProperty> popup;
+    std::weak_ptr<reel::DisplayObject> wrapper;
+    std::weak_ptr<reel::Sprite> backdrop;
+};
+
+struct Popups {
+    PopupProperty::Scope lastScope = 0;
+    // Open scopes, oldest first.
+    std::vector<PopupProperty::Scope> scopes;
+    std::vector<Shown> shown;
+};
+
+StateSlot<Popups> slot("PopupProperty");
+
+void takeOffStage(reel::DisplayObject* object) {
+    if (!object) return;
+    if (reel::TweenManager* tweens = Runtime::get().tweens) tweens->killTweensOf(object);
+    if (auto* parent = object->parent()) parent->removeChild(object);
+}
+
+// Forgets the entries whose wrapper is `wrapper` or gone.
+void forget(const reel::DisplayObject* wrapper) {
+    auto& shown = slot.get().shown;
+    shown.erase(std::remove_if(shown.begin(), shown.end(),
+                               [wrapper](const Shown& s) {
+                                   const auto w = s.wrapper.lock();
+                                   return !w || w.get() == wrapper;
+                               }),
+                shown.end());
+}
+
 }  // namespace
+
+PopupProperty::Scope PopupProperty::openScope() {
+    Popups& popups = slot.get();
+    popups.scopes.push_back(++popups.lastScope);
+    return popups.lastScope;
+}
+
+void PopupProperty::closeScope(Scope scope) {
+    Popups& popups = slot.get();
+    const auto it = std::find(popups.scopes.begin(), popups.scopes.end(), scope);
+    if (scope == 0 || it == popups.scopes.end()) return;
+    popups.scopes.erase(it, popups.scopes.end());
+    // Copied: closing a popup may open or close others.
+    std::vector<Shown> closing;
+    for (const Shown& s : popups.shown)
+        if (s.scope >= scope) closing.push_back(s);
+    for (const Shown& s : closing) {
+        if (const auto popup = s.popup.lock()) popup->closeAtOnce();
+        // A popup let go of during its exit leaves its wrapper and backdrop to the exit.
+        takeOffStage(s.wrapper.lock().get());
+        takeOffStage(s.backdrop.lock().get());
+        forget(s.wrapper.lock().get());
+    }
+}
+
+std::size_t PopupProperty::shownCount() {
+    std::size_t n = 0;
+    for (const Shown& s : slot.get().shown) n += !s.wrapper.expired() && s.wrapper.lock()->stage();
+    return n;
+}
+
+StatePart PopupProperty::makeState() {
+    return slot.make();
+}
 
 PopupProperty::PopupProperty(bool removeWhenClickOutside, SoundPtr openSound, double scaleNum)
     : removeWhenClickOutside_(removeWhenClickOutside),
@@ -91,6 +164,25 @@ void PopupProperty::init() {
 
     bannerAdVisible_ = AdAPI::bannerAdIsVisible();
     if (bannerAdVisible_) AdAPI::hideBannerAd();
+
+    Popups& popups = slot.get();
+    scope_ = popups.scopes.empty() ? 0 : popups.scopes.back();
+    popups.shown.push_back({scope_, me, wrapper, backdrop});
+}
+
+void PopupProperty::closeAtOnce() {
+    atOnce_ = true;
+    // Still registered: the registry lets go of it and disposes it. On its way out
+    // already: only the exit is cut short.
+    PropertyManager::removeProperty(static_cast<const PropertyBase*>(this));
+    if (_ui) {
+        const std::shared_ptr<reel::DisplayObject> wrapper = _ui;
+        const std::shared_ptr<reel::Sprite> backdrop = backdrop_;
+        takeOffStage(wrapper.get());
+        takeOffStage(backdrop.get());
+        finishExit(wrapper, backdrop);
+    }
+    atOnce_ = false;
 }
 
 void PopupProperty::onClose(reel::Event&) {
@@ -114,7 +206,8 @@ void PopupProperty::dispose() {
 
     const std::shared_ptr<reel::DisplayObject> wrapper = _ui;
     const std::shared_ptr<reel::Sprite> backdrop = backdrop_;
-    if (reel::TweenManager* tweens = Runtime::get().tweens) {
+    reel::TweenManager* tweens = atOnce_ ? nullptr : Runtime::get().tweens;
+    if (tweens) {
         tweens->killTweensOf(wrapper.get());
         reel::TweenOptions exit;
         // The exit ends what this opening made even when nobody holds the property any
@@ -137,10 +230,9 @@ void PopupProperty::dispose() {
             tweens->to(std::weak_ptr<reel::Animatable>(backdrop), CLOSE_SECONDS, {{"alpha", 0}});
         }
     } else {
-        // Without tweens there is no exit to wait for.
-        if (auto* parent = wrapper->parent()) parent->removeChild(wrapper.get());
-        if (backdrop)
-            if (auto* parent = backdrop->parent()) parent->removeChild(backdrop.get());
+        // Without tweens (or closing at once) there is no exit to wait for.
+        takeOffStage(wrapper.get());
+        takeOffStage(backdrop.get());
         finishExit(wrapper, backdrop);
     }
 
@@ -150,6 +242,7 @@ void PopupProperty::dispose() {
 
 void PopupProperty::finishExit(const std::shared_ptr<reel::DisplayObject>& wrapper,
                                const std::shared_ptr<reel::Sprite>& backdrop) {
+    forget(wrapper.get());
     // A popup opened again meanwhile has a wrapper and backdrop of its own.
     if (_ui == wrapper) _ui.reset();
     if (wrapper_ == wrapper) {

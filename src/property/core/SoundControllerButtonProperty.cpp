@@ -5,14 +5,16 @@
 #include "reel/display/MovieClip.h"
 #include "reel/sound/SoundSystem.h"
 #include "runtime/Runtime.h"
+#include "runtime/StateSlot.h"
 
 namespace kh {
 
 namespace {
 
+StateSlot<bool> slot("SoundControllerButtonProperty");
+
 bool& muteFlag() {
-    static bool mute = false;
-    return mute;
+    return slot.get();
 }
 
 }  // namespace
@@ -41,6 +43,10 @@ void SoundControllerButtonProperty::setToggled(bool value) {
     // Set on every assignment, so attaching a switch applies the shared flag again.
     if (reel::SoundSystem* sound = Runtime::get().sound) sound->setGlobalVolume(value ? 0 : 1);
     ToggleButtonProperty::setToggled(value);
+}
+
+StatePart SoundControllerButtonProperty::makeState() {
+    return slot.make();
 }
 
 }  // namespace kh

@@ -4,6 +4,8 @@
 
 namespace kh {
 
+class StatePart;
+
 // The sound on/off switch: its state is one flag shared by every instance for the whole
 // run, and every assignment sets the game's global volume (0 muted, 1 otherwise). The
 // control must be a clip of exactly two frames: 1 shows sound on, 2 shows muted.
@@ -20,6 +22,8 @@ class SoundControllerButtonProperty : public ToggleButtonProperty {
     static bool mute();
     // Sound on again, without touching the sound system (test fixtures call it).
     static void reset();
+    // This facade's part of the game state, for the state object to own.
+    static StatePart makeState();
 
   protected:
     void init() override;

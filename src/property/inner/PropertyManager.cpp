@@ -7,6 +7,7 @@
 #include "reel/core/Value.h"
 #include "reel/display/DisplayObject.h"
 #include "runtime/Runtime.h"
+#include "runtime/StateSlot.h"
 
 #include <algorithm>
 #include <charconv>
@@ -28,11 +29,11 @@ struct Registry {
     std::mt19937_64 random{std::random_device{}()};
 };
 
+// Torn down with the game state, before the loop the sweep timer runs on.
+StateSlot<Registry> slot("PropertyManager", [](Registry&) { PropertyManager::reset(); });
+
 Registry& registry() {
-    // Never destroyed: the sweep timer must not reach for a loop that static
-    // destruction has already taken down.
-    static Registry* r = new Registry;
-    return *r;
+    return slot.get();
 }
 
 // A number drawn evenly from [0, 1): the top 53 bits of a 64-bit draw.
@@ -204,6 +205,10 @@ void PropertyManager::reset() {
     r.propertyMap.clear();
     r.gcTimer.reset();
     r.timerLoop = nullptr;
+}
+
+StatePart PropertyManager::makeState() {
+    return slot.make();
 }
 
 }  // namespace kh

@@ -14,6 +14,8 @@ class Value;
 
 namespace kh {
 
+class StatePart;
+
 class PropertyBase;
 
 // The one registry of attached properties. It binds a property to a display object
@@ -79,6 +81,8 @@ class PropertyManager {
     // Forgets every entry without disposing anything and drops the sweep timer (test
     // fixtures call it between cases, before the loop goes away).
     static void reset();
+    // This facade's part of the game state, for the state object to own.
+    static StatePart makeState();
 
   private:
     static void removeEntry(const std::string& key);

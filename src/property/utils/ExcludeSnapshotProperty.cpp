@@ -2,6 +2,7 @@
 
 #include "property/utils/GlobalEventDispacher.h"
 #include "reel/display/DisplayObject.h"
+#include "runtime/StateSlot.h"
 
 #include <unordered_set>
 
@@ -11,9 +12,10 @@ namespace {
 
 // The objects with an active exclusion. Held without owning them: the active property
 // holds its object, and leaves the set before it lets go of it.
+StateSlot<std::unordered_set<const reel::DisplayObject*>> slot("ExcludeSnapshotProperty");
+
 std::unordered_set<const reel::DisplayObject*>& excluded() {
-    static std::unordered_set<const reel::DisplayObject*> s;
-    return s;
+    return slot.get();
 }
 
 }  // namespace
@@ -80,6 +82,10 @@ void ExcludeSnapshotProperty::dispose() {
                                &ExcludeSnapshotProperty::onEndSnapshot);
     _ui.reset();
     PropertyBase::dispose();
+}
+
+StatePart ExcludeSnapshotProperty::makeState() {
+    return slot.make();
 }
 
 }  // namespace kh

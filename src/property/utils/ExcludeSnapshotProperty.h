@@ -11,6 +11,8 @@ class Event;
 
 namespace kh {
 
+class StatePart;
+
 // Hides its object while the stage is drawn into an image: it hides on
 // "startStageSnapshot" of GlobalEventDispacher and restores the former visibility on
 // "endStageSnapshot". Only the first exclusion attached to an object is active; a later
@@ -26,6 +28,8 @@ class ExcludeSnapshotProperty : public PropertyBase {
     static bool isExcluded(const reel::DisplayObject* object);
     // Forgets every active exclusion (tests call it between cases).
     static void reset();
+    // This facade's part of the game state, for the state object to own.
+    static StatePart makeState();
 
   protected:
     void init() override;

@@ -1,12 +1,20 @@
 #include "property/utils/GlobalEventDispacher.h"
 
+#include "runtime/StateSlot.h"
+
 namespace kh {
 
 namespace {
 
+// Listeners go before the instance: a weak subscriber may still look it up.
+StateSlot<std::shared_ptr<GlobalEventDispacher>> shared(
+    "GlobalEventDispacher", [](std::shared_ptr<GlobalEventDispacher>& s) {
+        if (s) s->removeAllEventListeners();
+        s.reset();
+    });
+
 std::shared_ptr<GlobalEventDispacher>& slot() {
-    static std::shared_ptr<GlobalEventDispacher> s;
-    return s;
+    return shared.get();
 }
 
 }  // namespace
@@ -23,6 +31,10 @@ GlobalEventDispacher& GlobalEventDispacher::instance() {
 
 void GlobalEventDispacher::reset() {
     if (auto& s = slot()) s->removeAllEventListeners();
+}
+
+StatePart GlobalEventDispacher::makeState() {
+    return shared.make();
 }
 
 }  // namespace kh

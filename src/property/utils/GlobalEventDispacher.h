@@ -6,8 +6,10 @@
 
 namespace kh {
 
+class StatePart;
+
 // The process-wide event source for game-wide notices that have no display object to
-// travel on, such as the start and end of a stage snapshot. One instance per process,
+// travel on, such as the start and end of a stage snapshot. One instance per game state,
 // made on first use of instance(); only the class can make the token its constructor
 // takes, so no second instance can exist.
 class GlobalEventDispacher : public reel::EventDispatcher {
@@ -27,8 +29,10 @@ class GlobalEventDispacher : public reel::EventDispatcher {
     static GlobalEventDispacher& instance();
     static std::shared_ptr<GlobalEventDispacher> sharedInstance();
 
-    // Drops every listener (tests call it between cases); the instance stays.
+    // Drops every listener; the instance stays (it goes with the game state).
     static void reset();
+    // This facade's part of the game state, for the state object to own.
+    static StatePart makeState();
 };
 
 }  // namespace kh

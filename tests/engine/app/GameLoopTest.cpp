@@ -15,14 +15,16 @@ struct LoopCase {
     const char* name;
     std::vector<double> elapsedMs;
     std::vector<int> ticks;
+    // How early a tick may run.
+    double earlyMs = 0;
 };
 
 class GameLoopTest : public ::testing::TestWithParam<LoopCase> {};
 
 TEST_P(GameLoopTest, RunsTheTicksWallTimeOwes) {
     Engine engine({.stageWidth = 375, .stageHeight = 512, .ticksPerSecond = 100});
-    GameLoop loop(engine);
     const LoopCase& c = GetParam();
+    GameLoop loop(engine, {.earlyMs = c.earlyMs});
     ASSERT_EQ(c.elapsedMs.size(), c.ticks.size());
     int total = 0;
     for (std::size_t i = 0; i < c.elapsedMs.size(); ++i) {
@@ -35,11 +37,16 @@ TEST_P(GameLoopTest, RunsTheTicksWallTimeOwes) {
 
 INSTANTIATE_TEST_SUITE_P(
     WallTimes, GameLoopTest,
-    ::testing::Values(LoopCase{"first_tick_at_once", {0, 0}, {1, 0}},
-                      LoopCase{"steady", {0, 10, 10, 10}, {1, 1, 1, 1}},
-                      LoopCase{"fractions_add_up", {0, 4, 4, 4}, {1, 0, 0, 1}},
-                      LoopCase{"stall_catches_up_five_at_most", {0, 1000, 10}, {1, 5, 1}},
-                      LoopCase{"clock_going_back_owes_nothing", {0, -50, 10}, {1, 0, 1}}),
+    ::testing::Values(
+        LoopCase{"first_tick_at_once", {0, 0}, {1, 0}},
+        LoopCase{"steady", {0, 10, 10, 10}, {1, 1, 1, 1}},
+        LoopCase{"fractions_add_up", {0, 4, 4, 4}, {1, 0, 0, 1}},
+        LoopCase{"stall_catches_up_five_at_most", {0, 1000, 10}, {1, 5, 1}},
+        LoopCase{"clock_going_back_owes_nothing", {0, -50, 10}, {1, 0, 1}},
+        LoopCase{"jitter_skips_and_doubles", {0, 9.5, 10.5, 9.5, 10.5}, {1, 0, 2, 0, 2}},
+        LoopCase{"early_ticks_absorb_jitter", {0, 9.5, 10.5, 9.5, 10.5}, {1, 1, 1, 1, 1}, 5},
+        LoopCase{"early_never_runs_ahead_of_the_clock", {0, 6, 6, 6, 6}, {1, 1, 0, 1, 0}, 5},
+        LoopCase{"early_at_most_half_a_tick", {0, 5, 4, 6}, {1, 1, 0, 1}, 20}),
     [](const ::testing::TestParamInfo<LoopCase>& p) { return std::string(p.param.name); });
 
 TEST(GameLoopLimitTest, RunsNoMoreThanTheLimitAndKeepsTheRestOwed) {
@@ -48,6 +55,18 @@ TEST(GameLoopLimitTest, RunsNoMoreThanTheLimitAndKeepsTheRestOwed) {
     EXPECT_EQ(loop.step(40, 2), 2);
     EXPECT_EQ(loop.step(0), 3);
     EXPECT_DOUBLE_EQ(loop.msUntilNextTick(), 10);
+}
+
+TEST(GameLoopRunTicksTest, RunsWhatIsAskedWhateverIsOwedAndKeepsTheOwedTime) {
+    Engine engine({.stageWidth = 375, .stageHeight = 512, .ticksPerSecond = 100});
+    GameLoop loop(engine);
+    EXPECT_EQ(loop.runTicks(7), 7);
+    EXPECT_EQ(loop.step(0), 1) << "the first tick owed is still owed";
+    EXPECT_EQ(loop.ticksRun(), 8);
+    EXPECT_EQ(engine.loop().tickCount(), 8u);
+    engine.pause();
+    EXPECT_EQ(loop.runTicks(3), 0) << "a paused game runs no ticks";
+    EXPECT_EQ(engine.loop().tickCount(), 8u);
 }
 
 TEST(GameLoopPauseTest, WhilePausedNothingRunsAndNothingIsOwedAfter) {

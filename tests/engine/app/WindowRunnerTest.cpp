@@ -63,6 +63,25 @@ TEST(WindowRunnerTest, AnIdleGameSleepsUntilItsNextTimer) {
     EXPECT_GE(runner.framesPresented(), 1);
 }
 
+// A window wider than tall shows the upright picture in its middle, not stretched: the
+// frame is drawn at the stage's shape and the window's height.
+TEST(WindowRunnerTest, AWideWindowDrawsTheUprightPictureAtFullHeight) {
+    Engine engine({.stageWidth = 375, .stageHeight = 512});
+    WindowSettings s;
+    s.maxTicks = 2;
+    s.width = 200;
+    s.height = 100;
+    RendererOptions o;
+    o.width = 200;
+    o.height = 100;
+    auto renderer = createRenderer(o);
+    const Renderer* drawn = renderer.get();
+    WindowRunner runner(engine, std::move(renderer), s);
+    ASSERT_EQ(runner.run(), 0);
+    EXPECT_EQ(drawn->frame().width, 73);
+    EXPECT_EQ(drawn->frame().height, 100);
+}
+
 // A pointer script plays by the tick count, as a finger would in real time: the press
 // arrives at the tick after its wait, the window closes once the script has run out, and
 // each frame that ran a tick or presented leaves a line of figures.

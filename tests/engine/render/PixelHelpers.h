@@ -6,12 +6,16 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <ostream>
 
 namespace reel::test {
 
 struct Rgba {
     int r, g, b, a;
 };
+inline void PrintTo(const Rgba& c, std::ostream* os) {
+    *os << "rgba(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ')';
+}
 
 // Un-premultiplied channels of a premultiplied ARGB32 pixel.
 inline Rgba rgba(std::uint32_t p) {

@@ -3,6 +3,7 @@
 #include "kit/api/GameError.h"
 #include "kit/api/HostCommand.h"
 #include "levels/heart/InsecticidalPanel.h"
+#include "levels/heart/RecordToolOver.h"
 #include "modules/cure/CureEvent.h"
 #include "modules/cure/CureItem.h"
 #include "modules/cure/CureModule.h"
@@ -144,8 +145,9 @@ TEST_F(HeartStageTest, TheGatedLookOfToolNineDragsOnlyFromTheSecondPress) {
     EXPECT_TRUE(heart->isCheckingTool9());
     EXPECT_EQ(heart->downMc().get(), &gated);
     EXPECT_EQ(gated.currentFrame(), HeartModule::TOOL9_FRAME_AWAY);
-    EXPECT_NE(std::find(played().begin(), played().end(), std::string(kLevel) + "_downbookl_fx"),
-              played().end());
+    const std::vector<std::string> heard = played();
+    EXPECT_NE(std::find(heard.begin(), heard.end(), std::string(kLevel) + "_downbookl_fx"),
+              heard.end());
     release();
 }
 
@@ -262,7 +264,14 @@ TEST_F(HeartStageTest, WinningTheInsecticidalPanelEndsTheStageTwelveHundredMilli
     playToTool11();
     ASSERT_NE(heart->insecticidalPanel(), nullptr);
     EXPECT_EQ(heart->insecticidalPanel()->parent(), heart.get());
-    EXPECT_NE(PropertyManager::getProperty(InsecticidalPanel::POPUP_KEY), nullptr);
+    // The panel's art shows as the popup, on top of the whole stage.
+    const auto popup = std::dynamic_pointer_cast<PopupProperty>(
+        PropertyManager::getProperty(InsecticidalPanel::POPUP_KEY));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->panel(), heart->insecticidalPanel()->tool8Panel());
+    ASSERT_NE(popup->wrapper(), nullptr);
+    EXPECT_EQ(popup->wrapper()->parent(), &stage);
+    EXPECT_EQ(stage.getChildIndex(popup->wrapper().get()), stage.numChildren() - 1);
     EXPECT_EQ(records().back(), "tool11");
     // Every tool is done, yet the stage has not ended: only the panel ends it.
     advance(3000);
@@ -339,8 +348,27 @@ TEST_F(HeartStageTest, TheRecordIconOpensTheRecordPanel) {
     open();
     cleanWith("tool7", {"dirty7_1", "dirty7_2"});
     advance(1500);
+    sound.clearLog();
     tapOn(*heart->recordIcon());
-    EXPECT_NE(PropertyManager::getProperty("recordPanel"), nullptr);
+    const auto popup = std::dynamic_pointer_cast<PopupProperty>(
+        PropertyManager::getProperty(RecordToolOver::POPUP_KEY));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->wrapper(), nullptr);
+    EXPECT_EQ(popup->wrapper()->parent(), &stage) << "over the whole stage";
+    // The panel marks the one tool used so far as done, and no other.
+    const auto* panel = popup->panel()->asContainer();
+    ASSERT_NE(panel, nullptr);
+    for (int tool = 1; tool <= 11; ++tool) {
+        const std::string name = "record_" + std::to_string(tool);
+        auto* record = dynamic_cast<reel::MovieClip*>(panel->getChildByName(name));
+        if (!record) continue;
+        EXPECT_EQ(record->currentFrame() == RecordToolOver::FINISHED_FRAME, tool == 7) << name;
+    }
+    const std::vector<std::string> heard = played();
+    EXPECT_NE(std::find(heard.begin(), heard.end(),
+                        std::string(kLevel) + RecordToolOver::OPEN_SOUND_SUFFIX),
+              heard.end())
+        << "the panel opens with its sound";
 }
 
 TEST_F(HeartStageTest, RemovedFromTheLevelItStopsWaitingToEnd) {

@@ -47,7 +47,7 @@ class PlayAidsFixture : public HeartLevelFixture {
         holder->addChild(level);
         ASSERT_TRUE(advanceUntil([&] { return dialogBox().visible(); }));
     }
-    // Into the body stage, the Part's first guide hand ended by a tap on the bare wall.
+    // Into the body stage, the level's first guide hand ended by a tap on the bare wall.
     void enterBodyStageAndSettle() {
         enterAndPassIntro();
         tap({20, 250});

@@ -8,6 +8,7 @@
 #include "modules/ad/ParentalGate.h"
 #include "modules/ad/ShortcutAlert.h"
 #include "modules/ad/ShortcutButton.h"
+#include "property/core/PopupProperty.h"
 #include "reel/display/DisplayObjectContainer.h"
 #include "reel/display/TextField.h"
 #include "runtime/Runtime.h"
@@ -280,6 +281,26 @@ TEST_F(ParentalGateTest, TheCloseButtonDropsTheActionAndSaysSo) {
     // The old popup's keys are gone with it; typing the old answer there opens nothing.
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(tracked(MiniGame::CLICK_EVENT), reel::Value());
+}
+
+// A gate a level opened goes when the level does (its popup is closed from outside):
+// the next grown-up button asks again instead of finding the old gate still open.
+TEST_F(ParentalGateTest, AGateWhosePopupGoesWithItsLevelClosesAndTheNextOneOpens) {
+    const PopupProperty::Scope level = PopupProperty::openScope();
+    int ran = 0;
+    ASSERT_TRUE(ParentalGate::request("inLevel", [&ran] { ++ran; }));
+    settle();
+    PopupProperty::closeScope(level);
+    EXPECT_EQ(ParentalGate::current(), nullptr);
+    EXPECT_EQ(PopupProperty::shownCount(), 0u);
+
+    ASSERT_TRUE(ParentalGate::request("onTheList", [&ran] { ran += 10; }));
+    const auto gate = ParentalGate::current();
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(gate->actionName(), "onTheList");
+    settle();
+    answer(gate->question().answer);
+    EXPECT_EQ(ran, 10) << "only the action that asked last runs";
 }
 
 TEST_F(ParentalGateTest, KeysTypeGoBackAndStopAtTheRowsEnd) {

@@ -11,7 +11,7 @@ namespace reel {
 
 HeadlessRunner::HeadlessRunner(Engine& engine, std::unique_ptr<Renderer> renderer,
                                HeadlessSettings settings)
-    : engine_(engine), renderer_(std::move(renderer)), settings_(settings) {
+    : engine_(engine), loop_(engine), renderer_(std::move(renderer)), settings_(settings) {
     // Layout must measure text the way it will be drawn.
     if (renderer_) engine_.stage().setTextMeasurer(renderer_->textMeasurer());
 }
@@ -34,7 +34,7 @@ HeadlessRunner::~HeadlessRunner() {
 void HeadlessRunner::step(std::int64_t ticks) {
     for (std::int64_t i = 0; i < ticks && !quit_; ++i) {
         if (record_) ++recordedWait_;
-        engine_.step();
+        loop_.runTicks(1);
         if (settings_.renderEveryTick && renderer_) renderer_->render(engine_.stage());
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reel/app/GameLoop.h"
 #include "reel/app/Runner.h"
 #include "reel/app/headless/PointerScript.h"
 #include "reel/core/Image.h"
@@ -59,6 +60,7 @@ class HeadlessRunner final : public Runner {
 
   private:
     Engine& engine_;
+    GameLoop loop_;
     std::unique_ptr<Renderer> renderer_;
     HeadlessSettings settings_;
     std::optional<PointerScript> script_;

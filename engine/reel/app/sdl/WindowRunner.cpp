@@ -2,6 +2,7 @@
 
 #include "reel/app/Engine.h"
 #include "reel/app/GameLoop.h"
+#include "reel/app/Viewport.h"
 #include "reel/app/sdl/FrameCopy.h"
 #include "reel/app/sdl/SdlPointer.h"
 #include "reel/display/Stage.h"
@@ -161,6 +162,11 @@ struct WindowRunner::Window {
     std::vector<SDL_Rect> rects;
     int outW = 0;
     int outH = 0;
+    // The game's picture in the window (letterboxed when the window is wider than tall)
+    // and the upright shape it keeps there.
+    Viewport viewport;
+    double portraitAspect = 0;
+    double stageAspect = 375.0 / 512.0;
     // The whole frame must be shown again (first frame, uncovered, resized).
     bool exposed = true;
 
@@ -184,15 +190,20 @@ struct WindowRunner::Window {
             if (SDL_GetRendererOutputSize(presenter.get(), &w, &h) != 0 || w <= 0 || h <= 0)
                 return false;
             if (texture && w == outW && h == outH) return false;
+        }
+        if (portraitAspect <= 0) portraitAspect = w <= h ? static_cast<double>(w) / h : stageAspect;
+        viewport = fitPortrait(w, h, portraitAspect);
+        if (!usesSurface()) {
             // Cairo's premultiplied ARGB32 is SDL's ARGB8888 word; the frame is opaque, so
             // it is copied without blending.
             texture.reset(SDL_CreateTexture(presenter.get(), SDL_PIXELFORMAT_ARGB8888,
-                                            SDL_TEXTUREACCESS_STREAMING, w, h));
+                                            SDL_TEXTUREACCESS_STREAMING, viewport.width,
+                                            viewport.height));
             if (texture) SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_NONE);
         }
         outW = w;
         outH = h;
-        renderer.setOutputSize(w, h);
+        renderer.setOutputSize(viewport.width, viewport.height);
         return true;
     }
 
@@ -222,7 +233,18 @@ struct WindowRunner::Window {
             }
         }
         SDL_RenderClear(presenter.get());
-        SDL_RenderCopy(presenter.get(), texture.get(), nullptr, nullptr);
+        const SDL_Rect picture{viewport.x, viewport.y, viewport.width, viewport.height};
+        SDL_RenderCopy(presenter.get(), texture.get(), nullptr, &picture);
+        if (viewport.width < outW) {
+            // The sides carry the picture's edge columns on: the room's wall and floor.
+            const SDL_Rect leftEdge{0, 0, 1, viewport.height};
+            const SDL_Rect rightEdge{viewport.width - 1, 0, 1, viewport.height};
+            const SDL_Rect left{0, viewport.y, viewport.x, viewport.height};
+            const SDL_Rect right{viewport.x + viewport.width, viewport.y,
+                                 outW - viewport.x - viewport.width, viewport.height};
+            SDL_RenderCopy(presenter.get(), texture.get(), &leftEdge, &left);
+            SDL_RenderCopy(presenter.get(), texture.get(), &rightEdge, &right);
+        }
         SDL_RenderPresent(presenter.get());
     }
 
@@ -233,7 +255,13 @@ struct WindowRunner::Window {
             direct ? PixelTarget{static_cast<std::uint32_t*>(surface->pixels), surface->w,
                                  surface->h, surface->pitch}
                    : PixelTarget{staging.data(), surface->w, surface->h, surface->w * 4};
-        const auto& changed = copier.copy(f, renderer.damage(), whole, target, {0, 0});
+        // Around a letterboxed picture: the colour of its edge halfway down (the room).
+        const std::uint32_t border =
+            f.height > 0 ? f.pixels[static_cast<std::ptrdiff_t>(f.height / 2) * f.strideBytes / 4] &
+                               0xFFFFFFu
+                         : 0u;
+        const auto& changed =
+            copier.copy(f, renderer.damage(), whole, target, {viewport.x, viewport.y}, border);
         if (direct && SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         rects.clear();
         for (const PixelRect& r : changed) {
@@ -259,7 +287,8 @@ struct WindowRunner::Window {
     Point toStage(double wx, double wy, const Stage& stage) const {
         int w = 0, h = 0;
         SDL_GetWindowSize(window.get(), &w, &h);
-        return windowToStage(wx, wy, w, h, stage.stageWidth(), stage.stageHeight());
+        return throughViewport(windowToStage(wx, wy, w, h, stage.stageWidth(), stage.stageHeight()),
+                               viewport, outW, outH, stage.stageWidth(), stage.stageHeight());
     }
 };
 
@@ -298,6 +327,7 @@ std::unique_ptr<WindowRunner::Window> WindowRunner::open(std::string& why) {
     // texture of SDL's renderer and upload it whole at each update; the X server's own
     // image takes rectangles (an environment setting still wins).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    w->stageAspect = engine_.stage().stageWidth() / engine_.stage().stageHeight();
     if (settings_.present == WindowSettings::Present::Surface && w->fitOutput(*renderer_)) return w;
     w->presenter.reset(SDL_CreateRenderer(w->window.get(), -1, 0));
     if (!w->presenter)

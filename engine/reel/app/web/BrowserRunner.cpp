@@ -1,6 +1,7 @@
 #include "reel/app/web/BrowserRunner.h"
 
 #include "reel/app/Engine.h"
+#include "reel/app/Viewport.h"
 #include "reel/app/sdl/SdlPointer.h"
 #include "reel/display/Stage.h"
 #include "reel/platform/web/BrowserFacts.h"
@@ -19,9 +20,9 @@ namespace reel {
 
 namespace {
 
-// Ticks caught up in one go after a stall; past that the game slows down rather than
-// jumping ahead.
-constexpr int kMaxCatchUpTicks = 5;
+// Animation frames come at the display's rate with jitter; half a tick of slack keeps a
+// 60 Hz display from running no tick in one frame and two in the next.
+constexpr double kEarlyTickShare = 0.5;
 
 // Dots per inch of one CSS pixel: phones and tablets count 160 to their density-1
 // pixel, desktops 96.
@@ -35,22 +36,52 @@ double cssPixelDpi() {
     return touch ? 160.0 : 96.0;
 }
 
-// Cairo's ARGB32 word (B, G, R, A bytes in memory) as the canvas's R, G, B, A bytes; the
+// Cairo's ARGB32 word (B, G, R, A bytes in memory) as the canvas's R, G, B, A word; the
 // frame is opaque.
-void copyRgba(const FrameView& f, const PixelRect& r, std::uint8_t* out, int outStride) {
+std::uint32_t toRgba(std::uint32_t p) {
+    return 0xFF000000u | (p & 0x0000FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+}
+
+const std::uint32_t* frameRow(const FrameView& f, int y) {
+    return reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(f.pixels) +
+                                                  static_cast<std::ptrdiff_t>(y) * f.strideBytes);
+}
+
+// The frame's rectangle `r` into the canvas's pixels, the frame's origin at (dx, dy).
+void copyRgba(const FrameView& f, const PixelRect& r, std::uint8_t* out, int outStride, int dx,
+              int dy) {
     for (int y = r.y; y < r.y + r.height; ++y) {
-        const auto* src =
-            reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(f.pixels) +
-                                                   static_cast<std::ptrdiff_t>(y) * f.strideBytes) +
-            r.x;
-        auto* dst =
-            reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * outStride) +
-            r.x;
-        for (int x = 0; x < r.width; ++x) {
-            const std::uint32_t p = src[x];
-            dst[x] = 0xFF000000u | (p & 0x0000FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-        }
+        const std::uint32_t* src = frameRow(f, y) + r.x;
+        auto* dst = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y + dy) *
+                                                               outStride) +
+                    r.x + dx;
+        for (int x = 0; x < r.width; ++x) dst[x] = toRgba(src[x]);
     }
+}
+
+// The sides beside a letterboxed picture take the colour of its edge, row by row (the
+// room's wall and floor carry on), for the rows `y0` to `y1` of the frame.
+void fillSides(const FrameView& f, const Viewport& v, int canvasWidth, int y0, int y1,
+               std::uint8_t* out, int outStride) {
+    for (int y = y0; y < y1; ++y) {
+        const std::uint32_t left = toRgba(frameRow(f, y)[0]);
+        const std::uint32_t right = toRgba(frameRow(f, y)[f.width - 1]);
+        auto* row = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y + v.y) *
+                                                               outStride);
+        std::fill(row, row + v.x, left);
+        std::fill(row + v.x + v.width, row + canvasWidth, right);
+    }
+}
+
+void putCanvas(const std::uint8_t* rgba, int width, int height, const PixelRect& r) {
+    // clang-format off
+    EM_ASM({
+        var canvas = Module['canvas'];
+        var ctx = canvas.__khContext || (canvas.__khContext = canvas.getContext('2d', {alpha: false}));
+        var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, $0, $1 * $2 * 4), $1, $2);
+        ctx.putImageData(image, 0, 0, $3, $4, $5, $6);
+    }, rgba, width, height, r.x, r.y, r.width, r.height);
+    // clang-format on
 }
 
 }  // namespace
@@ -65,7 +96,10 @@ struct BrowserRunner::Sdl {
 
 BrowserRunner::BrowserRunner(Engine& engine, std::unique_ptr<Renderer> renderer,
                              BrowserSettings settings)
-    : engine_(engine), renderer_(std::move(renderer)), settings_(std::move(settings)) {
+    : engine_(engine),
+      renderer_(std::move(renderer)),
+      settings_(std::move(settings)),
+      loop_(engine, {.earlyMs = engine.tickMs() * kEarlyTickShare}) {
     if (renderer_) engine_.stage().setTextMeasurer(renderer_->textMeasurer());
 }
 
@@ -89,9 +123,10 @@ int BrowserRunner::run() {
     emscripten_get_element_css_size(settings_.canvas, &cssW_, &cssH_);
     const int w = std::max(1, static_cast<int>(std::lround(cssW_)));
     const int h = std::max(1, static_cast<int>(std::lround(cssH_)));
-    // The page lays the canvas out; SDL only takes its events.
+    // The page lays the canvas out; SDL only takes its events. No title: a window's title
+    // would become the page's.
     sdl_->window =
-        SDL_CreateWindow("reel", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, 0);
+        SDL_CreateWindow(nullptr, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, 0);
     if (!sdl_->window) {
         std::fprintf(stderr, "browser: cannot open the canvas: %s\n", SDL_GetError());
         return 1;
@@ -107,7 +142,6 @@ int BrowserRunner::run() {
     }
     fitCanvas();
     lastMs_ = emscripten_get_now();
-    owed_ = engine_.tickMs();  // the first tick runs at once
     emscripten_set_main_loop_arg(&BrowserRunner::frameThunk, this, 0, 1);
     return 0;
 }
@@ -126,8 +160,8 @@ int BrowserRunner::visibilityThunk(int, const void* event, void* self) {
         runner->engine_.pause();
     } else {
         runner->engine_.resume();
+        // The loop owes nothing for the time away (it was paused).
         runner->lastMs_ = emscripten_get_now();
-        runner->owed_ = 0;
         runner->exposed_ = true;
     }
     return 0;
@@ -136,7 +170,16 @@ int BrowserRunner::visibilityThunk(int, const void* event, void* self) {
 void BrowserRunner::fitCanvas() {
     double cw = 0, ch = 0;
     emscripten_get_element_css_size(settings_.canvas, &cw, &ch);
-    const double ratio = browserDrawingRatio();
+    // Laid out upright: sideways the picture keeps the upright shape it was laid out for.
+    if (portraitAspect_ <= 0 && cw > 0 && ch > 0) {
+        const Stage& stage = engine_.stage();
+        portraitAspect_ = cw <= ch ? cw / ch : stage.stageWidth() / stage.stageHeight();
+    }
+    // What is drawn is the picture: its pixels are capped, not the sides'.
+    const Viewport cssPicture = fitPortrait(static_cast<int>(std::lround(cw)),
+                                            static_cast<int>(std::lround(ch)), portraitAspect_);
+    const double ratio =
+        cappedDrawingRatio(browserDrawingRatio(), cssPicture.width, cssPicture.height);
     const int w = std::max(1, static_cast<int>(std::lround(cw * ratio)));
     const int h = std::max(1, static_cast<int>(std::lround(ch * ratio)));
     cssW_ = cw;
@@ -144,11 +187,16 @@ void BrowserRunner::fitCanvas() {
     if (w == outW_ && h == outH_) return;
     outW_ = w;
     outH_ = h;
+    viewport_ = fitPortrait(w, h, portraitAspect_);
     emscripten_set_canvas_element_size(settings_.canvas, w, h);
-    renderer_->setOutputSize(w, h);
+    renderer_->setOutputSize(viewport_.width, viewport_.height);
     rgba_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
     exposed_ = true;
-    if (settings_.onResize) settings_.onResize(w, h, cssPixelDpi() * ratio);
+    // Tests read where the picture is, in canvas pixels.
+    EM_ASM({ Module['khViewport'] = Array.of($0, $1, $2, $3); }, viewport_.x, viewport_.y,
+           viewport_.width, viewport_.height);
+    if (settings_.onResize)
+        settings_.onResize(viewport_.width, viewport_.height, cssPixelDpi() * ratio);
 }
 
 void BrowserRunner::deliver(const Pointer& in) {
@@ -167,8 +215,10 @@ void BrowserRunner::pollEvents() {
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             deliver({Pointer::Phase::Cancel, {}, Pointer::Device::Any});
-        } else if (const auto in =
-                       sdlPointer(e, toStage, stage.stageWidth(), stage.stageHeight())) {
+        } else if (auto in = sdlPointer(e, toStage, stage.stageWidth(), stage.stageHeight())) {
+            // Events cover the whole canvas; the picture may be letterboxed in it.
+            in->at = throughViewport(in->at, viewport_, outW_, outH_, stage.stageWidth(),
+                                     stage.stageHeight());
             deliver(*in);
         }
     }
@@ -176,72 +226,48 @@ void BrowserRunner::pollEvents() {
 
 void BrowserRunner::present(bool whole) {
     const FrameView f = renderer_->frame();
-    if (!f.pixels || f.width != outW_ || f.height != outH_) return;
+    if (!f.pixels || f.width != viewport_.width || f.height != viewport_.height) return;
     const int stride = outW_ * 4;
+    const bool letterboxed = viewport_.width < outW_;
     std::vector<PixelRect> rects;
     if (whole) {
-        rects.push_back({0, 0, outW_, outH_});
+        rects.push_back({0, 0, f.width, f.height});
     } else {
         rects = renderer_->damage();
     }
     for (const PixelRect& r : rects) {
-        const int x0 = std::clamp(r.x, 0, outW_), y0 = std::clamp(r.y, 0, outH_);
-        const int x1 = std::clamp(r.x + r.width, 0, outW_),
-                  y1 = std::clamp(r.y + r.height, 0, outH_);
+        const int x0 = std::clamp(r.x, 0, f.width), y0 = std::clamp(r.y, 0, f.height);
+        const int x1 = std::clamp(r.x + r.width, 0, f.width),
+                  y1 = std::clamp(r.y + r.height, 0, f.height);
         if (x1 <= x0 || y1 <= y0) continue;
-        const PixelRect clipped{x0, y0, x1 - x0, y1 - y0};
-        copyRgba(f, clipped, rgba_.data(), stride);
-        // clang-format off
-        EM_ASM({
-            var canvas = Module['canvas'];
-            var ctx = canvas.__khContext || (canvas.__khContext = canvas.getContext('2d', {alpha: false}));
-            var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, $0, $1 * $2 * 4), $1, $2);
-            ctx.putImageData(image, 0, 0, $3, $4, $5, $6);
-        }, rgba_.data(), outW_, outH_, clipped.x, clipped.y, clipped.width, clipped.height);
-        // clang-format on
+        copyRgba(f, {x0, y0, x1 - x0, y1 - y0}, rgba_.data(), stride, viewport_.x, viewport_.y);
+        PixelRect onCanvas{x0 + viewport_.x, y0 + viewport_.y, x1 - x0, y1 - y0};
+        // A change at the picture's edge carries on into the sides.
+        if (letterboxed && (x0 == 0 || x1 == f.width)) {
+            fillSides(f, viewport_, outW_, y0, y1, rgba_.data(), stride);
+            onCanvas = {0, y0 + viewport_.y, outW_, y1 - y0};
+        }
+        putCanvas(rgba_.data(), outW_, outH_, onCanvas);
     }
     ++presented_;
     // Tests and the frame-time figures read these.
     EM_ASM(
         {
             Module['khFrames'] = $0;
-            if ($0 == 1) Module['khFirstFrameMs'] = performance.now();
+            if ($0 == 1) {
+                Module['khFirstFrameMs'] = performance.now();
+                if (Module['khFirstFrame']) Module['khFirstFrame']();
+            }
         },
         static_cast<double>(presented_));
 }
 
-void BrowserRunner::frame() {
-    if (quit_) {
-        emscripten_cancel_main_loop();
-        return;
-    }
-    pollEvents();
-    const bool frozen = settings_.freezeAfterTicks > 0 && ticks_ >= settings_.freezeAfterTicks;
-    const double now = emscripten_get_now();
-    const double elapsed = now - lastMs_;
-    lastMs_ = now;
-    if (engine_.paused() || hidden_ || frozen) {
-        if (frozen && exposed_) {
-            fitCanvas();
-            renderer_->render(engine_.stage());
-            present(true);
-            exposed_ = false;
-        }
-        owed_ = 0;
-        return;
-    }
-    const double tickMs = engine_.tickMs();
-    owed_ = std::min(owed_ + elapsed, tickMs * kMaxCatchUpTicks);
-    bool stepped = false;
-    // Animation frames come at the display's rate; half a tick of slack keeps a 60 Hz
-    // display from skipping ticks on jitter.
-    while (owed_ >= tickMs * 0.5 && !quit_ &&
-           (settings_.freezeAfterTicks <= 0 || ticks_ < settings_.freezeAfterTicks)) {
-        owed_ -= tickMs;
-        engine_.step();
-        ++ticks_;
-        stepped = true;
-    }
+std::int64_t BrowserRunner::ticksBeforeFreeze() const {
+    if (settings_.freezeAfterTicks <= 0) return -1;
+    return std::max<std::int64_t>(settings_.freezeAfterTicks - ticks_, 0);
+}
+
+void BrowserRunner::show(bool stepped) {
     const int oldW = outW_, oldH = outH_;
     fitCanvas();
     const bool resized = oldW != outW_ || oldH != outH_;
@@ -250,6 +276,37 @@ void BrowserRunner::frame() {
         if (drew || exposed_ || resized) present(exposed_ || resized);
         exposed_ = false;
     }
+}
+
+std::int64_t BrowserRunner::stepTicks(std::int64_t ticks) {
+    if (!sdl_ || quit_ || hidden_) return 0;
+    pollEvents();
+    const std::int64_t left = ticksBeforeFreeze();
+    const std::int64_t ran = loop_.runTicks(left < 0 ? ticks : std::min(ticks, left));
+    ticks_ += ran;
+    show(ran > 0);
+    return ran;
+}
+
+void BrowserRunner::frame() {
+    if (quit_) {
+        emscripten_cancel_main_loop();
+        return;
+    }
+    pollEvents();
+    const double now = emscripten_get_now();
+    const double elapsed = now - lastMs_;
+    lastMs_ = now;
+    const std::int64_t left = ticksBeforeFreeze();
+    if (settings_.steppedByPage || hidden_ || left == 0) {
+        // The picture still follows the canvas's size.
+        if (!hidden_) show(false);
+        return;
+    }
+    // The loop owes nothing while the engine is paused.
+    const int ran = loop_.step(elapsed, std::max<std::int64_t>(left, 0));
+    ticks_ += ran;
+    if (!engine_.paused()) show(ran > 0);
 }
 
 }  // namespace reel
