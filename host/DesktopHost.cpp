@@ -159,10 +159,10 @@ void DesktopHost::start() {
             " missed while the game was closed: " + n.title);
     }
     notificationTimer_ =
-        std::make_unique<reel::Timer>(env_.loop->scheduler(), NOTIFICATION_CHECK_MS);
+        std::make_unique<reel::Timer>(env_.loop->scheduler(), NOTIFICATION_CHECK_MAX_MS);
     notificationTimer_->addEventListener(reel::Timer::TIMER,
                                          [this](reel::Event&) { checkNotifications(); });
-    notificationTimer_->start();
+    armNotificationCheck();
 
     if (!settings_.installDelayMs) {
         say("service function not installed (the game's host bridge will give up)");
@@ -326,6 +326,7 @@ reel::Value DesktopHost::addNotification(const reel::Value& args) {
     say("notification " + std::to_string(n.id) + " scheduled for " + reel::isoUtcTime(n.dueWallMs) +
         ": " + n.title);
     notifications_.add(std::move(n));
+    armNotificationCheck();
     return {};
 }
 
@@ -348,6 +349,7 @@ reel::Value DesktopHost::cancelNotification(const reel::Value& args) {
     if (args.isNull()) {
         say("all notifications cancelled");
         notifications_.cancelAll();
+        armNotificationCheck();
         return {};
     }
     // A record without a usable id is refused rather than read as "cancel all".
@@ -355,6 +357,7 @@ reel::Value DesktopHost::cancelNotification(const reel::Value& args) {
     auto id = r.requiredInteger("id");
     if (!r.ok()) return malformed(current_, r.problem());
     const bool found = notifications_.cancel(*id);
+    armNotificationCheck();
     say("notification " + std::to_string(*id) + (found ? " cancelled" : " was not scheduled"));
     return {};
 }
@@ -366,6 +369,18 @@ void DesktopHost::checkNotifications() {
         if (!n.message.empty()) text += text.empty() ? n.message : "\n" + n.message;
         layer_->showToast(text, kNotificationToastMs);
     }
+    armNotificationCheck();
+}
+
+void DesktopHost::armNotificationCheck() {
+    if (!notificationTimer_) return;
+    notificationTimer_->stop();
+    const std::vector<LocalNotification>& pending = notifications_.pending();
+    if (pending.empty()) return;
+    // A still screen sleeps until then instead of waking every second to look.
+    notificationTimer_->setDelay(
+        std::clamp(pending.front().dueWallMs - wallNow(), 1.0, NOTIFICATION_CHECK_MAX_MS));
+    notificationTimer_->start();
 }
 
 reel::Value DesktopHost::deviceMessageCallback(const reel::Value& args) {

@@ -7,6 +7,9 @@
 #include "kit/api/GameSettings.h"
 #include "kit/layout/GameInfo.h"
 #include "reel/display/DisplayObjectContainer.h"
+#include "reel/display/MovieClip.h"
+#include "reel/tween/TweenManager.h"
+#include "runtime/Runtime.h"
 #include "scenes/EndPanel.h"
 #include "scenes/GameCoreEvent.h"
 #include "scenes/LevelsScene.h"
@@ -124,6 +127,23 @@ void GameShell::showFinishedLevels() {
             i + 1, LevelProgress::isFinished(entries[static_cast<std::size_t>(i)].id));
 }
 
+namespace {
+
+// Stops every clip under `object` where it stands and ends the tweens of each object
+// there (their completions do not run), the subtree of `keep` left alone.
+void restUnder(reel::DisplayObject& object, const reel::DisplayObject* keep,
+               reel::TweenManager* tweens) {
+    if (&object == keep) return;
+    if (reel::MovieClip* clip = object.asMovieClip()) clip->stop();
+    if (tweens) tweens->killTweensOf(&object);
+    if (auto* container = object.asContainer())
+        for (int i = 0; i < container->numChildren(); ++i)
+            if (reel::DisplayObject* child = container->getChildAt(i))
+                restUnder(*child, keep, tweens);
+}
+
+}  // namespace
+
 void GameShell::onLevelPreComplete(reel::Event& event) {
     const std::shared_ptr<LevelModule>& level = currentLevel();
     if (!level) return;
@@ -143,6 +163,10 @@ void GameShell::onLevelPreComplete(reel::Event& event) {
     auto panel = std::make_shared<EndPanel>(level->levelID());
     host->addChild(panel);
     endPanel_ = panel;
+    // The level is over and covered by the modal panel: its clips and tweens (the
+    // monitor, the breathing patient) rest, so a still panel lets the loop sleep. The
+    // panel's own go on; replay and next build the level anew.
+    restUnder(*host, panel.get(), Runtime::get().tweens);
 }
 
 }  // namespace kh

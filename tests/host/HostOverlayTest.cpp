@@ -244,6 +244,22 @@ TEST_F(Notifications, ShowAsAToastWhenDue) {
     EXPECT_TRUE(logged("notification 101 due"));
 }
 
+TEST_F(Notifications, TheHostWakesTheLoopOnlyWhenOneComesDue) {
+    // Nothing else of the host's is due: the loop may sleep as long as it likes.
+    const double idle = loop.scheduler().nextDueMs() - clock.nowMs();
+    EXPECT_GT(idle, DesktopHost::NOTIFICATION_CHECK_MAX_MS) << "nothing pending, no look";
+    schedule(101, 7.5, "Soon");
+    EXPECT_NEAR(loop.scheduler().nextDueMs() - clock.nowMs(), 7500, 1e-6);
+    schedule(102, 3600, "Later");
+    advance(7500);
+    EXPECT_THAT(shownToasts(), ::testing::ElementsAre("Soon\nThe kitty misses you|"));
+    // A far one is looked at again once a minute, as the two clocks may part.
+    EXPECT_NEAR(loop.scheduler().nextDueMs() - clock.nowMs(),
+                DesktopHost::NOTIFICATION_CHECK_MAX_MS, 1e-6);
+    send("PLUMTOY_BASE_CANCEL_LN");
+    EXPECT_GT(loop.scheduler().nextDueMs() - clock.nowMs(), DesktopHost::NOTIFICATION_CHECK_MAX_MS);
+}
+
 TEST_F(Notifications, SurviveAHostRestartAndFireWhenDue) {
     schedule(101, 3600, "Day one");
     schedule(102, 7200, "Day two");

@@ -12,8 +12,10 @@
 #include "reel/app/Engine.h"
 #include "reel/art/MovieLoader.h"
 #include "reel/display/MovieClip.h"
+#include "reel/display/Timeline.h"
 #include "reel/sound/Sound.h"
 #include "reel/sound/SoundChannel.h"
+#include "reel/tween/TweenManager.h"
 #include "scenes/EndPanel.h"
 #include "scenes/GameCoreEvent.h"
 #include "scenes/LevelsScene.h"
@@ -222,6 +224,50 @@ TEST_F(ShellFlowTest, TheEndPanelSendsTheChoiceThroughTheLevelToTheShell) {
     run(450);
     EXPECT_EQ(shell->stackLength(), 2);
     EXPECT_EQ(top(), shell->levelsScene().get());
+}
+
+TEST_F(ShellFlowTest, BehindTheEndPanelTheFinishedLevelRestsAndThePanelGoesOn) {
+    openLevelSelect();
+    tapOn(*shell->levelsScene()->levelButton(1));
+    const auto level = shell->currentLevel();
+    ASSERT_NE(level, nullptr);
+    // A looping monitor and a patient that breathes for ever, as a level has them.
+    auto loop = std::make_shared<reel::Timeline>();
+    loop->totalFrames = 4;
+    auto content = std::make_shared<reel::Sprite>();
+    auto monitor = std::make_shared<reel::MovieClip>(loop);
+    auto patient = std::make_shared<reel::Sprite>();
+    content->addChild(monitor);
+    content->addChild(patient);
+    level->addChild(content);
+    monitor->play();
+    std::function<void()> breathe = [&] {
+        reel::TweenOptions options;
+        options.onComplete = [&] { breathe(); };
+        world.tweens.to(patient, 1.5, {{"x", patient->x() > 0 ? 0.0 : 5.0}}, options);
+    };
+    breathe();
+    run(500);
+    ASSERT_TRUE(world.tweens.isTweening(patient.get()));
+
+    content->dispatchEvent(GameEvent(GameEvent::LEVEL_PRE_COMPLETE));
+    const auto panel = shell->endPanel();
+    ASSERT_NE(panel, nullptr);
+    auto badge = std::make_shared<reel::MovieClip>(loop);
+    panel->addChild(badge);
+    badge->play();
+    run(1000);
+    EXPECT_FALSE(monitor->isPlaying());
+    EXPECT_FALSE(world.tweens.isTweening(patient.get())) << "the breath chain ended";
+    const int frame = monitor->currentFrame();
+    const double x = patient->x();
+    run(3000);
+    EXPECT_EQ(monitor->currentFrame(), frame);
+    EXPECT_EQ(patient->x(), x);
+    EXPECT_TRUE(badge->isPlaying()) << "what the panel shows goes on";
+
+    tapOn(*scene_art::child(*panel->panelArt(), EndPanel::HOME_BUTTON));
+    EXPECT_EQ(shell->currentLevel(), nullptr);
 }
 
 // The home button's LEVEL_QUIT may come while the end panel is open (it waits out its

@@ -43,8 +43,10 @@ struct HostEnvironment {
 class DesktopHost {
   public:
     static constexpr const char* SLOT_NAME = "__rig_kit_api__";
-    // How often due notifications are looked for, in ms of the game clock.
-    static constexpr double NOTIFICATION_CHECK_MS = 1000;
+    // Due notifications are looked for when the earliest comes due, and at least this
+    // often (ms of the game clock), as the game clock and the wall clock part (a
+    // pause, a suspended machine); with none pending, never.
+    static constexpr double NOTIFICATION_CHECK_MAX_MS = 60000;
     // How long a toast shows when the game gives no usable delay, and the longest it
     // may ask for, in ms.
     static constexpr double DEFAULT_TOAST_MS = 3000;
@@ -113,6 +115,8 @@ class DesktopHost {
 
     void install();
     void checkNotifications();
+    // Sets the next look for due notifications by the earliest pending one.
+    void armNotificationCheck();
     void openWebLink(const std::string& what, const std::string& link);
     std::string shortcutIcon(const reel::Bytes& icon, const std::string& link);
     reel::Value malformed(const std::string& name, const std::string& why);

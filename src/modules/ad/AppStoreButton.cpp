@@ -16,6 +16,7 @@
 #include "utils/CallLater.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace kh {
@@ -40,6 +41,10 @@ bool AppStoreButton::isPolling() const {
 
 bool AppStoreButton::isRotating() const {
     return rotation_ && rotation_->running();
+}
+
+double AppStoreButton::pollDelayMs() const {
+    return isPolling() ? poll_->delay() : 0;
 }
 
 void AppStoreButton::onAddedToStage(reel::Event&) {
@@ -88,7 +93,6 @@ void AppStoreButton::initialize() {
 
     addEventListener(reel::MouseEvent::CLICK, this, &AppStoreButton::onClick);
     attach(std::make_shared<ClickSoundProperty>());
-    attach(std::make_shared<BreatheProperty>());
     layout();
 }
 
@@ -110,7 +114,11 @@ void AppStoreButton::layout() {
 void AppStoreButton::onPollTick(reel::Event&) {
     if (disposed()) return;
     reel::Value answer = AppWallAPI::getData();
-    if (!answer.isList() || answer.size() == 0) return;
+    if (!answer.isList() || answer.size() == 0) {
+        if (++emptyPolls_ >= POLL_FAST_COUNT && poll_)
+            poll_->setDelay(std::min(poll_->delay() * 2, POLL_MAX_MS));
+        return;
+    }
     // Stopped before the fetches start: nothing below may start another poll.
     stopPolling();
     data_ = std::move(answer);
@@ -124,6 +132,9 @@ void AppStoreButton::onPollTick(reel::Event&) {
             if (const auto me = weak.lock(); me && !me->disposed()) me->layout();
         }));
     }
+    // An empty square neither breathed nor turned: with something to show it starts.
+    attach(std::make_shared<BreatheProperty>());
+    if (stage()) startRotationTimer();
 }
 
 void AppStoreButton::stopPolling() {
@@ -134,14 +145,25 @@ void AppStoreButton::stopPolling() {
 }
 
 void AppStoreButton::startRotation() {
+    reel::Loop* loop = Runtime::get().loop;
+    onStageSinceMs_ = loop ? loop->scheduler().nowMs() : 0;
     showNextIcon();
+    if (!icons_.empty()) startRotationTimer();
+}
+
+void AppStoreButton::startRotationTimer() {
+    reel::Loop* loop = Runtime::get().loop;
+    if (!loop) return;
+    // Icons that arrive while on the stage turn at the beats the stage arrival set.
+    const double since = loop->scheduler().nowMs() - onStageSinceMs_;
+    double first = ROTATION_MS - std::fmod(std::max(0.0, since), ROTATION_MS);
+    if (first < 1) first = ROTATION_MS;
     if (!rotation_) {
-        reel::Loop* loop = Runtime::get().loop;
-        if (!loop) return;
-        rotation_ = std::make_unique<reel::Timer>(loop->scheduler(), ROTATION_MS);
+        rotation_ = std::make_unique<reel::Timer>(loop->scheduler(), first);
         rotation_->addEventListener(reel::Timer::TIMER, this, &AppStoreButton::onRotationTick);
     }
     rotation_->reset();
+    rotation_->setDelay(first);
     rotation_->start();
 }
 
@@ -153,6 +175,7 @@ void AppStoreButton::stopRotation() {
 }
 
 void AppStoreButton::onRotationTick(reel::Event&) {
+    if (rotation_ && rotation_->delay() != ROTATION_MS) rotation_->setDelay(ROTATION_MS);
     showNextIcon();
 }
 

@@ -19,8 +19,11 @@ class PictureLoader;
 
 // The more-games button: a small square with curved corners that shows, one after the
 // other, the icons of the games the host's app wall offers, breathes gently and opens
-// the wall when clicked. It asks the host for the list once a second until a non-empty
-// one arrives, and turns to the next icon every 4 s while it is on the stage.
+// the wall when clicked. It asks the host for the list until a non-empty one arrives:
+// once a second at first, then less and less often (a wall that is not there after a
+// few seconds rarely comes soon, and each ask wakes a still screen). Once it has icons
+// it breathes and turns to the next one every 4 s while it is on the stage, in the
+// rhythm of its arrival there; without icons it shows nothing, so nothing moves.
 class AppStoreButton : public PromoButtonBase {
     struct Token {
         explicit Token() = default;
@@ -35,6 +38,9 @@ class AppStoreButton : public PromoButtonBase {
     static constexpr std::size_t MAX_ICONS = 5;
     // Measured in milliseconds.
     static constexpr double POLL_MS = 1000;
+    // After POLL_FAST_COUNT empty answers each wait doubles, up to POLL_MAX_MS.
+    static constexpr int POLL_FAST_COUNT = 5;
+    static constexpr double POLL_MAX_MS = 32000;
     static constexpr double ROTATION_MS = 4000;
     // Measured in seconds.
     static constexpr double FADE_SECONDS = 0.3;
@@ -55,6 +61,8 @@ class AppStoreButton : public PromoButtonBase {
     const std::shared_ptr<PictureLoader>& currentIcon() const { return currentIcon_; }
     bool isPolling() const;
     bool isRotating() const;
+    // The wait before the next ask, in ms; 0 when not polling.
+    double pollDelayMs() const;
 
     void dispose() override;
 
@@ -69,6 +77,8 @@ class AppStoreButton : public PromoButtonBase {
     void onRotationTick(reel::Event& event);
     void onClick(reel::Event& event);
     void startRotation();
+    // Starts the rotation timer, keeping the rhythm of the arrival on the stage.
+    void startRotationTimer();
     void stopRotation();
     void showNextIcon();
     void stopPolling();
@@ -81,6 +91,9 @@ class AppStoreButton : public PromoButtonBase {
     reel::Value data_;
     std::unique_ptr<reel::Timer> poll_;
     std::unique_ptr<reel::Timer> rotation_;
+    int emptyPolls_ = 0;
+    // Game time of the last arrival on the stage, in ms.
+    double onStageSinceMs_ = 0;
 };
 
 }  // namespace kh

@@ -9,6 +9,8 @@
 #include "reel/display/Shape.h"
 #include "support/CaseName.h"
 
+#include <cmath>
+
 namespace kh::test {
 namespace {
 
@@ -83,14 +85,15 @@ TEST_P(AppStoreButtonSize, ReportsTheIconSizeInStageUnitsWhateverItsScale) {
     const SizeCase c = GetParam();
     measure("Linux phone", false, c.screenW, c.screenH, c.dpi);
     installHost();
+    offerGames(1);
     auto button = placed(c.iconSize);
     EXPECT_DOUBLE_EQ(button->width(), c.width);
     EXPECT_DOUBLE_EQ(button->height(), c.height);
     button->setWidth(3);
     button->setHeight(4);
     world.tweens.to(std::weak_ptr<reel::Animatable>(button), 0.1, {{"width", 300}});
-    advance(700);
-    EXPECT_NE(button->scaleX(), 1) << "the button breathes";
+    advance(1700);
+    EXPECT_NE(button->scaleX(), 1) << "the button breathes once it has icons";
     EXPECT_DOUBLE_EQ(button->width(), c.width);
     EXPECT_DOUBLE_EQ(button->height(), c.height);
     double field = 0;
@@ -157,6 +160,35 @@ INSTANTIATE_TEST_SUITE_P(
                       NoListCase{"NotAList", true, reel::Value::record({{"icon", "x"}})},
                       NoListCase{"Text", true, reel::Value("games")}),
     [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(AppStoreButtonTest, AnEmptyWallIsAskedLessAndLessOftenAndNothingElseWakes) {
+    installHost();
+    auto button = placed();
+    const double start = world.clock.nowMs();
+    std::vector<double> asks;
+    std::size_t seen = callsOf(HostCommand::GET_APP_STORE_DATA).size();
+    while (world.clock.nowMs() - start < 132000) {
+        advance(kTickMs);
+        const std::size_t now = callsOf(HostCommand::GET_APP_STORE_DATA).size();
+        if (now != seen) asks.push_back(std::round((world.clock.nowMs() - start) / 1000));
+        seen = now;
+    }
+    // Five at the first pace, then each wait doubles up to its longest.
+    EXPECT_EQ(asks, (std::vector<double>{1, 2, 3, 4, 5, 7, 11, 19, 35, 67, 99, 131}));
+    EXPECT_DOUBLE_EQ(button->pollDelayMs(), AppStoreButton::POLL_MAX_MS);
+    // Nothing to show: no breath, no rotation; seconds go by without a tick owed.
+    EXPECT_FALSE(button->isRotating());
+    EXPECT_EQ(button->scaleX(), 1);
+    EXPECT_GT(world.engine.idleMs(), 10000);
+
+    offerGames(2);
+    advance(AppStoreButton::POLL_MAX_MS);
+    EXPECT_FALSE(button->isPolling()) << "a wall that comes late still arrives";
+    EXPECT_EQ(button->icons().size(), 2u);
+    EXPECT_TRUE(button->isRotating());
+    advance(1300);
+    EXPECT_NE(button->scaleX(), 1) << "and the button starts breathing";
+}
 
 TEST_F(AppStoreButtonTest, EightGamesGiveFiveIconsInListOrderAndThePollStops) {
     installHost();
@@ -336,7 +368,7 @@ TEST_F(AppStoreButtonTest, DisposeStopsTimersAndReleasesTheButton) {
     installHost();
     auto button = placed();
     const std::size_t attached = PropertyManager::getProperties(button).size();
-    EXPECT_EQ(attached, 3u) << "snapshot exclusion, click sound and breath";
+    EXPECT_EQ(attached, 2u) << "snapshot exclusion and click sound; no icons, no breath";
     button->dispose();
     EXPECT_FALSE(button->isPolling());
     EXPECT_FALSE(button->isRotating());
