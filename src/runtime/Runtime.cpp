@@ -9,6 +9,9 @@ StateSlot<Runtime> slot("Runtime");
 Runtime& Runtime::get() {
     return slot.get();
 }
+Runtime* Runtime::find() {
+    return slot.find();
+}
 void Runtime::install(const Runtime& services) {
     slot.get() = services;
 }

@@ -39,6 +39,8 @@ struct Runtime {
 
     // The services of the game state that stands; throws when none does.
     static Runtime& get();
+    // The same, or null when no game state stands (a destructor running after it).
+    static Runtime* find();
     static void install(const Runtime& services);
     // Writes one line to the log, if there is one (and a game state stands).
     static void logLine(const std::string& line);

@@ -170,6 +170,10 @@ GameInfo::DeviceFacts GameInfo::readDeviceFacts() {
 reel::Stage* GameInfo::stage() {
     return metrics().stage;
 }
+reel::Stage* GameInfo::findStage() {
+    const Metrics* facts = slot.find();
+    return facts ? facts->stage : nullptr;
+}
 bool GameInfo::isPC() {
     return metrics().isPC;
 }

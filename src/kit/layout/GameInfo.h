@@ -35,6 +35,8 @@ class GameInfo {
                      const DeviceFacts& facts);
 
     static reel::Stage* stage();
+    // The stage, or null when no game state stands (a destructor running after it).
+    static reel::Stage* findStage();
     static bool isPC();
     static bool isiOS();
     static bool isPad();

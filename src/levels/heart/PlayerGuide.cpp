@@ -17,9 +17,12 @@ namespace kh {
 
 namespace {
 
+// Null once the game state is gone: the program's class-wide state, and the guide in
+// it, outlive the session at exit, and a destructor must not throw.
 reel::Stage* guideStage() {
-    if (reel::Stage* stage = GameInfo::stage()) return stage;
-    return Runtime::get().stage;
+    if (reel::Stage* stage = GameInfo::findStage()) return stage;
+    const Runtime* services = Runtime::find();
+    return services ? services->stage : nullptr;
 }
 
 void killMove() {
