@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Every shared library the game links (apart from the C and C++ runtimes) is named in
+# Every shared library the game links (apart from the C and C++ runtimes, and the
+# sanitizers' runtimes of a checking build, which never ship) is named in
 # THIRD_PARTY_NOTICES, so a library that joins the build cannot ship without its notice.
 # usage: notices.sh GAME_BINARY NOTICES_FILE
 set -euo pipefail
@@ -9,6 +10,7 @@ missing=()
 while read -r lib; do
   case $lib in
     libc.so.* | libm.so.* | libstdc++.so.* | libgcc_s.so.* | ld-linux*) continue ;;
+    libasan.so.* | libubsan.so.* | liblsan.so.* | libtsan.so.*) continue ;;
   esac
   grep -q "Linked as:.*\b${lib//./\\.}\b" "$notices" || missing+=("$lib")
 done < <(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')

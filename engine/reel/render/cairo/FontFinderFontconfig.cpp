@@ -3,6 +3,24 @@
 #include <fontconfig/fontconfig.h>
 #include <memory>
 
+// NOTE: fontconfig keeps parts of the configuration it reads for the whole process and
+// frees them only in FcFini, which nothing may call while cairo still holds its fonts;
+// the leak checker of a sanitizer build is told so here, for every program that finds
+// fonts (the build runs some of them).
+#if defined(__SANITIZE_ADDRESS__)
+#define KH_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KH_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef KH_LEAK_CHECKED
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+#endif
+
 namespace reel::cairo {
 
 namespace {
