@@ -78,6 +78,21 @@ TEST(WavDecode, ADataChunkCutShortKeepsTheFramesThatArrived) {
     EXPECT_EQ(sound->samples().front(), 0x0101);
 }
 
+TEST(WavDecode, ADataChunkClaimingGigabytesKeepsTheFramesThatArrived) {
+    // A few bytes that promise a 2 GB data chunk read as what they hold (the fuzzer's
+    // case: read as promised, they cost 2 GB).
+    auto bytes = test::makeWav({1, 1, 1000, 16}, std::vector<std::uint8_t>(44, 1));
+    const std::size_t sizeAt = bytes.size() - 44 - 4;
+    ASSERT_EQ(std::string(bytes.begin() + static_cast<std::ptrdiff_t>(sizeAt) - 4,
+                          bytes.begin() + static_cast<std::ptrdiff_t>(sizeAt)),
+              "data");
+    const std::uint8_t huge[4] = {0x64, 0x00, 0x80, 0x80};
+    std::copy(huge, huge + 4, bytes.begin() + static_cast<std::ptrdiff_t>(sizeAt));
+    auto sound = Sound::fromBytes(bytes);
+    EXPECT_EQ(sound->frames(), 22u);
+    EXPECT_EQ(sound->samples().back(), 0x0101);
+}
+
 TEST(WavDecode, AcceptsExtensiblePcm) {
     std::vector<std::uint8_t> bytes = {'R', 'I', 'F', 'F', 0,   0,   0,  0, 'W', 'A',
                                        'V', 'E', 'f', 'm', 't', ' ', 40, 0, 0,   0};
