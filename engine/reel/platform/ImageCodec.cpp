@@ -95,7 +95,10 @@ std::uint64_t neededImageBytes(std::uint32_t width, std::uint32_t height, unsign
 // the data goes on past what the size needs, the picture is handed over with only the
 // data it needs, compressed again; otherwise (or when the file is not a sound PNG:
 // libpng tells what is wrong) nothing is done.
-std::optional<Bytes> withOnlyTheNeededImageData(std::span<const std::uint8_t> bytes) {
+// The header read here must be the one libpng read and checked against the limits, or a
+// second header could ask for gigabytes of rows.
+std::optional<Bytes> withOnlyTheNeededImageData(std::span<const std::uint8_t> bytes,
+                                                std::uint32_t width, std::uint32_t height) {
     constexpr std::size_t kSignature = 8;
     if (bytes.size() < kSignature + 25) return std::nullopt;
     std::size_t at = kSignature;
@@ -108,6 +111,8 @@ std::optional<Bytes> withOnlyTheNeededImageData(std::span<const std::uint8_t> by
         const auto type = bytes.subspan(at + 4, 4);
         const auto body = bytes.subspan(at + 8, size);
         if (std::memcmp(type.data(), "IHDR", 4) == 0 && size == 13) {
+            if (needed != 0 || be32(body, 0) != width || be32(body, 4) != height)
+                return std::nullopt;
             static constexpr unsigned kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
             const unsigned colorType = body[9];
             if (colorType > 6 || kChannels[colorType] == 0) return std::nullopt;
@@ -169,7 +174,7 @@ std::optional<Image> decodePng(std::span<const std::uint8_t> bytes, std::string*
         png_image_free(&png);
         return std::nullopt;
     }
-    const std::optional<Bytes> trimmed = withOnlyTheNeededImageData(bytes);
+    const std::optional<Bytes> trimmed = withOnlyTheNeededImageData(bytes, png.width, png.height);
     if (trimmed) {
         png_image_free(&png);
         std::memset(&png, 0, sizeof png);
