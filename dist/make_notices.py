@@ -57,6 +57,23 @@ component's copyright holders and the full texts of its licences.
 """
 
 
+def without_source_file_lists(text: str) -> str:
+    """A machine-readable copyright file lists, under each "Files:" field, the paths in
+    the upstream source tree that a licence covers; they say nothing about the binaries
+    we ship, so only the field's first line is kept (holders and licence texts stay)."""
+    out = []
+    in_files = False
+    for line in text.splitlines(keepends=True):
+        if line.startswith("Files:"):
+            in_files = True
+        elif in_files and line[:1] in (" ", "\t") and line.strip():
+            continue
+        else:
+            in_files = False
+        out.append(line)
+    return "".join(out)
+
+
 def main() -> int:
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "THIRD_PARTY_NOTICES")
@@ -76,6 +93,7 @@ def main() -> int:
         if sonames:
             parts.append("Linked as: " + ", ".join(sonames) + "\n")
         parts.append("-" * 78 + "\n")
+        text = without_source_file_lists(text)
         parts.append(text if text.endswith("\n") else text + "\n")
     with open(out, "w", encoding="utf-8") as f:
         f.write("".join(parts))

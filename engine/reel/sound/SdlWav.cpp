@@ -72,22 +72,22 @@ PcmData decodeWav(std::span<const std::uint8_t> bytes) {
     const std::vector<std::uint8_t> file = withSizesItHolds(bytes);
     SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
     if (!rw) throw SoundError("cannot read WAV: " + sdlReason());
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec audio{};
     WavBuffer buffer;
     Uint32 length = 0;
     // Closes `rw` whatever happens.
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer.data, &length)) {
+    if (!SDL_LoadWAV_RW(rw, 1, &audio, &buffer.data, &length)) {
         throw SoundError("bad WAV: " + sdlReason());
     }
-    if (spec.channels != 1 && spec.channels != 2) {
-        throw SoundError("WAV with " + std::to_string(spec.channels) +
+    if (audio.channels != 1 && audio.channels != 2) {
+        throw SoundError("WAV with " + std::to_string(audio.channels) +
                          " channels is not supported (mono or stereo only)");
     }
-    if (spec.freq <= 0) throw SoundError("WAV sample rate is zero");
+    if (audio.freq <= 0) throw SoundError("WAV sample rate is zero");
 
     SDL_AudioCVT cvt;
-    const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
-                                        spec.channels, spec.freq);
+    const int built = SDL_BuildAudioCVT(&cvt, audio.format, audio.channels, audio.freq,
+                                        AUDIO_S16SYS, audio.channels, audio.freq);
     if (built < 0) throw SoundError("cannot convert WAV samples: " + sdlReason());
     std::vector<Uint8> work(static_cast<std::size_t>(length) *
                             static_cast<std::size_t>(std::max(1, cvt.len_mult)));
@@ -103,12 +103,12 @@ PcmData decodeWav(std::span<const std::uint8_t> bytes) {
     }
 
     PcmData pcm;
-    pcm.sampleRate = spec.freq;
-    pcm.channels = spec.channels;
+    pcm.sampleRate = audio.freq;
+    pcm.channels = audio.channels;
     // A last frame cut short is dropped.
-    const std::size_t frameBytes = sizeof(std::int16_t) * static_cast<std::size_t>(spec.channels);
+    const std::size_t frameBytes = sizeof(std::int16_t) * static_cast<std::size_t>(audio.channels);
     const std::size_t frames = converted / frameBytes;
-    pcm.samples.resize(frames * static_cast<std::size_t>(spec.channels));
+    pcm.samples.resize(frames * static_cast<std::size_t>(audio.channels));
     if (frames > 0) std::memcpy(pcm.samples.data(), work.data(), frames * frameBytes);
     return pcm;
 }
