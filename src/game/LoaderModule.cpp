@@ -190,14 +190,26 @@ void LoaderModule::movieReady(const std::shared_ptr<reel::DisplayObject>& root,
     }
     setContent(module);
     contentClass_ = std::move(className);
-    hideLoadingScreen();
     module->setAlpha(0);
-    if (reel::TweenManager* tweens = Runtime::get().tweens) {
-        std::weak_ptr<reel::DisplayObject> target = module;
-        tweens->to(target, FADE_IN_SECONDS, {{"alpha", 1}});
-    } else {
+    reel::TweenManager* tweens = Runtime::get().tweens;
+    if (!tweens) {
+        hideLoadingScreen();
         module->setAlpha(1);
+        return;
     }
+    // At alpha 0 behind the loading screen the renderer draws the level's art ahead into
+    // its caches, so that the fade's first frames composite pixels that are ready instead
+    // of painting the whole level in one frame. The loading screen goes as the fade starts.
+    module->setDrawAhead(true);
+    std::weak_ptr<reel::DisplayObject> self = shared();
+    reel::TweenOptions fade;
+    fade.delay = FADE_IN_DELAY_SECONDS;
+    fade.onUpdate = [self] {
+        if (auto loader = std::static_pointer_cast<LoaderModule>(self.lock()))
+            loader->hideLoadingScreen();
+    };
+    std::weak_ptr<reel::DisplayObject> target = module;
+    tweens->to(target, FADE_IN_SECONDS, {{"alpha", 1}}, std::move(fade));
 }
 
 void LoaderModule::movieFailed(const std::string& reason) {

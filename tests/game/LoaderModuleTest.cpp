@@ -41,7 +41,7 @@ class LevelLoading : public GameFixture {
     // Opens the level and waits until its content is shown and faded in.
     std::shared_ptr<GameModuleBase> openLevel() {
         main->enterLevel("QB207_test");
-        advance(1000 + 20 + 500);
+        advance(1000 + 20 + LoaderModule::FADE_IN_DELAY_SECONDS * 1000 + 500);
         return level->content();
     }
 
@@ -82,13 +82,22 @@ TEST_F(LevelLoading, AFirstVisitShowsTheLoadingScreenWaitsThenFadesTheContentIn)
     auto content = level->content();
     ASSERT_TRUE(content) << "the movie's root arrives on a later tick";
     EXPECT_EQ(content->moduleID(), std::optional<std::string>("QB207_test"));
-    EXPECT_FALSE(level->isLoadingScreenShown());
-    EXPECT_EQ(clip->parent(), nullptr);
-    EXPECT_FALSE(clip->asMovieClip()->isPlaying()) << "a hidden loading clip does not keep playing";
     EXPECT_EQ(content->alpha(), 0);
+    EXPECT_TRUE(content->drawAhead()) << "its art is drawn ahead while it waits unseen";
     EXPECT_TRUE(sound.isPlaying("test_level_music")) << "the content started up on the stage";
 
-    advance(250);
+    // It waits unseen behind the loading screen while its art is drawn ahead.
+    advance(LoaderModule::FADE_IN_DELAY_SECONDS * 1000 - 20);
+    EXPECT_TRUE(level->isLoadingScreenShown());
+    EXPECT_EQ(content->alpha(), 0);
+    advance(40);
+    EXPECT_FALSE(level->isLoadingScreenShown()) << "the loading screen goes as the fade starts";
+    EXPECT_EQ(clip->parent(), nullptr);
+    EXPECT_FALSE(clip->asMovieClip()->isPlaying()) << "a hidden loading clip does not keep playing";
+    EXPECT_GT(content->alpha(), 0);
+    EXPECT_LT(content->alpha(), 0.2);
+
+    advance(230);
     EXPECT_GT(content->alpha(), 0.5);
     EXPECT_LT(content->alpha(), 1);
     advance(260);

@@ -87,7 +87,10 @@ HeartLevel::HeartLevel(std::string levelID)
 }
 
 HeartLevel::~HeartLevel() {
-    if (quitTask_ && Runtime::get().loop) Runtime::get().loop->scheduler().cancel(quitTask_);
+    if (reel::Loop* loop = Runtime::get().loop) {
+        if (quitTask_) loop->scheduler().cancel(quitTask_);
+        if (revealTask_) loop->scheduler().cancel(revealTask_);
+    }
     // The registry holds the promotion button through the behaviours it attached until
     // it is disposed; the heart stage likewise ends its own work.
     if (auto* promo = dynamic_cast<PromoButtonBase*>(appStoreBtn_.get())) promo->dispose();

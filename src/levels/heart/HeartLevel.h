@@ -74,6 +74,8 @@ class HeartLevel : public LevelBase {
     static constexpr double PLATE_SLIDE_S = 0.3;
     // From the home button's click to LEVEL_QUIT, in ms.
     static constexpr double QUIT_DELAY_MS = 700;
+    // The heart stage stands hidden this long, drawn ahead, before it shows; in ms.
+    static constexpr double HEART_REVEAL_DELAY_MS = 250;
     // Pupils sit on a circle of this radius (stage units) around their areas' origins.
     static constexpr double EYE_RADIUS = 8;
     // Corner buttons: gap above the home and record buttons, and between the home and
@@ -273,6 +275,7 @@ class HeartLevel : public LevelBase {
     reel::Stage* listenStage_ = nullptr;
     reel::Stage* upStage_ = nullptr;
     reel::TaskId quitTask_ = 0;
+    reel::TaskId revealTask_ = 0;
 };
 
 }  // namespace kh

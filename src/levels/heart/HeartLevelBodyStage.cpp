@@ -15,6 +15,7 @@
 #include "modules/cure/ToolItemStatus.h"
 #include "property/core/GetFreeProperty.h"
 #include "property/inner/PropertyManager.h"
+#include "reel/core/Loop.h"
 #include "reel/display/DisplayEvents.h"
 #include "reel/display/DisplayObjectContainer.h"
 #include "reel/display/MovieClip.h"
@@ -254,7 +255,21 @@ void HeartLevel::AllDirtyCleanedHandler(CureEvent&) {
     if (heartModule_ || phase_ != Phase::BodyStage) return;
     phase_ = Phase::HeartStage;
     heartModule_ = std::make_shared<HeartModule>(levelID());
+    // Hidden for a moment while the renderer draws its art ahead into the caches: shown
+    // at once, the whole heart stage would be painted from its vectors in one frame.
+    heartModule_->setVisible(false);
+    heartModule_->setDrawAhead(true);
     addChild(heartModule_);
+    if (reel::Loop* loop = Runtime::get().loop) {
+        revealTask_ = loop->scheduler().after(HEART_REVEAL_DELAY_MS, [weak = weakSelf()] {
+            if (auto self = weak.lock()) {
+                self->revealTask_ = 0;
+                if (self->heartModule_) self->heartModule_->setVisible(true);
+            }
+        });
+    } else {
+        heartModule_->setVisible(true);
+    }
     heartModule_->addWeakEventListener(HeartModule::HEART_OVER, weakSelf().lock(),
                                        &HeartLevel::onHeartOver);
     heartModule_->addWeakEventListener(HeartModule::QUIT_TAKEN, weakSelf().lock(),

@@ -361,6 +361,15 @@ TEST_F(HeartLevelTest, TheBodyStagesCompletionLaysTheHeartStageOnTop) {
     ASSERT_NE(level->heartModule(), nullptr);
     EXPECT_EQ(level->getChildIndex(level->heartModule().get()), level->numChildren() - 1);
     EXPECT_EQ(level->heartModule()->levelID(), "QB207_heart_1");
+
+    // It stands hidden a moment, its art drawn ahead, then shows.
+    const std::shared_ptr<HeartModule> heart = level->heartModule();
+    EXPECT_TRUE(heart->drawAhead());
+    EXPECT_FALSE(heart->visible());
+    advance(HeartLevel::HEART_REVEAL_DELAY_MS - 2 * kTickMs);
+    EXPECT_FALSE(heart->visible());
+    advance(3 * kTickMs);
+    EXPECT_TRUE(heart->visible());
 }
 
 TEST_F(HeartLevelTest, HeartOverBringsThePraiseAndOkEndsTheLevelOnce) {
