@@ -48,6 +48,7 @@ void CairoRenderer::setOutputSize(int width, int height) {
 PaintContext CairoRenderer::contextFor(const Matrix& stageToDevice) const {
     PaintContext ctx;
     ctx.fonts = &fonts_;
+    ctx.pool = &pool_;
     ctx.stageToDevice = stageToDevice;
     ctx.stageScale = std::sqrt(std::abs(stageToDevice.determinant()));
     return ctx;
@@ -55,6 +56,7 @@ PaintContext CairoRenderer::contextFor(const Matrix& stageToDevice) const {
 
 bool CairoRenderer::render(Stage& stage) {
     stats_ = {};
+    pool_.endFrame();
     damage_.reset(width_, height_);
     if (!frame_) return false;
     if (stage_ != &stage) {

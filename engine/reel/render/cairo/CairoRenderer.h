@@ -5,6 +5,7 @@
 #include "reel/render/cairo/DamageRegion.h"
 #include "reel/render/cairo/FontSet.h"
 #include "reel/render/cairo/SceneCompositor.h"
+#include "reel/render/cairo/SurfacePool.h"
 
 #include <memory>
 
@@ -49,6 +50,8 @@ class CairoRenderer final : public Renderer {
     int width_ = 0;
     int height_ = 0;
     SurfacePtr frame_;
+    // Caches' surfaces: a pointer to it goes into every paint context.
+    mutable SurfacePool pool_;
     SceneCompositor compositor_;
     DamageRegion damage_;
     FrameStats stats_;

@@ -1,6 +1,7 @@
 #include "reel/render/cairo/LeafCache.h"
 
 #include "reel/display/DisplayObject.h"
+#include "reel/render/cairo/SurfacePool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,8 +46,9 @@ bool isPureScale(const Matrix& k) {
 }
 
 // `old` cleared to transparent when it is a surface of exactly width x height that
-// nothing else holds; otherwise a new one.
-SurfacePtr reuseOrMake(SurfacePtr old, int width, int height) {
+// nothing else holds; otherwise a new one (from the pool, which takes the old one's
+// buffer back first).
+SurfacePtr reuseOrMake(SurfacePtr old, int width, int height, SurfacePool* pool) {
     if (old && cairo_surface_get_reference_count(old.get()) == 1 &&
         cairo_image_surface_get_width(old.get()) == width &&
         cairo_image_surface_get_height(old.get()) == height) {
@@ -58,7 +60,7 @@ SurfacePtr reuseOrMake(SurfacePtr old, int width, int height) {
         return old;
     }
     old.reset();
-    return makeSurface(width, height);
+    return makeSurface(pool, width, height);
 }
 
 }  // namespace
@@ -137,7 +139,8 @@ LeafCache::Progress LeafCache::rasteriseStep(const DisplayObject& object, std::u
         surface_.reset();
         if (!areaOf(object, toDevice, maxPixels, Scope::Content, partialArea_))
             return Progress::Cannot;
-        partial_ = makeSurface(static_cast<int>(partialArea_.w), static_cast<int>(partialArea_.h));
+        partial_ = makeSurface(ctx.pool, static_cast<int>(partialArea_.w),
+                               static_cast<int>(partialArea_.h));
         if (!partial_) return Progress::Cannot;
         partialVersion_ = version;
         partialDevice_ = toDevice;
@@ -176,7 +179,8 @@ bool LeafCache::rasterise(const DisplayObject& object, std::uint64_t version,
 
     // Art drawn again at the size it had (a change of content, a scale it comes back to)
     // clears and reuses its surface instead of freeing it and allocating another.
-    SurfacePtr surface = reuseOrMake(std::move(old), static_cast<int>(w), static_cast<int>(h));
+    SurfacePtr surface =
+        reuseOrMake(std::move(old), static_cast<int>(w), static_cast<int>(h), ctx.pool);
     if (!surface) return false;
     ContextPtr cr(cairo_create(surface.get()));
     const cairo_matrix_t m =

@@ -15,9 +15,12 @@ class TextField;
 namespace reel::cairo {
 
 class FontSet;
+class SurfacePool;
 
 struct PaintContext {
     const FontSet* fonts = nullptr;
+    // Where caches take their surfaces from; null makes each its own.
+    SurfacePool* pool = nullptr;
     // Device pixels per stage unit, for lines that keep their thickness when scaled.
     double stageScale = 1;
     // Stage space to device space: where masks are placed.
