@@ -29,7 +29,7 @@ class LoaderModule : public reel::Sprite {
     static constexpr double LOAD_DELAY_MS = 1000;
     // The content arrives at alpha 0, waits this long behind the loading screen while its
     // art is drawn ahead, then fades in over FADE_IN_SECONDS; in seconds.
-    static constexpr double FADE_IN_DELAY_SECONDS = 0.25;
+    static constexpr double FADE_IN_DELAY_SECONDS = 0.4;
     static constexpr double FADE_IN_SECONDS = 0.5;
     // How long the failure toast shows, in ms.
     static constexpr int FAILURE_TOAST_MS = 10000;

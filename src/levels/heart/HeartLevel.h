@@ -75,7 +75,7 @@ class HeartLevel : public LevelBase {
     // From the home button's click to LEVEL_QUIT, in ms.
     static constexpr double QUIT_DELAY_MS = 700;
     // The heart stage stands hidden this long, drawn ahead, before it shows; in ms.
-    static constexpr double HEART_REVEAL_DELAY_MS = 250;
+    static constexpr double HEART_REVEAL_DELAY_MS = 500;
     // Pupils sit on a circle of this radius (stage units) around their areas' origins.
     static constexpr double EYE_RADIUS = 8;
     // Corner buttons: gap above the home and record buttons, and between the home and

@@ -438,5 +438,43 @@ TEST_F(RendererGroupTest, StretchedArtIsDrawnAnewOnceItSettles) {
     EXPECT_LE(test::maxDifference(cached->frameImage(), fullRedraw()), 2);
 }
 
+TEST(RendererGroupBudgetTest, BodiesThatSettleTogetherAreCachedWholeOverSeveralFrames) {
+    // Five bodies of six parts, each about 150,000 device pixels: grouped all in one
+    // frame, every body would be rasterised whole in it.
+    constexpr int kBodies = 5;
+    auto stage = std::make_shared<Stage>(375, 512);
+    RendererOptions options;
+    options.width = 1080;
+    options.height = 1920;
+    std::unique_ptr<Renderer> cached = createRenderer(options);
+    options.caching = false;
+    std::unique_ptr<Renderer> direct = createRenderer(options);
+    std::vector<std::shared_ptr<Sprite>> bodies;
+    for (int b = 0; b < kBodies; ++b) {
+        auto body = std::make_shared<Sprite>();
+        for (int i = 0; i < 6; ++i) {
+            auto part = std::make_shared<Shape>();
+            part->graphics().beginFill(0x3366CC + 0x201000 * static_cast<unsigned>(i));
+            part->graphics().drawEllipse(-30 + 4 * i, -100 + 25 * i, 60 - 5 * i, 80);
+            body->addChild(part);
+        }
+        body->setPosition(40 + 73 * b, 260);
+        stage->addChild(body);
+        bodies.push_back(body);
+    }
+    int mostInOneFrame = 0;
+    for (int frame = 1; frame <= 60; ++frame) {
+        // The bodies' alpha changes as in a fade: each is drawn every frame.
+        for (const auto& body : bodies) body->setAlpha(0.5 + 0.004 * frame);
+        cached->render(*stage);
+        if (frame > 1) mostInOneFrame = std::max(mostInOneFrame, cached->lastStats().rasterised);
+    }
+    EXPECT_EQ(cached->lastStats().composited, kBodies) << "every body is one piece by now";
+    EXPECT_LE(mostInOneFrame, 3) << "the groups formed over several frames";
+    direct->render(*stage);
+    EXPECT_LE(test::countDifferent(cached->frameImage(), direct->frameImage(), kEdgeThreshold),
+              kRimPixels);
+}
+
 }  // namespace
 }  // namespace reel

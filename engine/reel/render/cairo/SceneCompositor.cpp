@@ -68,6 +68,7 @@ void SceneCompositor::sync(const Stage& stage, const Matrix& stageToDevice, std:
         settings_.maxCachePixels,
         static_cast<long long>(settings_.maxGroupShare * damage.width() * damage.height()));
     if (everything) damage.addAll();
+    groupBudget_ = settings_.groupBudgetPixels;
     Node& root = *root_;
     const bool changed = everything || stage.changedSince(since);
     if (changed) {
@@ -245,7 +246,7 @@ void SceneCompositor::syncNode(Node& node, const DisplayObject& object, const Ma
         damage.add(before);
         damage.add(node.subtreeBounds);
     }
-    if (groupable(node)) {
+    if (groupable(node) && takeGroupBudget(node.subtreeBounds)) {
         // From now on one cache stands for the parts; it is drawn whole once, so that
         // nothing of the parts' own placing shows beside it.
         node.presence = Presence::Group;
@@ -356,6 +357,15 @@ bool SceneCompositor::groupable(const Node& node) const {
     if (syncs_ - node.interiorSync < static_cast<std::uint64_t>(settle)) return false;
     const Rectangle& b = node.subtreeBounds;
     return !b.isEmpty() && b.width * b.height <= static_cast<double>(maxGroupPixels_);
+}
+
+bool SceneCompositor::takeGroupBudget(const Rectangle& bounds) {
+    // A group is rasterised from the vectors of all its parts: many at once (a screen
+    // that settled together) would make one long frame. One a drawing at least.
+    const auto pixels = static_cast<long long>(bounds.width * bounds.height);
+    if (groupBudget_ < settings_.groupBudgetPixels && pixels > groupBudget_) return false;
+    groupBudget_ -= pixels;
+    return true;
 }
 
 void SceneCompositor::syncGroup(Node& node, const DisplayObject& object, bool alphaChanged,

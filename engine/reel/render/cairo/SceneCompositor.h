@@ -34,9 +34,12 @@ struct CompositorSettings {
     // output's pixels.
     int groupSettleFrames = 10;
     double maxGroupShare = 0.25;
+    // Device pixels of containers a drawing may newly cache whole (at least one a
+    // drawing): the groups of a screen that settled together form over several frames.
+    long long groupBudgetPixels = 400 * 1000;
     // Device pixels of hidden art waiting to show (DisplayObject::setDrawAhead) a frame
     // may rasterise ahead (at least one piece a frame).
-    long long aheadBudgetPixels = 300 * 1000;
+    long long aheadBudgetPixels = 400 * 1000;
 };
 
 // Keeps a mirror of the display tree with what each object drew where (in device
@@ -155,6 +158,8 @@ class SceneCompositor {
     // changed since the last drawing.
     bool interiorChanged(const Node& node, const DisplayObject& object, ContentKind kind) const;
     bool groupable(const Node& node) const;
+    // Whether a group of `bounds` may form in this sync, taking it from the budget.
+    bool takeGroupBudget(const Rectangle& bounds);
     // A grouped subtree moved as a whole: damages it where its pixels would visibly move.
     void syncGroup(Node& node, const DisplayObject& object, bool alphaChanged,
                    DamageRegion& damage);
@@ -203,6 +208,8 @@ class SceneCompositor {
     Matrix stageToDevice_;
     long long rasterBudget_ = 0;
     long long maxGroupPixels_ = 0;
+    // What is left of groupBudgetPixels in this sync.
+    long long groupBudget_ = 0;
     // Drawings so far.
     std::uint64_t frame_ = 0;
     // Syncs without a change of transform after which stretched art counts as settled.

@@ -115,8 +115,7 @@ SurfacePtr SurfacePool::make(int width, int height) {
         held->state->give(held->data, held->capacity);
     };
     if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS ||
-        cairo_surface_set_user_data(s.get(), &kLeaseKey, lease, giveBack) !=
-            CAIRO_STATUS_SUCCESS) {
+        cairo_surface_set_user_data(s.get(), &kLeaseKey, lease, giveBack) != CAIRO_STATUS_SUCCESS) {
         s.reset();
         delete lease;
         std::free(data);
