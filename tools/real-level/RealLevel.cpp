@@ -160,6 +160,9 @@ struct RealLevel::World {
         stage().addChild(module);
         if (!stepUntil([&] { return content() != nullptr; }, 600))
             throw std::runtime_error("the level movie did not load");
+        // The level waits unseen while its art is drawn ahead, drawn every frame as on a
+        // screen; the fade's own frames are what a fade-in measures.
+        for (int i = 0; i < 600 && content() && content()->alpha() <= 0; ++i) step(true);
         movieArt.clear();
         for (const auto& library : art.libraries()) {
             if (std::find(before.begin(), before.end(), library.get()) == before.end())
