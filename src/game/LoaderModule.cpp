@@ -141,13 +141,27 @@ void LoaderModule::start() {
         requestMovie();
         return;
     }
+    // The movie is asked for at once and what arrives waits for the end of the loading
+    // screen's time: reading the movie's art and building the level fall on different
+    // frames, neither of them in the same one.
     std::weak_ptr<reel::DisplayObject> self = shared();
     delay_ = loop->scheduler().after(LOAD_DELAY_MS, [self] {
         if (auto module = std::static_pointer_cast<LoaderModule>(self.lock())) {
             module->delay_ = 0;
-            module->requestMovie();
+            module->arrivedInTime();
         }
     });
+    requestMovie();
+}
+
+void LoaderModule::arrivedInTime() {
+    Arrival arrival = std::move(arrival_);
+    arrival_ = {};
+    if (arrival.root) {
+        movieReady(arrival.root, std::move(arrival.className));
+    } else if (arrival.failed) {
+        movieFailed(arrival.reason);
+    }
 }
 
 void LoaderModule::showLoadingScreen() {
@@ -182,6 +196,10 @@ void LoaderModule::requestMovie() {
 
 void LoaderModule::movieReady(const std::shared_ptr<reel::DisplayObject>& root,
                               std::string className) {
+    if (delay_) {
+        arrival_ = {root, std::move(className), false, {}};
+        return;
+    }
     auto module = std::dynamic_pointer_cast<GameModuleBase>(root);
     if (!module) {
         // A root that is no game module cannot be shown as one; it fails like a bad movie.
@@ -213,6 +231,10 @@ void LoaderModule::movieReady(const std::shared_ptr<reel::DisplayObject>& root,
 }
 
 void LoaderModule::movieFailed(const std::string& reason) {
+    if (delay_) {
+        arrival_ = {nullptr, {}, true, reason};
+        return;
+    }
     // The toast's technical words lead the log line, so a grown-up finds them there.
     const std::string technical = LOAD_FAILED_MESSAGE + movieName_;
     Runtime::logLine(technical + " (movie " + movieName_ + " did not load: " +
@@ -307,13 +329,14 @@ void LoaderModule::dispose() {
                                              {"value", secondsSinceStart()}}),
                         true);
     }
-    // A load that has not begun never will: the content would arrive in a module that
+    // A load that has not shown never will: the content would arrive in a module that
     // was closed.
     if (delay_) {
         if (reel::Loop* loop = Runtime::get().loop) loop->scheduler().cancel(delay_);
         delay_ = 0;
     }
     movie_.reset();
+    arrival_ = {};
     removeFailurePicture();
     if (content_) {
         std::shared_ptr<GameModuleBase> content = std::move(content_);

@@ -25,7 +25,8 @@ class LoaderModule : public reel::Sprite {
     // Symbols of the game's shared art for the loading screen.
     static constexpr const char* LOADING_BACKDROP_SYMBOL = "ModuleLoadingBG";
     static constexpr const char* LOADING_CLIP_SYMBOL = "ModuleLoading";
-    // The loading screen stands this long before the movie is asked for, in ms.
+    // The loading screen stands this long before the movie, asked for at once, shows; in
+    // ms.
     static constexpr double LOAD_DELAY_MS = 1000;
     // The content arrives at alpha 0, waits this long behind the loading screen while its
     // art is drawn ahead, then fades in over FADE_IN_SECONDS; in seconds.
@@ -88,6 +89,8 @@ class LoaderModule : public reel::Sprite {
     void showLoadingScreen();
     void hideLoadingScreen();
     void requestMovie();
+    // The loading screen's time is over: what arrived meanwhile is shown.
+    void arrivedInTime();
     void movieReady(const std::shared_ptr<reel::DisplayObject>& root, std::string className);
     void movieFailed(const std::string& reason);
     void showFailurePicture();
@@ -105,6 +108,14 @@ class LoaderModule : public reel::Sprite {
     std::uint64_t popupScope_ = 0;
     std::string contentClass_;
     std::unique_ptr<MovieLink> movie_;
+    // What the movie's load gave before the loading screen's time was over.
+    struct Arrival {
+        std::shared_ptr<reel::DisplayObject> root;
+        std::string className;
+        bool failed = false;
+        std::string reason;
+    };
+    Arrival arrival_;
     reel::TaskId delay_ = 0;
     std::shared_ptr<reel::DisplayObject> failure_;
     reel::TaskId leaveTask_ = 0;

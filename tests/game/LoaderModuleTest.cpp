@@ -72,15 +72,14 @@ TEST_F(LevelLoading, AFirstVisitShowsTheLoadingScreenWaitsThenFadesTheContentIn)
     EXPECT_EQ(clip->x(), 187.5);
     EXPECT_EQ(clip->y(), 256);
 
+    // The movie is asked for at once; what it gives waits out the loading screen's time.
+    EXPECT_TRUE(level->hasMovie());
     advance(990);
     EXPECT_TRUE(level->isWaitingToLoad());
-    EXPECT_FALSE(level->hasMovie()) << "the movie is asked for only after 1000 ms";
-    advance(10);
-    EXPECT_TRUE(level->hasMovie());
-    EXPECT_FALSE(level->content());
+    EXPECT_FALSE(level->content()) << "the movie's root shows only after 1000 ms";
     advance(10);
     auto content = level->content();
-    ASSERT_TRUE(content) << "the movie's root arrives on a later tick";
+    ASSERT_TRUE(content);
     EXPECT_EQ(content->moduleID(), std::optional<std::string>("QB207_test"));
     EXPECT_EQ(content->alpha(), 0);
     EXPECT_TRUE(content->drawAhead()) << "its art is drawn ahead while it waits unseen";
@@ -240,8 +239,9 @@ TEST_F(LevelLoading, ReplayReportsTheVisitAndLoadsTheMovieAnew) {
     EXPECT_EQ(level->content(), nullptr);
     EXPECT_TRUE(level->isLoadingScreenShown());
 
+    EXPECT_TRUE(level->hasMovie()) << "loaded anew";
     advance(990);
-    EXPECT_FALSE(level->hasMovie());
+    EXPECT_FALSE(level->content());
     advance(30);
     auto second = level->content();
     ASSERT_TRUE(second);
@@ -265,7 +265,7 @@ TEST_F(LevelLoading, ShownAgainWithoutDisposalItBuildsAFreshRootAtOnce) {
     EXPECT_TRUE(sound.isPlaying("test_level_music"));
 }
 
-TEST_F(LevelLoading, LeavingDuringTheWaitSendsNothingAndLoadsNothing) {
+TEST_F(LevelLoading, LeavingDuringTheWaitSendsNothingAndShowsNothing) {
     main->enterLevel("QB207_test");
     advance(500);
     level->dispatchEvent(GameEvent(GameEvent::LEVEL_QUIT));
