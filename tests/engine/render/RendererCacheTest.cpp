@@ -246,6 +246,34 @@ TEST_F(RendererCacheTest, HiddenArtDrawnAheadShowsWithoutRasterising) {
     }
 }
 
+TEST_F(RendererCacheTest, ArtOffTheScreenIsNotDrawnAhead) {
+    // A panel waiting hidden with one part on the screen and two beside it.
+    auto panel = std::make_shared<Sprite>();
+    for (const double x : {20.0, 400.0, -300.0}) {
+        auto part = std::make_shared<Shape>();
+        part->graphics().beginFill(0x884422);
+        part->graphics().drawRect(x, 40, 200, 150);
+        panel->addChild(part);
+    }
+    panel->setVisible(false);
+    panel->setDrawAhead(true);
+    stage->addChild(panel);
+    int rasterisedAhead = 0;
+    for (int frame = 0; frame < 10; ++frame) {
+        cached->render(*stage);
+        rasterisedAhead += cached->lastStats().rasterised;
+    }
+    EXPECT_EQ(rasterisedAhead, 1) << "only the part on the screen";
+    panel->setVisible(true);
+    EXPECT_LE(differenceAfterRender(), 2);
+    EXPECT_EQ(cached->lastStats().rasterised, 0) << "what it shows was drawn ahead";
+    panel->setX(-420);
+    EXPECT_LE(differenceAfterRender(), 2);
+    EXPECT_EQ(cached->lastStats().rasterised, 1) << "a part that came on is drawn then";
+    stage->removeChild(panel.get());
+    cached->render(*stage);
+}
+
 // Art larger than a frame's budget is drawn ahead in bands of rows over several frames;
 // shown, it is pixel for pixel what a cache drawn at once shows.
 TEST(RendererDrawAheadTest, LargeArtIsDrawnAheadInBandsAndMatchesAFullRedraw) {

@@ -64,6 +64,7 @@ void SceneCompositor::sync(const Stage& stage, const Matrix& stageToDevice, std:
     stageToDevice_ = stageToDevice;
     since_ = since;
     ++syncs_;
+    screen_ = {0, 0, static_cast<double>(damage.width()), static_cast<double>(damage.height())};
     maxGroupPixels_ = std::min(
         settings_.maxCachePixels,
         static_cast<long long>(settings_.maxGroupShare * damage.width() * damage.height()));
@@ -298,7 +299,10 @@ void SceneCompositor::prepare(const PaintContext& ctx, FrameStats& stats) {
 bool SceneCompositor::drawAheadNode(Node& node, const DisplayObject& object, const Matrix& toDevice,
                                     const PaintContext& ctx, long long& budget, FrameStats& stats) {
     const ContentKind kind = contentKind(object);
+    // Art off the screen is drawn when it comes on (most never does: a tray's next
+    // screens, a panel waiting outside).
     if ((kind == ContentKind::Graphics || kind == ContentKind::Text) &&
+        contentDeviceBounds(object, toDevice).intersects(screen_) &&
         !node.cache.fits(object.contentVersion(), toDevice, settings_.rescaleTolerance)) {
         if (budget <= 0) return false;
         // Large art goes in bands over several frames; art that cannot be kept is painted

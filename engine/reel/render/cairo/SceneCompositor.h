@@ -208,6 +208,8 @@ class SceneCompositor {
     Matrix stageToDevice_;
     long long rasterBudget_ = 0;
     long long maxGroupPixels_ = 0;
+    // The output, in device pixels.
+    Rectangle screen_;
     // What is left of groupBudgetPixels in this sync.
     long long groupBudget_ = 0;
     // Drawings so far.
