@@ -97,6 +97,7 @@ LoaderModule::LoaderModule(std::string movieName) : movieName_(std::move(movieNa
 LoaderModule::~LoaderModule() {
     if (reel::Loop* loop = Runtime::get().loop) {
         if (delay_) loop->scheduler().cancel(delay_);
+        if (request_) loop->scheduler().cancel(request_);
         if (leaveTask_) loop->scheduler().cancel(leaveTask_);
     }
     if (LoadingScreen& screen = sharedLoadingScreen(); screen.backdrop)
@@ -141,9 +142,10 @@ void LoaderModule::start() {
         requestMovie();
         return;
     }
-    // The movie is asked for at once and what arrives waits for the end of the loading
-    // screen's time: reading the movie's art and building the level fall on different
-    // frames, neither of them in the same one.
+    // The movie is asked for while the loading screen stands (once the slide that brought
+    // it is over) and what arrives waits for the end of the loading screen's time: the
+    // slide's pictures, reading the movie's art and building the level each fall on a
+    // frame of their own.
     std::weak_ptr<reel::DisplayObject> self = shared();
     delay_ = loop->scheduler().after(LOAD_DELAY_MS, [self] {
         if (auto module = std::static_pointer_cast<LoaderModule>(self.lock())) {
@@ -151,7 +153,12 @@ void LoaderModule::start() {
             module->arrivedInTime();
         }
     });
-    requestMovie();
+    request_ = loop->scheduler().after(REQUEST_AFTER_MS, [self] {
+        if (auto module = std::static_pointer_cast<LoaderModule>(self.lock())) {
+            module->request_ = 0;
+            module->requestMovie();
+        }
+    });
 }
 
 void LoaderModule::arrivedInTime() {
@@ -331,10 +338,12 @@ void LoaderModule::dispose() {
     }
     // A load that has not shown never will: the content would arrive in a module that
     // was closed.
-    if (delay_) {
-        if (reel::Loop* loop = Runtime::get().loop) loop->scheduler().cancel(delay_);
-        delay_ = 0;
+    if (reel::Loop* loop = Runtime::get().loop) {
+        if (delay_) loop->scheduler().cancel(delay_);
+        if (request_) loop->scheduler().cancel(request_);
     }
+    delay_ = 0;
+    request_ = 0;
     movie_.reset();
     arrival_ = {};
     removeFailurePicture();

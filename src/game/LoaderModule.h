@@ -25,9 +25,10 @@ class LoaderModule : public reel::Sprite {
     // Symbols of the game's shared art for the loading screen.
     static constexpr const char* LOADING_BACKDROP_SYMBOL = "ModuleLoadingBG";
     static constexpr const char* LOADING_CLIP_SYMBOL = "ModuleLoading";
-    // The loading screen stands this long before the movie, asked for at once, shows; in
-    // ms.
+    // The loading screen stands this long before the movie shows; the movie is asked for
+    // this far into it (after the slide that brought it); in ms.
     static constexpr double LOAD_DELAY_MS = 1000;
+    static constexpr double REQUEST_AFTER_MS = 500;
     // The content arrives at alpha 0, waits this long behind the loading screen while its
     // art is drawn ahead, then fades in over FADE_IN_SECONDS; in seconds.
     static constexpr double FADE_IN_DELAY_SECONDS = 0.4;
@@ -117,6 +118,7 @@ class LoaderModule : public reel::Sprite {
     };
     Arrival arrival_;
     reel::TaskId delay_ = 0;
+    reel::TaskId request_ = 0;
     std::shared_ptr<reel::DisplayObject> failure_;
     reel::TaskId leaveTask_ = 0;
 };

@@ -72,9 +72,11 @@ TEST_F(LevelLoading, AFirstVisitShowsTheLoadingScreenWaitsThenFadesTheContentIn)
     EXPECT_EQ(clip->x(), 187.5);
     EXPECT_EQ(clip->y(), 256);
 
-    // The movie is asked for at once; what it gives waits out the loading screen's time.
+    // The movie is asked for halfway; what it gives waits out the loading screen's time.
+    EXPECT_FALSE(level->hasMovie());
+    advance(LoaderModule::REQUEST_AFTER_MS + 10);
     EXPECT_TRUE(level->hasMovie());
-    advance(990);
+    advance(990 - LoaderModule::REQUEST_AFTER_MS - 10);
     EXPECT_TRUE(level->isWaitingToLoad());
     EXPECT_FALSE(level->content()) << "the movie's root shows only after 1000 ms";
     advance(10);
@@ -239,8 +241,9 @@ TEST_F(LevelLoading, ReplayReportsTheVisitAndLoadsTheMovieAnew) {
     EXPECT_EQ(level->content(), nullptr);
     EXPECT_TRUE(level->isLoadingScreenShown());
 
+    advance(LoaderModule::REQUEST_AFTER_MS + 10);
     EXPECT_TRUE(level->hasMovie()) << "loaded anew";
-    advance(990);
+    advance(990 - LoaderModule::REQUEST_AFTER_MS - 10);
     EXPECT_FALSE(level->content());
     advance(30);
     auto second = level->content();
