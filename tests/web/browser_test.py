@@ -959,6 +959,7 @@ SMOKE_ROAD = {
     "test_a_stored_flag_survives_a_reload",
     "test_no_link_opens_without_the_grown_up_gate",
     "test_sound_starts_at_the_first_touch",
+    "test_the_start_screen_waits_only_for_its_own_files",
 }
 
 

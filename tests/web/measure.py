@@ -1,7 +1,8 @@
 """Figures of the browser build, on the real game in headless Chromium.
 
-Run through browser_test.py --measure FILE: transfer size (gzip, as the server sends it),
-the bytes the server sent for a first visit (page, worker and its cache) and the time to
+Run through browser_test.py --measure FILE: transfer size (gzip, as the server sends it:
+the start screen's files, then the levels' packages), the bytes the server sent for a
+first visit (page, worker and its cache of every level) and the time to
 the start screen from a cold cache on a phone network (4 Mbit/s, 100 ms, DevTools'
 throttling), the first frame on loopback in every engine, frame times while a tool is
 carried (requestAnimationFrame timestamps) on the phone, the tablet and the phone with
@@ -25,7 +26,15 @@ def transfer(site):
             raw = f.read()
         sizes[name] = {"bytes": len(raw), "gzip": len(gzip.compress(raw, 6))}
     total = sum(v["gzip"] for v in sizes.values())
-    return {"files": sizes, "gzipTotal": total, "rawTotal": sum(v["bytes"] for v in sizes.values())}
+    # The levels' packages, fetched after the start screen.
+    levels = {}
+    for name in sorted(os.listdir(os.path.join(site, "levels"))):
+        with open(os.path.join(site, "levels", name), "rb") as f:
+            raw = f.read()
+        levels[name] = {"bytes": len(raw), "gzip": len(gzip.compress(raw, 6))}
+    return {"files": sizes, "startGzipTotal": total, "rawTotal": sum(v["bytes"] for v in sizes.values()),
+            "levels": levels, "levelsGzipTotal": sum(v["gzip"] for v in levels.values()),
+            "gzipTotal": total + sum(v["gzip"] for v in levels.values())}
 
 
 def first_frame(Browser, runs=3):
@@ -55,11 +64,14 @@ def first_visit(Browser, serve, site_url):
         while time.time() < end and not b.js("return window.Module && Module.khFrames || 0"):
             time.sleep(0.05)
         start_ms = b.js("return Module.khFirstFrameMs")
-        while time.time() < end and not b.js(
-                "return caches.keys().then(function(k) { return k.length; })"):
+        started = serve.Handler.sent
+        end = time.time() + 120
+        while time.time() < end and not b.js("return !!Module.khLevelsCached"):
             time.sleep(0.2)
         time.sleep(1)
-        return {"startScreenMs": start_ms, "bytesSent": serve.Handler.sent}
+        return {"startScreenMs": start_ms, "bytesSentToStartScreen": started,
+                "bytesSent": serve.Handler.sent,
+                "levelsCached": b.js("return !!Module.khLevelsCached")}
     finally:
         b.close()
 
