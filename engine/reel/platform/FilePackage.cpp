@@ -42,7 +42,8 @@ bool plainRelative(const std::string& path) {
 
 std::string pack(const std::vector<std::pair<std::string, std::string>>& files) {
     Json list = Json::array();
-    for (const auto& [path, bytes] : files) list.push_back({{"path", path}, {"size", bytes.size()}});
+    for (const auto& [path, bytes] : files)
+        list.push_back({{"path", path}, {"size", bytes.size()}});
     const std::string index = Json{{"files", list}}.dump();
     std::string out(kMagic);
     const auto length = static_cast<std::uint32_t>(index.size());

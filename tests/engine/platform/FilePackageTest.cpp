@@ -32,12 +32,13 @@ std::string withIndex(const std::string& index, const std::string& body = "") {
 TEST(FilePackage, UnpacksEveryFileUnderTheFolderReplacingOldOnes) {
     TempFolder dir;
     ::writeFile(dir / "art/levels/a.art.json", "old and longer");
-    const std::string package = file_package::pack({{"art/levels/a.art.json", "{\"a\": 1}"},
-                                                    {"art/levels/sounds/b.ogg", std::string("\0OggS\xff", 6)},
-                                                    {"empty.txt", ""}});
+    const std::string package =
+        file_package::pack({{"art/levels/a.art.json", "{\"a\": 1}"},
+                            {"art/levels/sounds/b.ogg", std::string("\0OggS\xff", 6)},
+                            {"empty.txt", ""}});
     const auto written = file_package::unpack(package, dir.path());
-    EXPECT_EQ(written, (std::vector<std::string>{"art/levels/a.art.json",
-                                                 "art/levels/sounds/b.ogg", "empty.txt"}));
+    EXPECT_EQ(written, (std::vector<std::string>{"art/levels/a.art.json", "art/levels/sounds/b.ogg",
+                                                 "empty.txt"}));
     EXPECT_EQ(readAll(dir / "art/levels/a.art.json"), "{\"a\": 1}");
     EXPECT_EQ(readAll(dir / "art/levels/sounds/b.ogg"), std::string("\0OggS\xff", 6));
     EXPECT_TRUE(fs::is_regular_file(dir / "empty.txt"));
@@ -63,7 +64,8 @@ TEST_P(DamagedPackageRefused, WithItsReasonAndNoFileWritten) {
         EXPECT_THAT(e.what(), HasSubstr(GetParam().reason));
     }
     int files = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(dir.path())) files += entry.is_regular_file();
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+        files += entry.is_regular_file();
     EXPECT_EQ(files, 1);
     EXPECT_EQ(readAll(dir / "keep.txt"), "kept");
 }
@@ -87,15 +89,17 @@ INSTANTIATE_TEST_SUITE_P(
                        "not a path and a size"},
         DamagedPackage{"NegativeSize", withIndex("{\"files\": [{\"path\": \"a\", \"size\": -1}]}"),
                        "not a path and a size"},
-        DamagedPackage{"HugeSize",
-                       withIndex("{\"files\": [{\"path\": \"a\", \"size\": 18446744073709551615}]}"),
-                       "runs past the package's end"},
+        DamagedPackage{
+            "HugeSize",
+            withIndex("{\"files\": [{\"path\": \"a\", \"size\": 18446744073709551615}]}"),
+            "runs past the package's end"},
         DamagedPackage{"PathUpAndOut",
                        withIndex("{\"files\": [{\"path\": \"a.txt\", \"size\": 1}, "
                                  "{\"path\": \"../x\", \"size\": 1}]}",
                                  "ab"),
                        "leaves its folder"},
-        DamagedPackage{"AbsolutePath", withIndex("{\"files\": [{\"path\": \"/tmp/x\", \"size\": 0}]}"),
+        DamagedPackage{"AbsolutePath",
+                       withIndex("{\"files\": [{\"path\": \"/tmp/x\", \"size\": 0}]}"),
                        "leaves its folder"},
         DamagedPackage{"EmptyStep", withIndex("{\"files\": [{\"path\": \"a//b\", \"size\": 0}]}"),
                        "leaves its folder"}),

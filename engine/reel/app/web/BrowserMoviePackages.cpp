@@ -53,7 +53,8 @@ BrowserMoviePackages::BrowserMoviePackages(const std::filesystem::path& list,
     text << in.rdbuf();
     const auto j = nlohmann::json::parse(text.str(), nullptr, false);
     if (j.is_discarded() || !j.is_object() || !j.contains("movies") || !j["movies"].is_object()) {
-        if (log_) log_("the list of level packages " + list.string() + " is damaged; none is fetched");
+        if (log_)
+            log_("the list of level packages " + list.string() + " is damaged; none is fetched");
         return;
     }
     for (const auto& [movie, names] : j["movies"].items()) {
