@@ -33,16 +33,17 @@ using Step = IdleHints::Step;
 
 // Each level's doctor says that patient's lines, in the game's language: her voice is the
 // level library's, not the shared interface sounds' of the same name loaded before it.
-struct VoiceCase {
+struct DoctorVoiceCase {
     int level;
     const char* language;
 };
 
-void PrintTo(const VoiceCase& c, std::ostream* os) {
+void PrintTo(const DoctorVoiceCase& c, std::ostream* os) {
     *os << "level " << c.level << " in " << c.language;
 }
 
-class DoctorVoiceTest : public PlayAidsFixture, public ::testing::WithParamInterface<VoiceCase> {
+class DoctorVoiceTest : public PlayAidsFixture,
+                        public ::testing::WithParamInterface<DoctorVoiceCase> {
   protected:
     void SetUp() override {
         art.setLanguage(GetParam().language);
@@ -117,9 +118,9 @@ TEST_P(DoctorVoiceTest, ALevelTakenOffTheStageStopsHerVoice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelsAndLanguages, DoctorVoiceTest,
-                         ::testing::Values(VoiceCase{1, "en"}, VoiceCase{1, "zh"},
-                                           VoiceCase{3, "en"}, VoiceCase{4, "zh"}),
-                         [](const ::testing::TestParamInfo<VoiceCase>& p) {
+                         ::testing::Values(DoctorVoiceCase{1, "en"}, DoctorVoiceCase{1, "zh"},
+                                           DoctorVoiceCase{3, "en"}, DoctorVoiceCase{4, "zh"}),
+                         [](const ::testing::TestParamInfo<DoctorVoiceCase>& p) {
                              return "Level" + std::to_string(p.param.level) + "_" +
                                     p.param.language;
                          });
