@@ -6,6 +6,8 @@
 
 namespace reel::test {
 
-inline Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
+inline Bytes bytesOf(std::string_view text) {
+    return Bytes(text.begin(), text.end());
+}
 
 }  // namespace reel::test
