@@ -4,6 +4,7 @@
 #include "reel/display/MovieClip.h"
 #include "reel/display/Stage.h"
 #include "reel/sound/silent/SilentSoundSystem.h"
+#include "support/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -265,10 +266,8 @@ TEST_F(MovieLoading, PrefetchWithoutFetchedFilesDoesNothing) {
 // A movie whose art extends a library that lives only in one of the loader's art folders.
 TEST(MovieArtFolders, IncludedLibrariesAreFoundInTheLoadersArtFolders) {
     namespace fs = std::filesystem;
-    const fs::path root =
-        fs::temp_directory_path() /
-        ("reel-movie-art-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "-" + std::to_string(reinterpret_cast<std::uintptr_t>(&root)));
+    const TempFolder folder("reel-movie-art");
+    const fs::path& root = folder.path();
     fs::create_directories(root / "movies" / "shared");
     fs::create_directories(root / "levels");
     const fs::path source = fs::path(REEL_TEST_MOVIES) / "testmovie";
@@ -317,7 +316,6 @@ TEST(MovieArtFolders, IncludedLibrariesAreFoundInTheLoadersArtFolders) {
         }
         if (movie) movie->unload();
     }
-    fs::remove_all(root);
 }
 
 struct FailingMovie {
