@@ -658,6 +658,10 @@ class GameByTouch:
         b.open()
         asked = list(serve.Handler.requests)
         self.assertIn("/kittyheart.data", asked)
+        # The start screen's files hold no level's art: each level has a package.
+        self.assertEqual(len(level_packages()), 4, level_packages())
+        exists = "return Module.FS.analyzePath(arguments[0]).exists"
+        self.assertFalse(b.js(exists, "/app/art/levels/heart_2.art.json"))
         # The worker, registered after the first frame, is the first to ask for a level.
         first_level = next((i for i, p in enumerate(asked) if p.startswith("/levels/")), None)
         if first_level is not None:
@@ -669,6 +673,8 @@ class GameByTouch:
         b.wait_for(lambda: b.find(LEVEL_1).get("visible"), 300, "the level select screen")
         b.until(lambda: set("/levels/" + p for p in level_packages()) <= set(serve.Handler.requests), 30,
                 "the levels' packages while on the list")
+        b.wait_for(lambda: b.js(exists, "/app/art/levels/heart_2.art.json"), 300,
+                   "level 2's library unpacked")
         b.wait_ticks(30)
         b.tap_on(LEVEL_1)
         b.wait_for(lambda: "QB207_heart_1/Init" in b.analytics(), 600, "level 1 starting")
