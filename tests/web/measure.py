@@ -81,7 +81,7 @@ def late_share(deltas, interval=1000.0 / 60):
     return sum(1 for d in deltas if d > interval * 1.5) / float(len(deltas)) if deltas else 0
 
 
-def carrying(Browser, case, profile="phone", cpu=1):
+def carrying(Browser, case, profile="phone", cpu=1, warm=12.0):
     b = Browser(profile)
     try:
         if cpu > 1:
@@ -95,17 +95,25 @@ def carrying(Browser, case, profile="phone", cpu=1):
         gx, gy = tool["x"] + tool["width"] / 2, tool["y"] + tool["height"] / 2
         b.touch("touchStart", gx, gy)
         b.wait_ticks(2)
+        i = 0
+
+        def carry(seconds):
+            nonlocal i
+            start = time.time()
+            while time.time() - start < seconds:
+                x = gx + (spot["originX"] - gx) * ((i % 60) / 60.0)
+                y = gy + (spot["originY"] - gy - 60) * ((i % 60) / 60.0)
+                b.touch("touchMove", x, y)
+                i += 1
+
+        # A slowed device first settles the density it draws at (reel::DrawingDensity).
+        if cpu > 1:
+            carry(warm)
         b.js("""window.__raf = []; window.__rafRun = true;
                 (function f(t) { __raf.push(t); if (__rafRun) requestAnimationFrame(f); })(performance.now());
                 window.__frames0 = Module.khFrames;""")
         # Three seconds of carrying the tool around the room, one move per tick.
-        start = time.time()
-        i = 0
-        while time.time() - start < 3.0:
-            x = gx + (spot["originX"] - gx) * ((i % 60) / 60.0)
-            y = gy + (spot["originY"] - gy - 60) * ((i % 60) / 60.0)
-            b.touch("touchMove", x, y)
-            i += 1
+        carry(3.0)
         b.js("window.__rafRun = false;")
         stamps = b.js("return window.__raf")
         presented = b.js("return Module.khFrames - window.__frames0")
@@ -114,6 +122,7 @@ def carrying(Browser, case, profile="phone", cpu=1):
         deltas.sort()
         return {"profile": profile, "cpuSlowdown": cpu, "lateShare": late_share(deltas),
                 "canvas": b.js("return [Module.canvas.width, Module.canvas.height]"),
+                "drawingRatio": b.js("return Module.khDrawingRatio"),
                 "wasmBytes": b.js("return Module.HEAPU8.length"),
                 "frames": len(deltas), "meanMs": statistics.mean(deltas),
                 "p95Ms": deltas[int(len(deltas) * 0.95)], "maxMs": deltas[-1],
