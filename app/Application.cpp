@@ -2,6 +2,7 @@
 
 #include "Autoplay.h"
 #include "GameFolders.h"
+#include "reel/app/Viewport.h"
 #include "reel/app/headless/HeadlessRunner.h"
 #include "reel/app/headless/PointerScript.h"
 #include "reel/app/sdl/WindowRunner.h"
@@ -17,6 +18,12 @@ namespace kh::app {
 
 namespace {
 
+reel::Viewport headlessPicture(const AppOptions& options) {
+    return reel::fitPortrait(
+        options.windowWidth, options.windowHeight,
+        static_cast<double>(GameSession::kDesignWidth) / GameSession::kDesignHeight);
+}
+
 SessionSettings sessionSettings(const AppOptions& options) {
     SessionSettings s;
     // The game's data and its level programs, beside the binary or in an installed prefix.
@@ -28,6 +35,13 @@ SessionSettings sessionSettings(const AppOptions& options) {
     s.ticksPerSecond = options.ticksPerSecond;
     s.windowWidth = options.windowWidth;
     s.windowHeight = options.windowHeight;
+    // Wider than tall, the game is laid out upright and shown in the middle, as a window
+    // of that size shows it: the session gets the upright picture's size.
+    if (options.headless) {
+        const reel::Viewport picture = headlessPicture(options);
+        s.windowWidth = picture.width;
+        s.windowHeight = picture.height;
+    }
     s.silent = options.headless || options.silent;
     s.debug = options.debug;
     s.classic = options.classic;
@@ -79,6 +93,10 @@ int Application::run() {
 int Application::runHeadless() {
     reel::HeadlessSettings headless;
     headless.ticks = options_.ticks;
+    if (headlessPicture(options_).width < options_.windowWidth) {
+        headless.outputWidth = options_.windowWidth;
+        headless.outputHeight = options_.windowHeight;
+    }
     reel::Engine& engine = session_.engine();
     reel::HeadlessRunner runner(engine, session_.takeScreenRenderer(), headless);
     std::ofstream record;

@@ -145,6 +145,7 @@ void GameSession::build() {
     movieSettings.moduleFolders = {programs};
     // A movie's own library extends its level's library, found in art/levels.
     movieSettings.artFolders = {appDir / "art", appDir / "art" / "levels"};
+    movieSettings.files = settings_.movieFiles;
     movies_ =
         std::make_unique<reel::MovieLoader>(engine_.loop(), art_, movieSettings, sound_.get());
     // Level programs linked into this binary load without a module file.

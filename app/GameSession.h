@@ -4,6 +4,7 @@
 #include "host/HostSettings.h"
 #include "reel/app/Engine.h"
 #include "reel/art/ArtRegistry.h"
+#include "reel/art/MovieFiles.h"
 #include "reel/platform/LogFile.h"
 #include "reel/platform/Platform.h"
 #include "state/GameState.h"
@@ -82,6 +83,9 @@ struct SessionSettings {
     AppLog::Echo logEcho;
     host::HostSettings host;
     HostFactory makeHost;
+    // Brings a level's files in before it loads (a web page's packages); none: they are
+    // all in the data folder.
+    std::shared_ptr<reel::MovieFiles> movieFiles;
 };
 
 // Everything the game runs on, whatever runs its loop (a window, a headless runner, a

@@ -6,6 +6,7 @@
 #include "host/JsonValue.h"
 #include "host/web/WebHost.h"
 #include "reel/app/Viewport.h"
+#include "reel/app/web/BrowserMoviePackages.h"
 #include "reel/app/web/BrowserRunner.h"
 #include "reel/display/MovieClip.h"
 #include "reel/display/Stage.h"
@@ -155,6 +156,10 @@ kh::app::SessionSettings pageSettings() {
     s.makeHost = [](kh::host::HostSettings settings, kh::host::HostEnvironment environment) {
         return std::make_unique<PageHost>(std::move(settings), std::move(environment));
     };
+    // Each level's art and sounds come in packages of their own beside the page, fetched
+    // when the level is first wanted: the start screen waits only for its own.
+    s.movieFiles = std::make_shared<reel::BrowserMoviePackages>(kAppDir / "packages.json", kAppDir,
+                                                                "levels/", logLine);
     return s;
 }
 

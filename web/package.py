@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Packs the web page of the game into the build folder.
 
-The art and the movies assembled beside the binaries go into one preloaded package
-(kittyheart.data, read by kittyheart-data.js) under /app, with the fonts the renderer
-looks for at their usual paths. A file that a movie folder shares with the art folder
-(its level's library, the level's sounds) is packed once and listed in
+The art and the movies assembled beside the binaries go under /app: what only the levels
+use (each level's library with the libraries it extends and the sounds they name) in
+packages of their own (levels/*.khpack, listed per movie in /app/packages.json, fetched
+when a level is first wanted), everything else in one preloaded package (kittyheart.data,
+read by kittyheart-data.js) with the fonts the renderer looks for at their usual paths.
+A file that a movie folder shares with the art folder is packed once and listed in
 package-copies.txt; the game puts the copies in place at start. Then the page, the web
-app manifest, its icons and the service worker with the list of files to keep offline.
+app manifest, its icons and the service worker with the lists of files to keep offline.
 """
 
 import argparse
@@ -103,6 +105,131 @@ def stage_app(runtime, stage, descriptor):
             f.write(copy + "\t" + original + "\n")
     shutil.copy2(descriptor, os.path.join(stage, "application.xml"))
     return len(copies)
+
+LEVEL_PACKAGES = "levels"
+PACKAGE_MAGIC = b"KHPACK1\n"
+
+
+def json_without_comments(text):
+    """The art's JSON with its // and /* */ comments taken out (strings kept whole)."""
+    out = []
+    i, n = 0, len(text)
+    while i < n:
+        c = text[i]
+        if c == '"':
+            j = i + 1
+            while j < n and text[j] != '"':
+                j += 2 if text[j] == "\\" else 1
+            out.append(text[i:j + 1])
+            i = j + 1
+        elif text.startswith("//", i):
+            j = text.find("\n", i)
+            i = n if j < 0 else j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            i = n if j < 0 else j + 2
+        else:
+            out.append(c)
+            i += 1
+    return json.loads("".join(out))
+
+
+def strings_in(value):
+    if isinstance(value, str):
+        yield value
+    elif isinstance(value, dict):
+        for v in value.values():
+            yield from strings_in(v)
+    elif isinstance(value, list):
+        for v in value:
+            yield from strings_in(v)
+
+
+def library_closure(stage, library, art_folders, seen=None):
+    """Every staged file (relative to the stage) a library needs: itself, the libraries it
+    extends or includes, and the files its texts name beside it (sounds, pictures)."""
+    seen = set() if seen is None else seen
+    rel = os.path.relpath(library, stage)
+    if rel in seen:
+        return seen
+    seen.add(rel)
+    data = json_without_comments(open(library, encoding="utf-8").read())
+    folder = os.path.dirname(library)
+    names = ([data.get("extends")] if data.get("extends") else []) + list(data.get("include") or [])
+    for name in names:
+        for where in [folder] + art_folders:
+            found = os.path.join(where, name + ".art.json")
+            if os.path.isfile(found):
+                library_closure(stage, found, art_folders, seen)
+                break
+    for text in strings_in(data.get("symbols", {})):
+        if "/" in text or "." in text:
+            path = os.path.normpath(os.path.join(folder, text))
+            if path.startswith(stage + os.sep) and os.path.isfile(path) and not text.endswith(".art.json"):
+                seen.add(os.path.relpath(path, stage))
+    return seen
+
+
+def split_levels(stage):
+    """Takes what only the levels need out of the stage: {package file: [paths]} and
+    {movie: [package files]}. A file that several levels need goes into a package they
+    share; what the shell's own libraries need stays."""
+    art = os.path.join(stage, "art")
+    art_folders = [art, os.path.join(art, "levels")]
+    movies = os.path.join(stage, "movies")
+    needs = {}
+    for movie in sorted(os.listdir(movies)) if os.path.isdir(movies) else []:
+        manifest = os.path.join(movies, movie, "movie.json")
+        if not os.path.isfile(manifest):
+            continue
+        name = json_without_comments(open(manifest, encoding="utf-8").read()).get("art", "")
+        for where in [os.path.join(movies, movie)] + art_folders:
+            library = os.path.join(where, name)
+            if name and os.path.isfile(library):
+                needs[movie] = library_closure(stage, library, art_folders)
+                break
+    level_files = set().union(*needs.values()) if needs else set()
+    shell = set()
+    for dirpath, _, names in os.walk(art):
+        for name in names:
+            path = os.path.relpath(os.path.join(dirpath, name), stage)
+            if name.endswith(".art.json") and path not in level_files:
+                library_closure(stage, os.path.join(stage, path), art_folders, shell)
+    # The originals of the copies made at start must be there at start.
+    copies = os.path.join(stage, "package-copies.txt")
+    if os.path.isfile(copies):
+        shell.update(line.rstrip("\n").split("\t")[-1] for line in open(copies) if "\t" in line)
+    owners = {}
+    for movie, files in needs.items():
+        for f in files - shell:
+            owners.setdefault(f, set()).add(movie)
+    groups = {}
+    for f, who in owners.items():
+        groups.setdefault(tuple(sorted(who)), []).append(f)
+    packages, by_movie = {}, {m: [] for m in needs}
+    # Shared packages first: a movie's own library extends what they hold.
+    for who in sorted(groups, key=lambda w: (-len(w), w)):
+        if len(who) == 1:
+            name = who[0] + ".khpack"
+        else:
+            name = "shared-" + hashlib.sha256(",".join(who).encode()).hexdigest()[:10] + ".khpack"
+        packages[name] = sorted(groups[who])
+        for m in who:
+            by_movie[m].append(name)
+    return packages, by_movie
+
+
+def write_package(path, stage, files):
+    """A level package (the format of reel/platform/FilePackage.h)."""
+    blobs = []
+    for f in files:
+        with open(os.path.join(stage, f), "rb") as fh:
+            blobs.append(fh.read())
+    index = json.dumps({"files": [{"path": f.replace(os.sep, "/"), "size": len(b)}
+                                  for f, b in zip(files, blobs)]},
+                       separators=(",", ":")).encode()
+    with open(path, "wb") as out:
+        out.write(PACKAGE_MAGIC + struct.pack("<I", len(index)) + index + b"".join(blobs))
 
 
 def game_characters(folders):
@@ -204,6 +331,18 @@ def main():
     out = args.out
     stage = os.path.join(args.work, "package-stage")
     copies = stage_app(args.runtime, stage, args.descriptor)
+    packages, by_movie = split_levels(stage)
+    levels_out = os.path.join(out, LEVEL_PACKAGES)
+    if os.path.isdir(levels_out):
+        shutil.rmtree(levels_out)
+    os.makedirs(levels_out)
+    for name, files in packages.items():
+        write_package(os.path.join(levels_out, name), stage, files)
+    for files in packages.values():
+        for f in files:
+            os.remove(os.path.join(stage, f))
+    with open(os.path.join(stage, "packages.json"), "w") as f:
+        json.dump({"movies": by_movie}, f, indent=1, sort_keys=True)
     preload = ["--preload", stage + "@/app"]
     fonts = os.path.join(args.work, "package-fonts")
     os.makedirs(fonts, exist_ok=True)
@@ -250,8 +389,9 @@ def main():
     offline = ["./", "index.html", "manifest.webmanifest", "kittyheart.js", "kittyheart.wasm",
                "kittyheart-data.js", "kittyheart.data", "icons/icon-192.png",
                "icons/icon-512.png", "icons/icon-maskable-512.png"]
+    level_files = sorted(LEVEL_PACKAGES + "/" + name for name in packages)
     h = hashlib.sha256(args.version.encode())
-    for name in offline[1:]:
+    for name in offline[1:] + level_files:
         path = os.path.join(out, name)
         if os.path.exists(path):
             h.update(name.encode())
@@ -261,9 +401,11 @@ def main():
         sw = f.read()
     sw = sw.replace("@VERSION@", args.version + "-" + h.hexdigest()[:12])
     sw = sw.replace("@FILES@", json.dumps(offline))
+    sw = sw.replace("@LEVEL_FILES@", json.dumps(level_files))
     with open(os.path.join(out, "sw.js"), "w") as f:
         f.write(sw)
-    print("package.py: %d files shared between movies and art packed once" % copies)
+    print("package.py: %d files shared between movies and art packed once; %d level packages"
+          % (copies, len(packages)))
 
 
 if __name__ == "__main__":

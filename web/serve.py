@@ -22,6 +22,7 @@ TYPES = {
     ".wasm": "application/wasm",
     ".js": "text/javascript",
     ".data": "application/octet-stream",
+    ".khpack": "application/octet-stream",
     ".webmanifest": "application/manifest+json",
     ".json": "application/json",
     ".html": "text/html; charset=utf-8",
@@ -39,6 +40,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     sent_by_path = {}
 
     sent_lock = threading.Lock()
+    # The paths asked for, in order, and the paths answered with 503 as a server that is
+    # down would (for the tests' failing fetches); `down`: every path.
+    requests = []
+    refused = set()
+    down = False
 
     def copyfile(self, source, outputfile):
         data = source.read()
@@ -60,6 +66,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         super().end_headers()
 
     def send_head(self):
+        asked = self.path.split("?", 1)[0]
+        with Handler.sent_lock:
+            Handler.requests.append(asked)
+        if Handler.down or asked in Handler.refused:
+            self.send_error(503)
+            return None
         path = self.translate_path(self.path)
         if os.path.isdir(path):
             path = os.path.join(path, "index.html")

@@ -137,6 +137,8 @@ void LoaderModule::start() {
     // Already showing or loading: a second start would load the movie twice.
     if (content_ || delay_ || movie_) return;
     showLoadingScreen();
+    // The files, where they must be fetched, come while the loading screen stands.
+    MovieLink::prefetch(movieName_);
     reel::Loop* loop = Runtime::get().loop;
     if (!loop) {
         requestMovie();

@@ -91,4 +91,8 @@ std::unique_ptr<MovieLink> MovieLink::load(const std::string& movieName, Ready r
     return std::make_unique<MissingMovieLink>(movieName, std::move(failed));
 }
 
+void MovieLink::prefetch(const std::string& movieName) {
+    if (reel::MovieLoader* loader = Runtime::get().movies) loader->prefetch(movieName);
+}
+
 }  // namespace kh

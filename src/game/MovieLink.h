@@ -26,6 +26,10 @@ class MovieLink {
     // link is destroyed first.
     static std::unique_ptr<MovieLink> load(const std::string& movieName, Ready ready,
                                            Failed failed);
+    // Starts bringing in the files of `movieName` where they are fetched (a web page's
+    // level packages), so that a load soon after finds them; nothing where they are on
+    // hand.
+    static void prefetch(const std::string& movieName);
 
     // A fresh root of a class of this movie's program, or null when it has none.
     virtual std::shared_ptr<reel::DisplayObject> create(const std::string& className) = 0;

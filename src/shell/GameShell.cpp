@@ -2,6 +2,7 @@
 
 #include "game/GameEvent.h"
 #include "game/LevelModule.h"
+#include "game/MovieLink.h"
 #include "game/PushUI.h"
 #include "kit/api/GameError.h"
 #include "kit/api/GameSettings.h"
@@ -88,6 +89,8 @@ void GameShell::onStartGame(reel::Event&) {
     levelsScene_->addEventListener(GameCoreEvent::GO_BACK, this, &GameShell::onGoBack);
     showFinishedLevels();
     push(levelsScene_);
+    // While the child chooses, the levels' files come where they are fetched.
+    for (const LevelEntry& entry : levelEntries()) MovieLink::prefetch(entry.movieName);
     ShellMusic::attachLater(levelsScene_, ShellMusic::LEVELS_SYMBOL, PushUI::SLIDE_SECONDS * 1000);
 }
 

@@ -1,4 +1,5 @@
 #include "GameFixture.h"
+#include "TestMain.h"
 #include "game/GameBackgroundSoundManager.h"
 #include "game/GameEvent.h"
 #include "game/LevelModule.h"
@@ -6,11 +7,6 @@
 
 namespace kh::test {
 namespace {
-
-class TestMain : public MainBase {
-  public:
-    using MainBase::addLevel;
-};
 
 std::size_t countTree(const reel::DisplayObject& object) {
     std::size_t n = 1;

@@ -1,6 +1,7 @@
 // The popups a level opens are the level's: however the level is left, none of them
 // stays over the screen below it, nor waits out its exit there taking the taps.
 #include "GameFixture.h"
+#include "TestMain.h"
 #include "game/GameEvent.h"
 #include "game/LevelModule.h"
 #include "game/MainBase.h"
@@ -19,11 +20,6 @@
 
 namespace kh::test {
 namespace {
-
-class TestMain : public MainBase {
-  public:
-    using MainBase::addLevel;
-};
 
 constexpr const char* kLevelPopup = "level_popup";
 

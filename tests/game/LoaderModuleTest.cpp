@@ -1,4 +1,5 @@
 #include "GameFixture.h"
+#include "TestMain.h"
 #include "game/GameEvent.h"
 #include "game/LevelBase.h"
 #include "game/LevelModule.h"
@@ -16,13 +17,6 @@
 
 namespace kh::test {
 namespace {
-
-class TestMain : public MainBase {
-  public:
-    using MainBase::addLevel;
-    using MainBase::addSmartGame;
-    const std::vector<std::shared_ptr<PushUI>>& stack() const { return uiStack; }
-};
 
 // The main module on the stage with a select screen at the bottom of its stack and the
 // test level registered; the level's movie comes from the test program.

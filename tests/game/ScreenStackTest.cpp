@@ -1,4 +1,5 @@
 #include "GameFixture.h"
+#include "TestMain.h"
 #include "game/GameBackgroundSoundManager.h"
 #include "game/GameEvent.h"
 #include "game/LevelModule.h"
@@ -15,14 +16,6 @@ namespace kh::test {
 namespace {
 
 // The main module with its registry open to the test, as the shell's subclass has it.
-class TestMain : public MainBase {
-  public:
-    using MainBase::addLevel;
-    using MainBase::addSmartGame;
-    PushUI& entry(int index) const { return *uiStack.at(static_cast<std::size_t>(index)); }
-    const std::vector<std::shared_ptr<PushUI>>& stack() const { return uiStack; }
-};
-
 // A full-stage screen painted in one colour, counting its stage notices.
 class Screen : public reel::Sprite {
   public:

@@ -19,9 +19,6 @@
 namespace kh::test {
 namespace {
 
-constexpr double kW = 375;
-constexpr double kH = 512;
-
 class LevelsSceneTest : public SceneFixture {
   protected:
     void SetUp() override {

@@ -9,6 +9,10 @@
 
 namespace kh::test {
 
+// The stage's design size, in stage units.
+constexpr double kW = 375;
+constexpr double kH = 512;
+
 using SceneHost = RecordingHost;
 
 // The shell scenes' world: the shell's own art library when the source tree has it, else

@@ -26,9 +26,6 @@
 namespace kh::test {
 namespace {
 
-constexpr double kW = 375;
-constexpr double kH = 512;
-
 double s(double n) {
     return scene_art::points(n);
 }

@@ -370,6 +370,11 @@ def native_picture(width, height, ticks):
 
 # The buttons on the road into level 1, by their names in the art (the layout puts them
 # elsewhere on each screen shape).
+def level_packages():
+    """The levels' package files of the built site."""
+    return sorted(os.listdir(os.path.join(ARGS.site, "levels")))
+
+
 START_BUTTON = "startBtn"
 LEVEL_1 = "level_1"
 RATE_BUTTON = "rateBtn"
@@ -607,16 +612,19 @@ class GameByTouch:
         b.driver.execute_cdp_cmd("Network.enable", {})
         b.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
             "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        # The worker's own fetches are not offline in the browser's offline mode.
+        serve.Handler.down = True
         try:
             b.reload()
             b.wait_ticks(30)
             b.wait_for(lambda: b.find(START_BUTTON).get("visible"), 300, "the start screen offline")
         finally:
+            serve.Handler.down = False
             b.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
                 "offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
         # Offline, the host's settings file cannot be fetched: that is no error of the game.
         b.console = [e for e in b.collect_console() if "host-config.json" not in e["message"] and
-                     "ERR_INTERNET_DISCONNECTED" not in e["message"]]
+                     "ERR_INTERNET_DISCONNECTED" not in e["message"] and "503" not in e["message"]]
 
     def test_a_first_visit_downloads_each_file_once(self):
         b = self.browser
@@ -628,9 +636,12 @@ class GameByTouch:
                              "function(r) { return !!(r && r.active); })"), 30, "the service worker")
         b.until(lambda: b.js("return caches.keys().then(function(k) { return k.length; })") > 0, 30,
                 "the offline cache")
+        # And the levels' packages once the page has been idle.
+        b.until(lambda: b.js("return !!Module.khLevelsCached"), 60, "the levels cached")
         files = sorted(p for p in serve.Handler.sent_by_path
-                       if p.endswith((".wasm", ".data", ".js")) and not p.endswith("sw.js"))
+                       if p.endswith((".wasm", ".data", ".js", ".khpack")) and not p.endswith("sw.js"))
         self.assertIn("/kittyheart.wasm", files)
+        self.assertEqual(len([p for p in files if p.startswith("/levels/")]), len(level_packages()))
         # Each file went over the wire once: twice its share would be a second download.
         on_disk = {}
         for path in files:
@@ -640,6 +651,95 @@ class GameByTouch:
             self.assertLess(serve.Handler.sent_by_path[path], 1.5 * on_disk[path], path)
         sys.stderr.write("[%d bytes sent for %d bytes of files] " % (
             serve.Handler.sent, sum(on_disk.values())))
+
+    def test_the_start_screen_waits_only_for_its_own_files(self):
+        b = self.browser
+        serve.Handler.requests = []
+        b.open()
+        asked = list(serve.Handler.requests)
+        self.assertIn("/kittyheart.data", asked)
+        # The start screen's files hold no level's art: each level has a package.
+        self.assertEqual(len(level_packages()), 4, level_packages())
+        exists = "return Module.FS.analyzePath(arguments[0]).exists"
+        self.assertFalse(b.js(exists, "/app/art/levels/heart_2.art.json"))
+        # The worker, registered after the first frame, is the first to ask for a level.
+        first_level = next((i for i, p in enumerate(asked) if p.startswith("/levels/")), None)
+        if first_level is not None:
+            self.assertIn("/sw.js", asked[:first_level], "a level's package before the first frame")
+        # The level list brings them in while the child chooses, and level 1 plays.
+        b.wait_for(lambda: b.find(START_BUTTON).get("visible"), 300, "the start button")
+        b.wait_ticks(30)
+        b.tap_on(START_BUTTON)
+        b.wait_for(lambda: b.find(LEVEL_1).get("visible"), 300, "the level select screen")
+        b.until(lambda: set("/levels/" + p for p in level_packages()) <= set(serve.Handler.requests), 30,
+                "the levels' packages while on the list")
+        b.wait_for(lambda: b.js(exists, "/app/art/levels/heart_2.art.json"), 300,
+                   "level 2's library unpacked")
+        b.wait_ticks(30)
+        b.tap_on(LEVEL_1)
+        b.wait_for(lambda: "QB207_heart_1/Init" in b.analytics(), 600, "level 1 starting")
+        self.pass_intro()
+
+    def test_every_level_opens_offline_once_the_worker_has_cached_them(self):
+        b = self.browser
+        b.open()
+        # Only the worker fetched the levels: the stepped page never showed their list.
+        b.until(lambda: b.js("return !!Module.khLevelsCached"), 60, "the levels cached")
+        b.driver.execute_cdp_cmd("Network.enable", {})
+        b.driver.execute_cdp_cmd("Network.clearBrowserCache", {})
+        b.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        # The browser's offline mode does not reach the worker's own fetches: the server
+        # goes down too.
+        serve.Handler.down = True
+        try:
+            for level in range(1, 5):
+                b.reload()
+                b.wait_for(lambda: b.find(START_BUTTON).get("visible"), 300, "the start screen offline")
+                b.wait_ticks(30)
+                b.tap_on(START_BUTTON)
+                button = "level_%d" % level
+                b.wait_for(lambda: b.find(button).get("visible"), 300, "the level select screen")
+                b.wait_ticks(30)
+                b.tap_on(button)
+                b.wait_for(lambda: "QB207_heart_%d/Init" % level in b.analytics(), 600,
+                           "level %d starting offline" % level)
+        finally:
+            serve.Handler.down = False
+            b.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+                "offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        b.console = [e for e in b.collect_console() if "host-config.json" not in e["message"] and
+                     "ERR_INTERNET_DISCONNECTED" not in e["message"] and "503" not in e["message"]]
+
+    def test_a_level_whose_package_cannot_come_shows_the_failure_picture(self):
+        b = self.browser
+        own = "/levels/QB207_heart_2.khpack"
+        serve.Handler.refused = {own}
+        try:
+            b.open()
+            b.wait_for(lambda: b.find(START_BUTTON).get("visible"), 300, "the start button")
+            b.wait_ticks(30)
+            b.tap_on(START_BUTTON)
+            b.wait_for(lambda: b.find("level_2").get("visible"), 300, "the level select screen")
+            b.wait_ticks(30)
+            b.tap_on("level_2")
+            failed = lambda: [l for l in b.js("return Module.khLog || []") if "QB207_heart_2" in l and
+                              "did not load" in l]  # noqa: E731
+            b.wait_for(failed, 600, "the failed load in the log")
+            self.assertIn("503", failed()[0])
+            self.assertNotIn("QB207_heart_2/Init", b.analytics())
+            # The child's tap leaves the picture for the list; a second try, the server
+            # back, opens the level.
+            b.wait_ticks(30)
+            b.tap(STAGE_W / 2, STAGE_H / 2)
+            b.wait_for(lambda: b.find("level_2").get("visible"), 300, "the list again")
+            serve.Handler.refused = set()
+            b.wait_ticks(30)
+            b.tap_on("level_2")
+            b.wait_for(lambda: "QB207_heart_2/Init" in b.analytics(), 600, "level 2 starting")
+        finally:
+            serve.Handler.refused = set()
+        b.console = [e for e in b.collect_console() if "503" not in e["message"]]
 
     def test_the_loading_heart_fills_by_the_bytes_on_a_slow_link(self):
         b = self.browser
@@ -865,6 +965,7 @@ SMOKE_ROAD = {
     "test_a_stored_flag_survives_a_reload",
     "test_no_link_opens_without_the_grown_up_gate",
     "test_sound_starts_at_the_first_touch",
+    "test_the_start_screen_waits_only_for_its_own_files",
 }
 
 

@@ -1,7 +1,8 @@
 """Figures of the browser build, on the real game in headless Chromium.
 
-Run through browser_test.py --measure FILE: transfer size (gzip, as the server sends it),
-the bytes the server sent for a first visit (page, worker and its cache) and the time to
+Run through browser_test.py --measure FILE: transfer size (gzip, as the server sends it:
+the start screen's files, then the levels' packages), the bytes the server sent for a
+first visit (page, worker and its cache of every level) and the time to
 the start screen from a cold cache on a phone network (4 Mbit/s, 100 ms, DevTools'
 throttling), the first frame on loopback in every engine, frame times while a tool is
 carried (requestAnimationFrame timestamps) on the phone, the tablet and the phone with
@@ -25,7 +26,15 @@ def transfer(site):
             raw = f.read()
         sizes[name] = {"bytes": len(raw), "gzip": len(gzip.compress(raw, 6))}
     total = sum(v["gzip"] for v in sizes.values())
-    return {"files": sizes, "gzipTotal": total, "rawTotal": sum(v["bytes"] for v in sizes.values())}
+    # The levels' packages, fetched after the start screen.
+    levels = {}
+    for name in sorted(os.listdir(os.path.join(site, "levels"))):
+        with open(os.path.join(site, "levels", name), "rb") as f:
+            raw = f.read()
+        levels[name] = {"bytes": len(raw), "gzip": len(gzip.compress(raw, 6))}
+    return {"files": sizes, "startGzipTotal": total, "rawTotal": sum(v["bytes"] for v in sizes.values()),
+            "levels": levels, "levelsGzipTotal": sum(v["gzip"] for v in levels.values()),
+            "gzipTotal": total + sum(v["gzip"] for v in levels.values())}
 
 
 def first_frame(Browser, runs=3):
@@ -55,11 +64,14 @@ def first_visit(Browser, serve, site_url):
         while time.time() < end and not b.js("return window.Module && Module.khFrames || 0"):
             time.sleep(0.05)
         start_ms = b.js("return Module.khFirstFrameMs")
-        while time.time() < end and not b.js(
-                "return caches.keys().then(function(k) { return k.length; })"):
+        started = serve.Handler.sent
+        end = time.time() + 120
+        while time.time() < end and not b.js("return !!Module.khLevelsCached"):
             time.sleep(0.2)
         time.sleep(1)
-        return {"startScreenMs": start_ms, "bytesSent": serve.Handler.sent}
+        return {"startScreenMs": start_ms, "bytesSentToStartScreen": started,
+                "bytesSent": serve.Handler.sent,
+                "levelsCached": b.js("return !!Module.khLevelsCached")}
     finally:
         b.close()
 
@@ -69,7 +81,7 @@ def late_share(deltas, interval=1000.0 / 60):
     return sum(1 for d in deltas if d > interval * 1.5) / float(len(deltas)) if deltas else 0
 
 
-def carrying(Browser, case, profile="phone", cpu=1):
+def carrying(Browser, case, profile="phone", cpu=1, warm=12.0):
     b = Browser(profile)
     try:
         if cpu > 1:
@@ -83,17 +95,25 @@ def carrying(Browser, case, profile="phone", cpu=1):
         gx, gy = tool["x"] + tool["width"] / 2, tool["y"] + tool["height"] / 2
         b.touch("touchStart", gx, gy)
         b.wait_ticks(2)
+        i = 0
+
+        def carry(seconds):
+            nonlocal i
+            start = time.time()
+            while time.time() - start < seconds:
+                x = gx + (spot["originX"] - gx) * ((i % 60) / 60.0)
+                y = gy + (spot["originY"] - gy - 60) * ((i % 60) / 60.0)
+                b.touch("touchMove", x, y)
+                i += 1
+
+        # A slowed device first settles the density it draws at (reel::DrawingDensity).
+        if cpu > 1:
+            carry(warm)
         b.js("""window.__raf = []; window.__rafRun = true;
                 (function f(t) { __raf.push(t); if (__rafRun) requestAnimationFrame(f); })(performance.now());
                 window.__frames0 = Module.khFrames;""")
         # Three seconds of carrying the tool around the room, one move per tick.
-        start = time.time()
-        i = 0
-        while time.time() - start < 3.0:
-            x = gx + (spot["originX"] - gx) * ((i % 60) / 60.0)
-            y = gy + (spot["originY"] - gy - 60) * ((i % 60) / 60.0)
-            b.touch("touchMove", x, y)
-            i += 1
+        carry(3.0)
         b.js("window.__rafRun = false;")
         stamps = b.js("return window.__raf")
         presented = b.js("return Module.khFrames - window.__frames0")
@@ -102,6 +122,7 @@ def carrying(Browser, case, profile="phone", cpu=1):
         deltas.sort()
         return {"profile": profile, "cpuSlowdown": cpu, "lateShare": late_share(deltas),
                 "canvas": b.js("return [Module.canvas.width, Module.canvas.height]"),
+                "drawingRatio": b.js("return Module.khDrawingRatio"),
                 "wasmBytes": b.js("return Module.HEAPU8.length"),
                 "frames": len(deltas), "meanMs": statistics.mean(deltas),
                 "p95Ms": deltas[int(len(deltas) * 0.95)], "maxMs": deltas[-1],

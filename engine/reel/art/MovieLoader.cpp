@@ -84,22 +84,46 @@ MovieLoader::RequestId MovieLoader::load(std::string_view name, Done done) {
     const RequestId id = nextRequest_++;
     pending_[id] = std::move(done);
     std::weak_ptr<bool> alive = alive_;
-    loop_.post([this, alive, id, movie = std::string(name)] {
+    std::string movie(name);
+    if (!settings_.files) {
+        loop_.post([this, alive, id, movie] {
+            if (!alive.expired()) loadPending(id, movie, {});
+        });
+        return id;
+    }
+    // The answer may come inside fetch() or from the page's event loop: either way the
+    // load runs on a tick of its own, as it does without fetching.
+    settings_.files->fetch(movie, [this, alive, id, movie](const std::string& error) {
         if (alive.expired()) return;
-        auto it = pending_.find(id);
-        if (it == pending_.end()) return;  // cancelled
-        Done callback = std::move(it->second);
-        pending_.erase(it);
-        std::shared_ptr<Movie> loaded;
-        std::string error;
+        loop_.post([this, alive, id, movie, error] {
+            if (!alive.expired()) loadPending(id, movie, error);
+        });
+    });
+    return id;
+}
+
+void MovieLoader::prefetch(std::string_view name) {
+    if (settings_.files) settings_.files->prefetch(std::string(name));
+}
+
+void MovieLoader::loadPending(RequestId id, const std::string& movie,
+                              const std::string& filesError) {
+    auto it = pending_.find(id);
+    if (it == pending_.end()) return;  // cancelled
+    Done callback = std::move(it->second);
+    pending_.erase(it);
+    std::shared_ptr<Movie> loaded;
+    std::string error;
+    if (!filesError.empty()) {
+        error = "movie '" + movie + "': its files did not come: " + filesError;
+    } else {
         try {
             loaded = loadNow(movie);
         } catch (const std::exception& e) {
             error = e.what();
         }
-        if (callback) callback(std::move(loaded), error);
-    });
-    return id;
+    }
+    if (callback) callback(std::move(loaded), error);
 }
 
 bool MovieLoader::cancel(RequestId id) {

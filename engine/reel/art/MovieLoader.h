@@ -2,6 +2,7 @@
 
 #include "reel/art/ClassRegistry.h"
 #include "reel/art/Movie.h"
+#include "reel/art/MovieFiles.h"
 #include "reel/art/ProgramModules.h"
 
 #include <cstdint>
@@ -29,6 +30,9 @@ struct MovieLoaderSettings {
     std::vector<std::filesystem::path> artFolders;
     // The manifest's file name inside a movie's folder.
     std::string manifestName = "movie.json";
+    // Brings a movie's files in before it loads (a web page's level packages); null: the
+    // movies folder holds them already.
+    std::shared_ptr<MovieFiles> files;
 };
 
 // Finds movies by name, loads their program modules (once for the run), art and root
@@ -53,12 +57,17 @@ class MovieLoader {
 
     // Starts loading the movie; `done` runs at the next tick with the movie, or with
     // null and the reason. Returns an id for cancel().
+    // Where the movie's files must be fetched first, `done` runs on the tick after they
+    // came, or with the reason they could not.
     RequestId load(std::string_view name, Done done);
     bool cancel(RequestId id);
+    // Starts bringing in the movie's files ahead of a load, where they are fetched.
+    void prefetch(std::string_view name);
     // Loads at once (tools, and the load behind load()). Throws MovieError.
     std::shared_ptr<Movie> loadNow(std::string_view name);
 
   private:
+    void loadPending(RequestId id, const std::string& movie, const std::string& filesError);
     MovieManifest readManifest(const std::string& name, const std::filesystem::path& folder) const;
     ModuleEntryFn moduleEntry(const std::string& name, const MovieManifest& manifest,
                               const std::filesystem::path& folder);

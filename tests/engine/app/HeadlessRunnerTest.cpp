@@ -173,6 +173,36 @@ TEST_F(HeadlessRunnerTest, ScreenshotsNeedARendererAndWritePngs) {
     EXPECT_NE(error.find("line 1"), std::string::npos);
 }
 
+// An output wider than tall: the upright picture stands in the middle, the sides carry
+// its edge columns on, row by row (the red square's rows red on the left).
+TEST_F(HeadlessRunnerTest, AWideOutputShowsTheUprightPictureInItsMiddle) {
+    RendererOptions o;
+    o.width = 75;
+    o.height = 102;
+    HeadlessSettings s;
+    s.outputWidth = 200;
+    s.outputHeight = 102;
+    HeadlessRunner runner(engine, createRenderer(o), s);
+    runner.step(1);
+    const auto frame = runner.capture();
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(frame->width, 200);
+    ASSERT_EQ(frame->height, 102);
+    const int x0 = (200 - 75) / 2;
+    auto drawn = createRenderer(o);
+    drawn->render(engine.stage());
+    const Image picture = drawn->frameImage();
+    for (int y : {0, 5, 50, 101}) {
+        for (int x = 0; x < x0; ++x) ASSERT_EQ(frame->at(x, y), picture.at(0, y)) << x << "," << y;
+        for (int x = 0; x < 75; ++x)
+            ASSERT_EQ(frame->at(x0 + x, y), picture.at(x, y)) << x << "," << y;
+        for (int x = x0 + 75; x < 200; ++x)
+            ASSERT_EQ(frame->at(x, y), picture.at(74, y)) << x << "," << y;
+    }
+    EXPECT_EQ(frame->at(0, 5), 0xFFFF0000u);
+    EXPECT_NE(frame->at(0, 50), 0xFFFF0000u);
+}
+
 TEST_F(HeadlessRunnerTest, RunStepsTheConfiguredTicksOrStopsOnQuit) {
     HeadlessSettings s;
     s.ticks = 1000;

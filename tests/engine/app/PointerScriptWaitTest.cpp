@@ -9,7 +9,7 @@ namespace reel {
 namespace {
 
 // 60 ticks a second.
-constexpr double kTick = 1000.0 / 60;
+constexpr double kTickMs = 1000.0 / 60;
 
 struct WaitCase {
     const char* name;
@@ -23,7 +23,7 @@ class PointerScriptWaitTest : public ::testing::TestWithParam<WaitCase> {};
 
 TEST_P(PointerScriptWaitTest, EveryDocumentedFormWaits) {
     std::string error;
-    const auto script = PointerScript::parse(GetParam().line, kTick, &error);
+    const auto script = PointerScript::parse(GetParam().line, kTickMs, &error);
     ASSERT_TRUE(script) << error;
     ASSERT_EQ(script->commands.size(), 1u);
     EXPECT_EQ(script->commands[0].kind, ScriptCommand::Kind::Wait);
@@ -53,7 +53,7 @@ class PointerScriptBadWaitTest : public ::testing::TestWithParam<BadWait> {};
 
 TEST_P(PointerScriptBadWaitTest, IsRefusedWithTheForms) {
     std::string error;
-    EXPECT_FALSE(PointerScript::parse(GetParam().line, kTick, &error));
+    EXPECT_FALSE(PointerScript::parse(GetParam().line, kTickMs, &error));
     EXPECT_NE(error.find(GetParam().why), std::string::npos) << error;
 }
 
@@ -82,7 +82,7 @@ TEST(PointerScriptUsageTest, TheUsageListsEveryCommandFormOnce) {
                 line.replace(at, from.size(), to);
         }
         std::string error;
-        EXPECT_TRUE(PointerScript::parse(line, kTick, &error)) << line << ": " << error;
+        EXPECT_TRUE(PointerScript::parse(line, kTickMs, &error)) << line << ": " << error;
     }
 }
 

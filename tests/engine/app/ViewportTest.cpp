@@ -14,7 +14,7 @@ namespace reel {
 
 namespace {
 
-struct FitCase {
+struct PortraitFitCase {
     const char* name;
     int width;
     int height;
@@ -22,10 +22,10 @@ struct FitCase {
     Viewport expected;
 };
 
-class FitPortraitTest : public ::testing::TestWithParam<FitCase> {};
+class FitPortraitTest : public ::testing::TestWithParam<PortraitFitCase> {};
 
 TEST_P(FitPortraitTest, PlacesTheUprightPicture) {
-    const FitCase& c = GetParam();
+    const PortraitFitCase& c = GetParam();
     EXPECT_EQ(fitPortrait(c.width, c.height, c.aspect), c.expected);
 }
 
@@ -33,16 +33,16 @@ INSTANTIATE_TEST_SUITE_P(
     Outputs, FitPortraitTest,
     ::testing::Values(
         // Upright, the layout follows the output: the picture is all of it.
-        FitCase{"upright_phone", 780, 1688, 0.5, {0, 0, 780, 1688}},
-        FitCase{"square", 800, 800, 0.5, {0, 0, 800, 800}},
+        PortraitFitCase{"upright_phone", 780, 1688, 0.5, {0, 0, 780, 1688}},
+        PortraitFitCase{"square", 800, 800, 0.5, {0, 0, 800, 800}},
         // Sideways: full height, the aspect's width, in the middle.
-        FitCase{"phone_sideways", 1688, 780, 780.0 / 1688.0, {664, 0, 360, 780}},
-        FitCase{"tablet_sideways", 2360, 1640, 1640.0 / 2360.0, {610, 0, 1140, 1640}},
-        FitCase{"odd_width_rounds_to_the_left", 1001, 500, 0.5, {375, 0, 250, 500}},
+        PortraitFitCase{"phone_sideways", 1688, 780, 780.0 / 1688.0, {664, 0, 360, 780}},
+        PortraitFitCase{"tablet_sideways", 2360, 1640, 1640.0 / 2360.0, {610, 0, 1140, 1640}},
+        PortraitFitCase{"odd_width_rounds_to_the_left", 1001, 500, 0.5, {375, 0, 250, 500}},
         // A wide aspect is no portrait: at most square.
-        FitCase{"aspect_above_one", 1000, 500, 2.0, {250, 0, 500, 500}},
-        FitCase{"no_aspect_fills", 1000, 500, 0.0, {0, 0, 1000, 500}}),
-    [](const ::testing::TestParamInfo<FitCase>& p) { return std::string(p.param.name); });
+        PortraitFitCase{"aspect_above_one", 1000, 500, 2.0, {250, 0, 500, 500}},
+        PortraitFitCase{"no_aspect_fills", 1000, 500, 0.0, {0, 0, 1000, 500}}),
+    [](const ::testing::TestParamInfo<PortraitFitCase>& p) { return std::string(p.param.name); });
 
 TEST(ThroughViewportTest, MapsTheOutputOntoTheLetterboxedStage) {
     // A 1000 x 500 output with the picture at 375..625: a stage of 375 x 512.

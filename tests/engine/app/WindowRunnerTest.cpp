@@ -7,6 +7,7 @@
 #include "reel/display/Stage.h"
 #include "reel/render/Renderer.h"
 #include "reel/tween/TweenManager.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -99,8 +100,8 @@ TEST(WindowRunnerTest, PlaysAScriptByTheTickAndWritesEachFramesFigures) {
     auto script = PointerScript::parse("wait 3\npress 10 10\nwait 2\nrelease 10 10\nwait 4\n",
                                        engine.tickMs(), &error);
     ASSERT_TRUE(script) << error;
-    const std::string stats =
-        (std::filesystem::temp_directory_path() / "window_runner_frame_stats.txt").string();
+    const TempFolder folder("window-runner");
+    const std::string stats = (folder.path() / "frame_stats.txt").string();
     WindowSettings s;
     s.script = std::move(*script);
     s.frameStatsPath = stats;
@@ -125,7 +126,6 @@ TEST(WindowRunnerTest, PlaysAScriptByTheTickAndWritesEachFramesFigures) {
         EXPECT_EQ(f.size(), 13u) << line;
     }
     EXPECT_GE(lines, 1);
-    std::filesystem::remove(stats);
 }
 
 TEST(WindowRunnerTest, WithoutARendererItFailsInsteadOfRunning) {

@@ -4,6 +4,7 @@
 #include "reel/display/MovieClip.h"
 #include "reel/display/Stage.h"
 #include "reel/sound/silent/SilentSoundSystem.h"
+#include "support/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #ifdef REEL_STATIC_MODULE
@@ -150,13 +153,121 @@ TEST_F(MovieLoading, TheSameMovieTwiceAtOnceIsRefused) {
     EXPECT_TRUE(registry_.has("Pulse"));
 }
 
+// A movies folder whose files come from elsewhere first: the fetches are answered by the
+// test.
+struct HeldFiles : MovieFiles {
+    std::vector<std::pair<std::string, Ready>> asked;
+    std::vector<std::string> prefetched;
+    // Answers at once, inside fetch(), when set.
+    std::optional<std::string> answerAtOnce;
+    void fetch(const std::string& movie, Ready ready) override {
+        if (answerAtOnce) {
+            ready(*answerAtOnce);
+            return;
+        }
+        asked.emplace_back(movie, std::move(ready));
+    }
+    void prefetch(const std::string& movie) override { prefetched.push_back(movie); }
+};
+
+class FetchedMovieLoading : public MovieLoading {
+  protected:
+    FetchedMovieLoading() {
+        MovieLoaderSettings settings;
+        settings.moviesFolder = REEL_TEST_MOVIES;
+        settings.moduleFolders = {REEL_TEST_MODULE_DIR};
+        settings.files = files_;
+        loader_ = std::make_unique<MovieLoader>(loop_, registry_, settings, &sound_);
+#ifdef REEL_STATIC_MODULE
+        loader_->registerStaticModule("reel_art_test_program",
+                                      REEL_STATIC_MODULE_ENTRY(reel_art_test_program));
+#endif
+    }
+    MovieLoader::RequestId start(const std::string& name) {
+        return loader_->load(name, [this](std::shared_ptr<Movie> m, const std::string& e) {
+            ++answers_;
+            movie_ = std::move(m);
+            error_ = e;
+        });
+    }
+
+    std::shared_ptr<HeldFiles> files_ = std::make_shared<HeldFiles>();
+    int answers_ = 0;
+    std::shared_ptr<Movie> movie_;
+};
+
+TEST_F(FetchedMovieLoading, WaitsForTheFilesThenLoadsOnTheNextTick) {
+    start("testmovie");
+    ASSERT_EQ(files_->asked.size(), 1u);
+    EXPECT_EQ(files_->asked[0].first, "testmovie");
+    for (int i = 0; i < 10; ++i) tick();
+    EXPECT_EQ(answers_, 0) << "loaded before its files came";
+    files_->asked[0].second("");
+    EXPECT_EQ(answers_, 0) << "answered inside the files' callback";
+    tick();
+    ASSERT_EQ(answers_, 1);
+    ASSERT_TRUE(movie_) << error_;
+    movie_->unload();
+}
+
+TEST_F(FetchedMovieLoading, FilesThatDoNotComeFailTheLoadWithTheirReason) {
+    start("testmovie");
+    files_->asked[0].second("HTTP status 404");
+    tick();
+    ASSERT_EQ(answers_, 1);
+    EXPECT_FALSE(movie_);
+    EXPECT_THAT(error_, HasSubstr("testmovie"));
+    EXPECT_THAT(error_, HasSubstr("HTTP status 404"));
+    EXPECT_FALSE(registry_.has("Pulse"));
+}
+
+TEST_F(FetchedMovieLoading, AnAnswerInsideTheFetchStillWaitsForATick) {
+    files_->answerAtOnce = "";
+    start("testmovie");
+    EXPECT_EQ(answers_, 0);
+    tick();
+    ASSERT_EQ(answers_, 1);
+    ASSERT_TRUE(movie_) << error_;
+    movie_->unload();
+}
+
+TEST_F(FetchedMovieLoading, ALoadCancelledWhileFetchingReportsNothing) {
+    const auto id = start("testmovie");
+    EXPECT_TRUE(loader_->cancel(id));
+    files_->asked[0].second("");
+    tick();
+    EXPECT_EQ(answers_, 0);
+    EXPECT_FALSE(registry_.has("Pulse"));
+}
+
+TEST_F(FetchedMovieLoading, FilesArrivingAfterTheLoaderWentAreIgnored) {
+    start("testmovie");
+    MovieFiles::Ready late = std::move(files_->asked[0].second);
+    loader_.reset();
+    late("");
+    tick();
+    EXPECT_EQ(answers_, 0);
+}
+
+TEST_F(FetchedMovieLoading, PrefetchIsPassedOnAndLoadsNothing) {
+    loader_->prefetch("testmovie");
+    tick();
+    EXPECT_EQ(files_->prefetched, std::vector<std::string>{"testmovie"});
+    EXPECT_TRUE(files_->asked.empty());
+    EXPECT_FALSE(registry_.has("Pulse"));
+}
+
+TEST_F(MovieLoading, PrefetchWithoutFetchedFilesDoesNothing) {
+    loader_->prefetch("testmovie");
+    tick();
+    EXPECT_FALSE(registry_.has("Pulse"));
+}
+
 // A movie whose art extends a library that lives only in one of the loader's art folders.
 TEST(MovieArtFolders, IncludedLibrariesAreFoundInTheLoadersArtFolders) {
     namespace fs = std::filesystem;
-    const fs::path root =
-        fs::temp_directory_path() /
-        ("reel-movie-art-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "-" + std::to_string(reinterpret_cast<std::uintptr_t>(&root)));
+    const TempFolder folder("reel-movie-art");
+    const fs::path& root = folder.path();
     fs::create_directories(root / "movies" / "shared");
     fs::create_directories(root / "levels");
     const fs::path source = fs::path(REEL_TEST_MOVIES) / "testmovie";
@@ -205,7 +316,6 @@ TEST(MovieArtFolders, IncludedLibrariesAreFoundInTheLoadersArtFolders) {
         }
         if (movie) movie->unload();
     }
-    fs::remove_all(root);
 }
 
 struct FailingMovie {

@@ -1,3 +1,4 @@
+#include "TextBytes.h"
 #include "reel/platform/EncryptedStore.h"
 #include "support/TempFolder.h"
 
@@ -11,9 +12,7 @@
 namespace reel {
 namespace {
 
-Bytes bytesOf(std::string_view text) {
-    return Bytes(text.begin(), text.end());
-}
+using test::bytesOf;
 
 class EncryptedStoreTest : public ::testing::Test {
   protected:

@@ -1,3 +1,4 @@
+#include "TextBytes.h"
 #include "reel/platform/PrivateFolder.h"
 #include "support/CaseName.h"
 #include "support/TempFolder.h"
@@ -9,9 +10,7 @@
 namespace reel {
 namespace {
 
-Bytes bytesOf(std::string_view text) {
-    return Bytes(text.begin(), text.end());
-}
+using test::bytesOf;
 
 class PrivateFolderTest : public ::testing::Test {
   protected:

@@ -1,5 +1,6 @@
 #include "reel/render/cairo/FontFinder.h"
 #include "reel/render/cairo/FontSet.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -29,14 +30,8 @@ FontRequest request(std::vector<std::string> families, std::vector<std::string> 
 // A folder of its own, removed afterwards.
 class FontFolder : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("kh-fonts-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                   "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-    fs::path folder_;
+    TempFolder folderHolder_{"kh-fonts"};
+    const fs::path folder_ = folderHolder_.path();
 };
 
 TEST(FontFinderTest, FindsTheGamesFamiliesByName) {

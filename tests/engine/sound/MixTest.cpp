@@ -2,6 +2,7 @@
 // ceiling and leaves quiet sound alone; the music steps down under a voice and back up
 // after it, on the game clock; the offline capture of what the silent backend plays
 // sums channels at their levels, through the same limiter, and stops with them.
+#include "TestAudio.h"
 #include "reel/core/Clock.h"
 #include "reel/core/Loop.h"
 #include "reel/sound/Limiter.h"
@@ -20,7 +21,7 @@
 namespace reel {
 namespace {
 
-constexpr double kTickMs = 1000.0 / 60.0;
+using test::kTickMs;
 
 // A sine of `amplitude` (full scale 1) at `hz`, `ms` long, mono at `rate`.
 std::shared_ptr<const Sound> tone(double amplitude, double hz, int ms, const char* name,
@@ -97,13 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, LimiterTest,
 
 class MixFixture : public ::testing::Test {
   protected:
-    void run(double ms) {
-        const double until = clock.nowMs() + ms;
-        while (clock.nowMs() + kTickMs <= until + 1e-9) {
-            clock.advance(kTickMs);
-            loop.tick();
-        }
-    }
+    void run(double ms) { test::runTicks(clock, loop, ms); }
     std::shared_ptr<SoundChannel> playMusic() {
         auto c = sound.play(music, 0, SoundSystem::kLoopForever);
         c->setRole(SoundRole::Music);

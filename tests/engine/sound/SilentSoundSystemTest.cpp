@@ -13,23 +13,11 @@
 namespace reel {
 namespace {
 
-// One tick of the game's 60 per second, in ms.
-constexpr double kTickMs = 1000.0 / 60.0;
+using test::kTickMs;
 
 class SilentSoundTest : public ::testing::Test {
   protected:
-    // Advances the clock in game ticks up to `ms` later, running the loop at each.
-    void run(double ms) {
-        const double until = clock.nowMs() + ms;
-        while (clock.nowMs() + kTickMs <= until + 1e-9) {
-            clock.advance(kTickMs);
-            loop.tick();
-        }
-        if (clock.nowMs() < until) {
-            clock.set(until);
-            loop.tick();
-        }
-    }
+    void run(double ms) { test::runTicks(clock, loop, ms); }
     // Counts "soundComplete" on a channel.
     std::shared_ptr<int> countCompletions(SoundChannel& channel) {
         auto count = std::make_shared<int>(0);

@@ -2,6 +2,7 @@
 #include "reel/sound/Sound.h"
 #include "reel/sound/SoundError.h"
 #include "support/CaseName.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -206,10 +207,8 @@ INSTANTIATE_TEST_SUITE_P(Streams, OggDecodeTest,
                          kh::test::caseNameBy(&OggCase::rate, &OggCase::channels));
 
 TEST(SoundFile, LoadsFromFileAndReportsAMissingOne) {
-    const auto dir =
-        std::filesystem::temp_directory_path() /
-        ("reel_sound_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    std::filesystem::create_directories(dir);
+    const TempFolder folder("reel-sound-test");
+    const auto& dir = folder.path();
     const auto path = (dir / "beep.wav").string();
     {
         const auto wav = test::makeWav({1, 1, 1000, 16}, test::le16Bytes({1, 2, 3}));
@@ -221,7 +220,6 @@ TEST(SoundFile, LoadsFromFileAndReportsAMissingOne) {
     EXPECT_EQ(sound->frames(), 3u);
     EXPECT_EQ(sound->name(), path);
     EXPECT_THROW(Sound::fromFile((dir / "missing.wav").string()), SoundError);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(SoundPcm, RejectsImpossibleShapes) {

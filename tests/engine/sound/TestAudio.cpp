@@ -1,5 +1,7 @@
 #include "TestAudio.h"
 
+#include "reel/core/Clock.h"
+#include "reel/core/Loop.h"
 #include "reel/sound/Sound.h"
 
 #include <cmath>
@@ -122,6 +124,18 @@ std::vector<std::uint8_t> encodeOgg(int rate, int channels, std::size_t frames) 
 
 std::shared_ptr<const Sound> soundOfMs(int ms, const std::string& name) {
     return Sound::fromPcm(1000, 1, std::vector<std::int16_t>(static_cast<std::size_t>(ms)), name);
+}
+
+void runTicks(VirtualClock& clock, Loop& loop, double ms) {
+    const double until = clock.nowMs() + ms;
+    while (clock.nowMs() + kTickMs <= until + 1e-9) {
+        clock.advance(kTickMs);
+        loop.tick();
+    }
+    if (clock.nowMs() < until) {
+        clock.set(until);
+        loop.tick();
+    }
 }
 
 }  // namespace reel::test

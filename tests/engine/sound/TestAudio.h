@@ -6,8 +6,10 @@
 #include <vector>
 
 namespace reel {
+class Loop;
 class Sound;
-}
+class VirtualClock;
+}  // namespace reel
 
 namespace reel::test {
 
@@ -26,6 +28,13 @@ std::vector<std::uint8_t> le16Bytes(const std::vector<std::int16_t>& samples);
 
 // A sine tone encoded with libvorbisenc; `frames` per channel.
 std::vector<std::uint8_t> encodeOgg(int rate, int channels, std::size_t frames);
+
+// One tick of the game's 60 per second, in ms.
+constexpr double kTickMs = 1000.0 / 60.0;
+
+// Advances the clock in game ticks up to `ms` later, running the loop at each; a last
+// shorter step lands on `ms` exactly.
+void runTicks(VirtualClock& clock, Loop& loop, double ms);
 
 // A silent sound of exactly `ms` milliseconds (at 1000 Hz, one frame per ms).
 std::shared_ptr<const Sound> soundOfMs(int ms, const std::string& name);

@@ -15,8 +15,8 @@ namespace {
 using Facts = GameInfo::DeviceFacts;
 using test::LayoutFixture;
 
-constexpr const char* kPortrait = "<id>a.b</id><aspectRatio>portrait</aspectRatio>";
-constexpr double kEps = 1e-9;
+using test::kEps;
+using test::kPortrait;
 
 // A box of w x h whose own origin is at (left, top) of its art.
 std::shared_ptr<reel::Shape> box(double left, double top, double w, double h) {

@@ -14,8 +14,8 @@ using Facts = GameInfo::DeviceFacts;
 using reel::Rectangle;
 using test::LayoutFixture;
 
-constexpr const char* kPortrait = "<id>a.b</id><aspectRatio>portrait</aspectRatio>";
-constexpr double kEps = 1e-9;
+using test::kEps;
+using test::kPortrait;
 
 class ScreenFitTest : public LayoutFixture {};
 

@@ -20,6 +20,7 @@
 #include "reel/tween/TweenManager.h"
 #include "runtime/Runtime.h"
 #include "support/CaseName.h"
+#include "support/TempFolder.h"
 #include "support/TestWorld.h"
 #include "utils/CallLater.h"
 
@@ -159,8 +160,8 @@ class HeartBrokenMovieTest : public HeartMovieFixture,
 
 TEST_P(HeartBrokenMovieTest, IsRefusedWithItsReason) {
     const BrokenMovie& c = GetParam();
-    const fs::path movies = fs::temp_directory_path() / ("kh-heart-movies-" + std::string(c.label));
-    fs::remove_all(movies);
+    const TempFolder folder("kh-heart-movies");
+    const fs::path& movies = folder.path();
     fs::create_directories(movies / "broken");
     std::ofstream(movies / "broken" / "movie.json")
         << R"({"root": "HeartLevel", "module": "kh_heart_level", "art": "broken.art.json", "params": )"
@@ -178,7 +179,6 @@ TEST_P(HeartBrokenMovieTest, IsRefusedWithItsReason) {
     } catch (const reel::MovieError& e) {
         EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
     }
-    fs::remove_all(movies);
 }
 
 INSTANTIATE_TEST_SUITE_P(Movies, HeartBrokenMovieTest,

@@ -2,7 +2,7 @@
 // 1's art: the doctor babbles her speech while her bubble is open, in the game's language;
 // a child idle in a stage gets the hand, then the hand with a sound, then her voice, and
 // a touch ends it; with the aids off (the classic game) none of this happens.
-#include "HeartLevelFixture.h"
+#include "PlayAidsFixture.h"
 #include "game/PlayAids.h"
 #include "levels/heart/DoctorVoice.h"
 #include "levels/heart/HealedMoment.h"
@@ -29,47 +29,21 @@ namespace {
 using Phase = HeartLevel::Phase;
 using Step = IdleHints::Step;
 
-class PlayAidsFixture : public HeartLevelFixture {
-  protected:
-    void TearDown() override {
-        PlayAids::reset();
-        HeartLevelFixture::TearDown();
-    }
-    reel::DisplayObject& dialogBox() { return *childOf(*level->doctorMc(), "dialogBox"); }
-    // The channel now playing the named sound, or null.
-    std::shared_ptr<reel::SoundChannel> playing(const std::string& name) const {
-        for (const auto& channel : sound.channels())
-            if (channel->isPlaying() && channel->sound() && channel->sound()->name() == name)
-                return channel;
-        return nullptr;
-    }
-    void openBubble() {
-        holder->addChild(level);
-        ASSERT_TRUE(advanceUntil([&] { return dialogBox().visible(); }));
-    }
-    // Into the body stage, the level's first guide hand ended by a tap on the bare wall.
-    void enterBodyStageAndSettle() {
-        enterAndPassIntro();
-        tap({20, 250});
-        advance(PlayerGuide::END_DELAY_MS + 100);
-        ASSERT_FALSE(PlayerGuide::isGuiding());
-    }
-};
-
 // --- The doctor's voice ---------------------------------------------------------------
 
 // Each level's doctor says that patient's lines, in the game's language: her voice is the
 // level library's, not the shared interface sounds' of the same name loaded before it.
-struct VoiceCase {
+struct DoctorVoiceCase {
     int level;
     const char* language;
 };
 
-void PrintTo(const VoiceCase& c, std::ostream* os) {
+void PrintTo(const DoctorVoiceCase& c, std::ostream* os) {
     *os << "level " << c.level << " in " << c.language;
 }
 
-class DoctorVoiceTest : public PlayAidsFixture, public ::testing::WithParamInterface<VoiceCase> {
+class DoctorVoiceTest : public PlayAidsFixture,
+                        public ::testing::WithParamInterface<DoctorVoiceCase> {
   protected:
     void SetUp() override {
         art.setLanguage(GetParam().language);
@@ -144,9 +118,9 @@ TEST_P(DoctorVoiceTest, ALevelTakenOffTheStageStopsHerVoice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelsAndLanguages, DoctorVoiceTest,
-                         ::testing::Values(VoiceCase{1, "en"}, VoiceCase{1, "zh"},
-                                           VoiceCase{3, "en"}, VoiceCase{4, "zh"}),
-                         [](const ::testing::TestParamInfo<VoiceCase>& p) {
+                         ::testing::Values(DoctorVoiceCase{1, "en"}, DoctorVoiceCase{1, "zh"},
+                                           DoctorVoiceCase{3, "en"}, DoctorVoiceCase{4, "zh"}),
+                         [](const ::testing::TestParamInfo<DoctorVoiceCase>& p) {
                              return "Level" + std::to_string(p.param.level) + "_" +
                                     p.param.language;
                          });

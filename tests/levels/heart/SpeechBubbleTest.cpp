@@ -2,7 +2,7 @@
 // art, her voice ends and the hints come to OK and grow, a tap anywhere on the bubble
 // answers it, and the healed cat has her own moment before the praise; the classic game
 // keeps the bubble that waits for OK and the praise at once.
-#include "HeartLevelFixture.h"
+#include "PlayAidsFixture.h"
 #include "game/PlayAids.h"
 #include "levels/heart/DoctorVoice.h"
 #include "levels/heart/HealedMoment.h"
@@ -26,17 +26,8 @@ namespace {
 using Phase = HeartLevel::Phase;
 using Step = IdleHints::Step;
 
-class SpeechBubbleTest : public HeartLevelFixture {
+class SpeechBubbleTest : public PlayAidsFixture {
   protected:
-    void TearDown() override {
-        PlayAids::reset();
-        HeartLevelFixture::TearDown();
-    }
-    reel::DisplayObject& dialogBox() { return *childOf(*level->doctorMc(), "dialogBox"); }
-    void openBubble() {
-        holder->addChild(level);
-        ASSERT_TRUE(advanceUntil([&] { return dialogBox().visible(); }));
-    }
     // How long the bubble's voice plays, in ms.
     double voiceMs(const std::string& speech) const {
         return reel::Sound::fromFile(

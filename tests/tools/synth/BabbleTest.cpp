@@ -6,6 +6,7 @@
 // under her: a level's own voices to its music's key, the shared ones to every level's.
 #include "reel-synth/ScoreParser.h"
 #include "reel/art/ArtParser.h"
+#include "support/SourceDir.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path sourceDir() {
-    const char* root = std::getenv("KH_SOURCE_DIR");
-    return fs::path(root ? root : "");
-}
+using kh::test::sourceDir;
 
 struct Speech {
     std::string name;

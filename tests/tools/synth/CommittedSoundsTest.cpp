@@ -5,6 +5,7 @@
 #include "reel-synth/ScoreParser.h"
 #include "reel-synth/Synth.h"
 #include "reel/sound/Sound.h"
+#include "support/SourceDir.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path sourceDir() {
-    const char* root = std::getenv("KH_SOURCE_DIR");
-    return fs::path(root ? root : "");
-}
+using kh::test::sourceDir;
 
 fs::path soundsFolder() {
     return sourceDir() / "art" / "sounds";

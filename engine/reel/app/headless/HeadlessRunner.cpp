@@ -58,7 +58,23 @@ void HeadlessRunner::pointerUp(double x, double y) {
 std::optional<Image> HeadlessRunner::capture() {
     if (!renderer_) return std::nullopt;
     renderer_->render(engine_.stage());
-    return renderer_->frameImage();
+    return framed(renderer_->frameImage());
+}
+
+Image HeadlessRunner::framed(Image picture) const {
+    if (picture.empty() || settings_.outputWidth <= picture.width ||
+        settings_.outputHeight != picture.height)
+        return picture;
+    Image out(settings_.outputWidth, picture.height);
+    const int x0 = (out.width - picture.width) / 2;
+    for (int y = 0; y < picture.height; ++y) {
+        const std::uint32_t left = picture.at(0, y);
+        const std::uint32_t right = picture.at(picture.width - 1, y);
+        for (int x = 0; x < x0; ++x) out.at(x, y) = left;
+        for (int x = 0; x < picture.width; ++x) out.at(x0 + x, y) = picture.at(x, y);
+        for (int x = x0 + picture.width; x < out.width; ++x) out.at(x, y) = right;
+    }
+    return out;
 }
 
 bool HeadlessRunner::screenshot(const std::string& path, std::string* error) {
@@ -67,7 +83,7 @@ bool HeadlessRunner::screenshot(const std::string& path, std::string* error) {
         return false;
     }
     renderer_->render(engine_.stage());
-    return renderer_->writeFramePng(path, error);
+    return renderer_->writePng(framed(renderer_->frameImage()), path, error);
 }
 
 bool HeadlessRunner::runScript(const PointerScript& script, std::string* error) {

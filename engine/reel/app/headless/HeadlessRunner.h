@@ -21,6 +21,11 @@ struct HeadlessSettings {
     bool renderEveryTick = false;
     // run() without a script steps this many ticks.
     std::int64_t ticks = 0;
+    // The output the picture stands in, when it is wider than the picture: captures and
+    // screenshots show the picture in its middle at full height with its edge columns
+    // carried out to the sides, as a window of that size shows it (0: as drawn).
+    int outputWidth = 0;
+    int outputHeight = 0;
 };
 
 // Runs the engine with no display and no audio device, as fast as the machine allows:
@@ -43,6 +48,8 @@ class HeadlessRunner final : public Runner {
 
     // The current frame, drawn now.
     std::optional<Image> capture();
+    // `picture` standing in the settings' output (see HeadlessSettings::outputWidth).
+    Image framed(Image picture) const;
     bool screenshot(const std::string& path, std::string* error = nullptr);
 
     // Runs the script's commands in order; stops at the first screenshot that cannot be

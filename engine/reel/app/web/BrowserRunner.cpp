@@ -163,6 +163,7 @@ int BrowserRunner::visibilityThunk(int, const void* event, void* self) {
         // The loop owes nothing for the time away (it was paused).
         runner->lastMs_ = emscripten_get_now();
         runner->exposed_ = true;
+        runner->density_.settle();
     }
     return 0;
 }
@@ -178,8 +179,10 @@ void BrowserRunner::fitCanvas() {
     // What is drawn is the picture: its pixels are capped, not the sides'.
     const Viewport cssPicture = fitPortrait(static_cast<int>(std::lround(cw)),
                                             static_cast<int>(std::lround(ch)), portraitAspect_);
-    const double ratio =
+    const double capped =
         cappedDrawingRatio(browserDrawingRatio(), cssPicture.width, cssPicture.height);
+    // Lowered on a slow device, never below one canvas pixel per CSS pixel.
+    const double ratio = std::max(std::min(capped, 1.0), capped * density_.scale());
     const int w = std::max(1, static_cast<int>(std::lround(cw * ratio)));
     const int h = std::max(1, static_cast<int>(std::lround(ch * ratio)));
     cssW_ = cw;
@@ -192,9 +195,14 @@ void BrowserRunner::fitCanvas() {
     renderer_->setOutputSize(viewport_.width, viewport_.height);
     rgba_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
     exposed_ = true;
+    density_.settle();
     // Tests read where the picture is, in canvas pixels.
-    EM_ASM({ Module['khViewport'] = Array.of($0, $1, $2, $3); }, viewport_.x, viewport_.y,
-           viewport_.width, viewport_.height);
+    EM_ASM(
+        {
+            Module['khViewport'] = Array.of($0, $1, $2, $3);
+            Module['khDrawingRatio'] = $4;
+        },
+        viewport_.x, viewport_.y, viewport_.width, viewport_.height, ratio);
     if (settings_.onResize)
         settings_.onResize(viewport_.width, viewport_.height, cssPixelDpi() * ratio);
 }
@@ -306,7 +314,14 @@ void BrowserRunner::frame() {
     // The loop owes nothing while the engine is paused.
     const int ran = loop_.step(elapsed, std::max<std::int64_t>(left, 0));
     ticks_ += ran;
-    if (!engine_.paused()) show(ran > 0);
+    if (engine_.paused()) return;
+    show(ran > 0);
+    // Frames that ran the game tell how the device keeps up; the next frame draws at the
+    // lower density.
+    if (ran > 0) {
+        const double capped = cappedDrawingRatio(browserDrawingRatio(), cssW_, cssH_);
+        density_.frame(emscripten_get_now() - now, engine_.tickMs(), capped > 1 ? 1 / capped : 1.0);
+    }
 }
 
 }  // namespace reel

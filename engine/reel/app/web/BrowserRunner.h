@@ -4,6 +4,7 @@
 #include "reel/app/Runner.h"
 #include "reel/app/Viewport.h"
 #include "reel/app/sdl/PointerMerger.h"
+#include "reel/app/web/DrawingDensity.h"
 
 #include <cstdint>
 #include <functional>
@@ -34,7 +35,8 @@ struct BrowserSettings {
 // it is laid out at times the device pixel ratio (a canvas wider than tall shows the
 // upright picture in its middle, see fitPortrait), and the game paused while the page is
 // hidden. Frames are copied straight into the canvas's 2D context, only the areas the
-// renderer drew again, so no GPU is needed.
+// renderer drew again, so no GPU is needed. On a device too slow for its screen the
+// canvas gets fewer pixels (see DrawingDensity).
 class BrowserRunner final : public Runner {
   public:
     BrowserRunner(Engine& engine, std::unique_ptr<Renderer> renderer,
@@ -75,6 +77,7 @@ class BrowserRunner final : public Runner {
     int outW_ = 0, outH_ = 0;         // the canvas, device pixels
     Viewport viewport_;               // the game's picture on it
     double portraitAspect_ = 0;
+    DrawingDensity density_;
     double cssW_ = 0, cssH_ = 0;
     GameLoop loop_;
     double lastMs_ = 0;
