@@ -63,13 +63,14 @@ double percentile(std::vector<double>& values, double p) {
 }
 
 struct RealLevel::World {
-    World(int width, int height, bool caching, int level)
+    World(int width, int height, bool caching, int level, bool fastMotionFilter)
         : levelID("QB207_heart_" + std::to_string(level)) {
         const fs::path bin = KH_REAL_LEVEL_RUNTIME_DIR;
         reel::RendererOptions options;
         options.width = width;
         options.height = height;
         options.caching = caching;
+        options.fastMotionFilter = fastMotionFilter;
         screen = reel::createRenderer(options);
         snapshots = reel::createRenderer(options);
         engine.stage().setTextMeasurer(screen->textMeasurer());
@@ -313,8 +314,8 @@ struct RealLevel::World {
     reel::Point grip, toolToGrip, spotPoint, catCentre;
 };
 
-RealLevel::RealLevel(int width, int height, bool caching, int level)
-    : world_(std::make_unique<World>(width, height, caching, level)) {}
+RealLevel::RealLevel(int width, int height, bool caching, int level, bool fastMotionFilter)
+    : world_(std::make_unique<World>(width, height, caching, level, fastMotionFilter)) {}
 
 RealLevel::~RealLevel() = default;
 

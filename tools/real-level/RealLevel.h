@@ -34,7 +34,8 @@ struct RealFrameTimes {
 // frame, measured or not, is a tick and a render.
 class RealLevel {
   public:
-    RealLevel(int width, int height, bool caching, int level = 1);
+    // `fastMotionFilter`: RendererOptions::fastMotionFilter of the screen's renderer.
+    RealLevel(int width, int height, bool caching, int level = 1, bool fastMotionFilter = true);
     ~RealLevel();
     RealLevel(const RealLevel&) = delete;
     RealLevel& operator=(const RealLevel&) = delete;

@@ -41,6 +41,9 @@ struct RendererOptions {
     double rescaleTolerance = 0.05;
     // Off: every frame is drawn again from the vectors (for comparisons).
     bool caching = true;
+    // Cached art whose scale changes frame to frame is stretched with the nearest pixel's
+    // colour instead of a bilinear blend (several times cheaper); off blends always.
+    bool fastMotionFilter = true;
 };
 
 // The finished frame: premultiplied ARGB32 rows, `strideBytes` apart. Valid until the
@@ -60,6 +63,9 @@ struct FrameStats {
     int damagedPixels = 0;
     int composited = 0;
     int rasterised = 0;
+    // Cached art on screen stretched roughly while it moves (RendererOptions::
+    // fastMotionFilter), as the frame was left; none once all of it is still.
+    int rough = 0;
 };
 
 // Draws a display tree into a frame of device pixels, keeping what it can between

@@ -466,6 +466,62 @@ TEST_F(RendererGroupTest, StretchedArtIsDrawnAnewOnceItSettles) {
     EXPECT_LE(test::maxDifference(cached->frameImage(), fullRedraw()), 2);
 }
 
+// Cached art stretched while it turns and swells is sampled from the nearest pixel;
+// once it stops it is composited smoothly (or drawn anew) again: at rest the frame is
+// exactly that of a renderer that always blends.
+TEST(RendererMotionFilterTest, ArtStretchedRoughlyWhileMovingIsExactOnceStill) {
+    struct Scene {
+        std::shared_ptr<Stage> stage = std::make_shared<Stage>(375, 512);
+        std::shared_ptr<Sprite> body = std::make_shared<Sprite>();
+        std::unique_ptr<Renderer> renderer;
+        explicit Scene(bool fast) {
+            RendererOptions o;
+            o.width = 375;
+            o.height = 512;
+            o.fastMotionFilter = fast;
+            renderer = createRenderer(o);
+            auto room = std::make_shared<Shape>();
+            room->graphics().beginFill(0xF4E8D0);
+            room->graphics().drawRect(0, 0, 375, 512);
+            stage->addChild(room);
+            for (int i = 0; i < 3; ++i) {
+                auto part = std::make_shared<Shape>();
+                part->graphics().lineStyle(3, 0x442211);
+                part->graphics().beginFill(0x3366CC + 0x331100 * static_cast<unsigned>(i));
+                part->graphics().drawEllipse(-70 + 20 * i, -90 + 40 * i, 140 - 30 * i, 80);
+                body->addChild(part);
+            }
+            body->setPosition(190, 260);
+            stage->addChild(body);
+            renderer->render(*stage);
+        }
+        void pose(int frame) {
+            body->setRotation(0.8 * frame);
+            body->setScaleY(1 + 0.03 * std::sin(frame * 0.3));
+        }
+    };
+    Scene fast(true), smooth(false);
+    int roughFrames = 0, differentFrames = 0;
+    for (int frame = 1; frame <= 40; ++frame) {
+        fast.pose(frame);
+        smooth.pose(frame);
+        fast.renderer->render(*fast.stage);
+        smooth.renderer->render(*smooth.stage);
+        roughFrames += fast.renderer->lastStats().rough > 0;
+        differentFrames +=
+            test::countDifferent(fast.renderer->frameImage(), smooth.renderer->frameImage(), 0) > 0;
+    }
+    EXPECT_GT(roughFrames, 20);
+    EXPECT_GT(differentFrames, 20);
+    for (int frame = 0; frame < 12; ++frame) {
+        fast.renderer->render(*fast.stage);
+        smooth.renderer->render(*smooth.stage);
+    }
+    EXPECT_EQ(fast.renderer->lastStats().rough, 0);
+    EXPECT_EQ(test::countDifferent(fast.renderer->frameImage(), smooth.renderer->frameImage(), 0),
+              0);
+}
+
 TEST(RendererGroupBudgetTest, BodiesThatSettleTogetherAreCachedWholeOverSeveralFrames) {
     // Five bodies of six parts, each about 150,000 device pixels: grouped all in one
     // frame, every body would be rasterised whole in it.

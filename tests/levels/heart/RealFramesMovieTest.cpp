@@ -50,6 +50,8 @@ class RealFramesTest : public ::testing::TestWithParam<PathCase> {};
 
 // Cached art is copied to whole pixels and lags a change of scale by up to a pixel:
 // edges may differ, in a thin rim of them; stale or misplaced art would cover areas.
+// Art stretched while it moves takes the nearest pixel's colour, which moves its edges
+// by up to half a pixel more: that rim may be twice as wide, while it moves.
 // Four seconds of play take in a breath of the cat, a shock and its bounce, and parts
 // drawn as one piece and then part by part again.
 TEST_P(RealFramesTest, CachedFramesMatchAFullRedrawWithinTheEdges) {
@@ -69,7 +71,8 @@ TEST_P(RealFramesTest, CachedFramesMatchAFullRedrawWithinTheEdges) {
         full->render(level.stage());
         const FrameDifference d = compare(level.renderer().frameImage(), full->frameImage());
         EXPECT_LE(d.far, kWidth * kHeight / 1000) << "frame " << frame;
-        EXPECT_LE(d.near, kWidth * kHeight / 100) << "frame " << frame;
+        const bool moving = level.renderer().lastStats().rough > 0;
+        EXPECT_LE(d.near, kWidth * kHeight / (moving ? 50 : 100)) << "frame " << frame;
         ++compared;
     }
     EXPECT_GE(compared, 2);

@@ -28,7 +28,8 @@ CairoRenderer::CairoRenderer(const RendererOptions& options)
     : options_(options),
       fonts_(options.regularFont, options.boldFont, options.fallbackFont),
       measurer_(std::make_shared<CairoTextMeasurer>(fonts_)),
-      compositor_(CompositorSettings{std::max(0.0, options.rescaleTolerance)}) {
+      compositor_(
+          CompositorSettings{std::max(0.0, options.rescaleTolerance), options.fastMotionFilter}) {
     setOutputSize(options.width, options.height);
 }
 

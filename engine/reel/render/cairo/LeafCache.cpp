@@ -236,7 +236,7 @@ Rectangle LeafCache::deviceBounds(const Matrix& toDevice) const {
         .inflated(1, 1);
 }
 
-void LeafCache::composite(cairo_t* cr, const Matrix& toDevice, double alpha) const {
+void LeafCache::composite(cairo_t* cr, const Matrix& toDevice, double alpha, Filter filter) const {
     if (!surface_ || alpha <= 0) return;
     cairo_save(cr);
     PixelRect at;
@@ -252,7 +252,9 @@ void LeafCache::composite(cairo_t* cr, const Matrix& toDevice, double alpha) con
             toCairo({k.a, k.b, k.c, k.d, off.x + toDevice.tx, off.y + toDevice.ty});
         cairo_set_matrix(cr, &m);
         cairo_set_source_surface(cr, surface_.get(), 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+        cairo_pattern_set_filter(cairo_get_source(cr), filter == Filter::Fast
+                                                           ? CAIRO_FILTER_NEAREST
+                                                           : CAIRO_FILTER_BILINEAR);
     }
     if (alpha >= 1) {
         cairo_paint(cr);

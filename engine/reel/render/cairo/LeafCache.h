@@ -50,7 +50,12 @@ class LeafCache {
     // Where a copy of the pixels lands for `toDevice`; false when they would be
     // stretched instead.
     bool placement(const Matrix& toDevice, PixelRect& at) const;
-    void composite(cairo_t* cr, const Matrix& toDevice, double alpha) const;
+    // How stretched pixels are sampled: smoothly (bilinear), or from the nearest pixel,
+    // several times cheaper, for art whose stretch changes every frame (the roughness is
+    // lost in the motion; the art is composited smoothly again once still).
+    enum class Filter { Smooth, Fast };
+    void composite(cairo_t* cr, const Matrix& toDevice, double alpha,
+                   Filter filter = Filter::Smooth) const;
     // The device area the pixels cover when composited for `toDevice` (empty when there
     // are none).
     Rectangle deviceBounds(const Matrix& toDevice) const;

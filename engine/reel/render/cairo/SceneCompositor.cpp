@@ -101,7 +101,8 @@ void SceneCompositor::settle(Node& node, DamageRegion& damage, long long& budget
         const std::shared_ptr<DisplayObject> object = node.ref.lock();
         // One piece a frame however large, more while they fit the budget.
         const bool affordable = cache.pixels() <= budget || budget == settings_.rasterBudgetPixels;
-        if (object && budget > 0 && affordable && syncs_ - node.movedSync >= kSettleFrames &&
+        const bool still = !moving(node);
+        if (object && budget > 0 && affordable && still &&
             !cache.fits(version, node.toDevice, settings_.rescaleTolerance)) {
             budget -= cache.pixels();
             node.settling = true;
@@ -112,6 +113,10 @@ void SceneCompositor::settle(Node& node, DamageRegion& damage, long long& budget
                                                 : contentDeviceBounds(*object, node.toDevice));
             damage.add(drawn);
             node.subtreeBounds = node.subtreeBounds.united(drawn);
+        } else if (still && node.rough) {
+            // Pixels that stand as they are (a turn) but were sampled roughly while moving
+            // are composited again, smoothly.
+            damage.add(node.grouped() ? node.subtreeBounds : node.ownBounds);
         }
     }
     if (node.grouped()) return;
@@ -480,6 +485,15 @@ void SceneCompositor::draw(cairo_t* cr, const DamageRegion& damage, const PaintC
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     for (auto& c : root_->children) drawNode(cr, *c, 1, damage, ctx, stats);
     for (Node* n : pieces_) n->inBackdrop = false;
+    if (anyStretched_) stats.rough = countRough(*root_);
+}
+
+int SceneCompositor::countRough(const Node& node) const {
+    if (node.presence != Presence::Parts && node.presence != Presence::Group) return 0;
+    int n = node.rough && node.pixels == Pixels::Stretched ? 1 : 0;
+    if (node.grouped()) return n;
+    for (const auto& c : node.children) n += countRough(*c);
+    return n;
 }
 
 bool SceneCompositor::collectBackdrop(Node& node, std::vector<Node*>& pieces) const {
@@ -581,8 +595,12 @@ void SceneCompositor::drawNode(cairo_t* cr, Node& node, double alpha, const Dama
 }
 
 double SceneCompositor::stretchReach(const Node& node) const {
-    const bool moving = syncs_ - node.movedSync < kSettleFrames;
-    return settings_.rescaleTolerance * (moving ? kMotionStretch : 1);
+    return settings_.rescaleTolerance * (moving(node) ? kMotionStretch : 1);
+}
+
+LeafCache::Filter SceneCompositor::stretchFilter(const Node& node) const {
+    return settings_.fastMotionFilter && moving(node) ? LeafCache::Filter::Fast
+                                                      : LeafCache::Filter::Smooth;
 }
 
 bool SceneCompositor::refresh(LeafCache& cache, Node& node, const DisplayObject& object,
@@ -621,7 +639,9 @@ void SceneCompositor::drawGroup(cairo_t* cr, Node& node, const DisplayObject& ob
     PixelRect at;
     const bool stretched = !node.group.placement(node.shownAt, at);
     if (stretched && alpha < 1 && layerGroups_ > 0) markGroupDrawn(cr);
-    node.group.composite(cr, node.shownAt, alpha);
+    const LeafCache::Filter filter = stretchFilter(node);
+    node.group.composite(cr, node.shownAt, alpha, filter);
+    node.rough = stretched && filter == LeafCache::Filter::Fast;
     if (stretched) {
         anyStretched_ = true;
         node.pixels = Pixels::Stretched;
@@ -638,7 +658,9 @@ void SceneCompositor::drawContent(cairo_t* cr, Node& node, const DisplayObject& 
         PixelRect at;
         const bool copied = node.cache.placement(node.shownAt, at);
         if (!copied && alpha < 1 && layerGroups_ > 0) markGroupDrawn(cr);
-        node.cache.composite(cr, node.shownAt, alpha);
+        const LeafCache::Filter filter = stretchFilter(node);
+        node.cache.composite(cr, node.shownAt, alpha, filter);
+        node.rough = !copied && filter == LeafCache::Filter::Fast;
         if (copied) {
             // The copy may reach past the content's exact bounds by the rounding: what it
             // covers is what goes when it moves.

@@ -24,6 +24,8 @@ class DamageRegion;
 
 struct CompositorSettings {
     double rescaleTolerance = 0.05;
+    // Stretched pixels of art still moving are sampled from the nearest pixel.
+    bool fastMotionFilter = true;
     // Content whose cache would be larger than this is painted directly (device pixels).
     long long maxCachePixels = 8 * 1024 * 1024;
     // Device pixels of cached art a frame may rasterise again for a change of scale
@@ -116,6 +118,8 @@ class SceneCompositor {
         // the object has not visibly moved from.
         Matrix shownAt;
         Pixels pixels = Pixels::Painted;
+        // Stretched with the fast filter while it moved: composited smoothly once still.
+        bool rough = false;
         // Where the cache was last copied to, while `pixels` is Copied.
         PixelRect placedAt;
         void copy(PixelRect at) {
@@ -181,6 +185,12 @@ class SceneCompositor {
     // How far cached pixels may be stretched to stand for the art: further while it is
     // moving, the blur of a stretch being lost in the motion.
     double stretchReach(const Node& node) const;
+    // Whether the node's transform changed within the last kSettleFrames syncs.
+    bool moving(const Node& node) const { return syncs_ - node.movedSync < kSettleFrames; }
+    // The filter stretched pixels of the node are composited with now.
+    LeafCache::Filter stretchFilter(const Node& node) const;
+    // Nodes on screen stretched with the fast filter.
+    int countRough(const Node& node) const;
     // Finds art left stretched on screen that has stopped moving, and has it drawn anew
     // (damaged whole) within the frame's budget of pixels.
     void settle(Node& node, DamageRegion& damage, long long& budget);
