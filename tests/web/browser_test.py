@@ -21,6 +21,7 @@ replays) as JSON.
 
 import argparse
 import base64
+import contextlib
 import gzip
 import io
 import json
@@ -153,6 +154,28 @@ class Browser:
         """Delivers the input that came, runs n ticks and shows the frame; the ticks that
         ran (fewer while the page is hidden)."""
         return self.js("return Module._kh_web_step(arguments[0])", n)
+
+    @contextlib.contextmanager
+    def offline(self):
+        """The network gone for the page and its worker; what failing fetches print is
+        no error of the game."""
+        self.driver.execute_cdp_cmd("Network.enable", {})
+        self.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        # The browser's offline mode does not reach the worker's own fetches: the server
+        # goes down too.
+        serve.Handler.down = True
+        try:
+            yield
+        finally:
+            serve.Handler.down = False
+            self.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+                "offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        # Offline, the host's settings file cannot be fetched either.
+        self.console = [e for e in self.collect_console()
+                        if "host-config.json" not in e["message"] and
+                        "ERR_INTERNET_DISCONNECTED" not in e["message"] and
+                        "503" not in e["message"]]
 
     def wait_ticks(self, n):
         ran = self.step(n)
@@ -609,22 +632,10 @@ class GameByTouch:
         # The worker has cached every file once it is active.
         b.until(lambda: b.js("return caches.keys().then(function(k) { return k.length; })") > 0, 30,
                 "the offline cache")
-        b.driver.execute_cdp_cmd("Network.enable", {})
-        b.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
-            "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
-        # The worker's own fetches are not offline in the browser's offline mode.
-        serve.Handler.down = True
-        try:
+        with b.offline():
             b.reload()
             b.wait_ticks(30)
             b.wait_for(lambda: b.find(START_BUTTON).get("visible"), 300, "the start screen offline")
-        finally:
-            serve.Handler.down = False
-            b.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
-                "offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
-        # Offline, the host's settings file cannot be fetched: that is no error of the game.
-        b.console = [e for e in b.collect_console() if "host-config.json" not in e["message"] and
-                     "ERR_INTERNET_DISCONNECTED" not in e["message"] and "503" not in e["message"]]
 
     def test_a_first_visit_downloads_each_file_once(self):
         b = self.browser
@@ -687,12 +698,7 @@ class GameByTouch:
         b.until(lambda: b.js("return !!Module.khLevelsCached"), 60, "the levels cached")
         b.driver.execute_cdp_cmd("Network.enable", {})
         b.driver.execute_cdp_cmd("Network.clearBrowserCache", {})
-        b.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
-            "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
-        # The browser's offline mode does not reach the worker's own fetches: the server
-        # goes down too.
-        serve.Handler.down = True
-        try:
+        with b.offline():
             for level in range(1, 5):
                 b.reload()
                 b.wait_for(lambda: b.find(START_BUTTON).get("visible"), 300, "the start screen offline")
@@ -704,12 +710,6 @@ class GameByTouch:
                 b.tap_on(button)
                 b.wait_for(lambda: "QB207_heart_%d/Init" % level in b.analytics(), 600,
                            "level %d starting offline" % level)
-        finally:
-            serve.Handler.down = False
-            b.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
-                "offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
-        b.console = [e for e in b.collect_console() if "host-config.json" not in e["message"] and
-                     "ERR_INTERNET_DISCONNECTED" not in e["message"] and "503" not in e["message"]]
 
     def test_a_level_whose_package_cannot_come_shows_the_failure_picture(self):
         b = self.browser
