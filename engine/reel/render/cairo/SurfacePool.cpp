@@ -93,7 +93,10 @@ SurfacePool::Stats SurfacePool::stats() const {
 }
 
 SurfacePtr SurfacePool::make(int width, int height) {
-    if (width <= 0 || height <= 0) return nullptr;
+    // Cairo draws on nothing wider or taller than this; asking the allocator first would
+    // reserve a buffer no surface can use (and a sanitizer stops the program at the ask).
+    constexpr int kMaxSide = 32767;
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
     if (stride <= 0) return nullptr;
     const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
