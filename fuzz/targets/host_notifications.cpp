@@ -1,30 +1,16 @@
 // The desktop host's notifications file, read back at start: a file that is not what
 // the host wrote is set aside and the list starts empty; a list that loads is saved.
 #include "FuzzTarget.h"
+#include "ScratchFolder.h"
 #include "host/NotificationStore.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
-
-namespace {
-
-std::filesystem::path scratchFolder() {
-    static const std::filesystem::path dir = [] {
-        const auto d = std::filesystem::temp_directory_path() /
-                       ("kh-fuzz-notifications-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto dir = scratchFolder();
+    static const auto dir = kh::fuzz::scratchFolder("notifications");
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
         std::filesystem::remove(entry.path(), ec);

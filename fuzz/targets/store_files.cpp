@@ -3,6 +3,7 @@
 // checked and salvaged as bytes, then written out and opened as a store, which must
 // open (setting a damaged file aside) and keep a new entry.
 #include "FuzzTarget.h"
+#include "ScratchFolder.h"
 #include "reel/platform/SharedStore.h"
 #include "reel/platform/SqliteSalvage.h"
 
@@ -12,19 +13,8 @@
 #include <fstream>
 #include <span>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-std::filesystem::path scratchFolder() {
-    static const std::filesystem::path dir = [] {
-        const auto d = std::filesystem::temp_directory_path() /
-                       ("kh-fuzz-store-files-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir;
-}
 
 void writeBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return;
@@ -57,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    const auto dir = scratchFolder();
+    static const auto dir = kh::fuzz::scratchFolder("store-files");
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
         std::filesystem::remove_all(entry.path(), ec);

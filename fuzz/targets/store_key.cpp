@@ -2,6 +2,7 @@
 // first byte splits the rest between the two. The store opens on them (repairing,
 // setting aside or beginning a fresh key) and must then seal and open an entry.
 #include "FuzzTarget.h"
+#include "ScratchFolder.h"
 #include "reel/platform/EncryptedStore.h"
 
 #include <cstdint>
@@ -9,19 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-std::filesystem::path scratchFolder() {
-    static const std::filesystem::path dir = [] {
-        const auto d = std::filesystem::temp_directory_path() /
-                       ("kh-fuzz-store-key-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir;
-}
 
 void writeBytes(const std::filesystem::path& file, const std::uint8_t* data, std::size_t size) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -31,7 +21,7 @@ void writeBytes(const std::filesystem::path& file, const std::uint8_t* data, std
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto dir = scratchFolder();
+    static const auto dir = kh::fuzz::scratchFolder("store-key");
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
         std::filesystem::remove_all(entry.path(), ec);
