@@ -462,13 +462,35 @@ void SceneCompositor::draw(cairo_t* cr, const DamageRegion& damage, const PaintC
                            std::uint32_t background, FrameStats& stats) {
     if (!root_ || damage.empty()) return;
     rasterBudget_ = settings_.rasterBudgetPixels;
+    measureBudget_ = kMeasureBudgetPixels;
+    damage_ = &damage;
     ++frame_;
+    cover_ = nullptr;
+    coverPath_.clear();
+    {
+        int x0 = damage.width(), y0 = damage.height(), x1 = 0, y1 = 0;
+        for (const PixelRect& r : damage.rects()) {
+            x0 = std::min(x0, r.x);
+            y0 = std::min(y0, r.y);
+            x1 = std::max(x1, r.x + r.width);
+            y1 = std::max(y1, r.y + r.height);
+        }
+        std::vector<Node*> path;
+        for (auto& c : root_->children) findCover(*c, {x0, y0, x1 - x0, y1 - y0}, path);
+    }
     pieces_.clear();
+    beforeCover_ = cover_ != nullptr;
     for (auto& c : root_->children) {
         if (!collectBackdrop(*c, pieces_)) break;
     }
+    // Over the cover alone a backdrop would be one more copy of the same pixels.
+    const bool covered = cover_ && pieces_.size() < 2;
+    if (covered) pieces_.clear();
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    if (!pieces_.empty() && backdropFor(pieces_, background, damage.width(), damage.height())) {
+    if (covered) {
+        // The cover paints every damaged pixel opaquely: nothing to start from.
+    } else if (!pieces_.empty() &&
+               backdropFor(pieces_, background, damage.width(), damage.height())) {
         for (Node* n : pieces_) n->inBackdrop = true;
         cairo_set_source_surface(cr, backdrop_.get(), 0, 0);
     } else {
@@ -481,8 +503,9 @@ void SceneCompositor::draw(cairo_t* cr, const DamageRegion& damage, const PaintC
         pieces_.clear();
         setSourceColour(cr, background);
     }
-    cairo_paint(cr);
+    if (!covered) cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    beforeCover_ = cover_ != nullptr;
     for (auto& c : root_->children) drawNode(cr, *c, 1, damage, ctx, stats);
     for (Node* n : pieces_) n->inBackdrop = false;
     if (anyStretched_) stats.rough = countRough(*root_);
@@ -496,9 +519,86 @@ int SceneCompositor::countRough(const Node& node) const {
     return n;
 }
 
-bool SceneCompositor::collectBackdrop(Node& node, std::vector<Node*>& pieces) const {
+bool SceneCompositor::onCoverPath(const Node& node) const {
+    return std::find(coverPath_.begin(), coverPath_.end(), &node) != coverPath_.end();
+}
+
+bool SceneCompositor::measuredFor(const Node& node, LeafCache& cache, std::uint64_t changedSync) {
+    if (cache.measured()) return true;
+    // Art that changes or moves would be measured for one drawing only.
+    const long long pixels = cache.pixels();
+    if (pixels < kMeasureMinPixels || syncs_ - node.movedSync < kSettleFrames ||
+        syncs_ - changedSync < kSettleFrames)
+        return false;
+    if (measureBudget_ < kMeasureBudgetPixels && pixels > measureBudget_) return false;
+    measureBudget_ -= pixels;
+    cache.measure();
+    return cache.measured();
+}
+
+void SceneCompositor::findCover(Node& node, const PixelRect& damageBox, std::vector<Node*>& path) {
+    // Only what is drawn straight onto the frame can hide what is under it: not inside a
+    // mask's or a translucent container's layer.
+    if (!node.shown() || node.hadMask || node.worldAlpha < 1 || node.ref.expired()) return;
+    const Rectangle& b = node.subtreeBounds;
+    if (b.left() > damageBox.x || b.top() > damageBox.y ||
+        b.right() < damageBox.x + damageBox.width || b.bottom() < damageBox.y + damageBox.height)
+        return;
+    LeafCache* cache = nullptr;
+    std::uint64_t changed = node.contentSync;
+    if (node.grouped()) {
+        cache = &node.group;
+        changed = node.interiorSync;
+    } else if (node.kind == ContentKind::Graphics || node.kind == ContentKind::Text) {
+        cache = &node.cache;
+    }
+    PixelRect at;
+    if (cache && node.pixels == Pixels::Copied && cache->placement(node.shownAt, at) &&
+        node.copiedTo(at) && measuredFor(node, *cache, changed)) {
+        bool all = true;
+        for (const PixelRect& r : damage_->rects()) all = all && cache->opaqueOver(at, r);
+        if (all) {
+            cover_ = &node;
+            coverPath_ = path;
+        }
+    }
+    if (node.grouped()) return;
+    path.push_back(&node);
+    for (const auto& c : node.children) findCover(*c, damageBox, path);
+    path.pop_back();
+}
+
+void SceneCompositor::copyVisible(cairo_t* cr, Node& node, LeafCache& cache,
+                                  std::uint64_t changedSync, const PixelRect& at, double alpha) {
+    if (!measuredFor(node, cache, changedSync)) {
+        cache.composite(cr, node.shownAt, alpha);
+        return;
+    }
+    parts_.clear();
+    for (const PixelRect& r : damage_->rects()) cache.visibleParts(at, r, parts_);
+    if (parts_.empty()) return;
+    cairo_save(cr);
+    for (const PixelRect& p : parts_) cairo_rectangle(cr, p.x, p.y, p.width, p.height);
+    cairo_clip(cr);
+    cache.composite(cr, node.shownAt, alpha);
+    cairo_restore(cr);
+}
+
+bool SceneCompositor::collectBackdrop(Node& node, std::vector<Node*>& pieces) {
     // Hidden art paints nothing: the run goes on past it.
     if (!node.shown()) return true;
+    if (beforeCover_) {
+        // Under the cover nothing shows: the run starts at it.
+        if (&node == cover_) {
+            beforeCover_ = false;
+        } else {
+            if (!onCoverPath(node)) return true;
+            for (const auto& c : node.children) {
+                if (!collectBackdrop(*c, pieces)) return false;
+            }
+            return true;
+        }
+    }
     if (node.grouped() || node.hadMask || node.worldAlpha < 1) return false;
     if (node.kind != ContentKind::None) {
         const bool still = node.kind != ContentKind::Bitmap && node.pixels == Pixels::Copied &&
@@ -551,6 +651,17 @@ bool SceneCompositor::backdropFor(const std::vector<Node*>& pieces, std::uint32_
 void SceneCompositor::drawNode(cairo_t* cr, Node& node, double alpha, const DamageRegion& damage,
                                const PaintContext& ctx, FrameStats& stats) {
     if (!node.shown() || !damage.intersects(node.subtreeBounds)) return;
+    if (beforeCover_) {
+        if (&node == cover_) {
+            beforeCover_ = false;
+        } else {
+            // Under the cover: only what lies in the containers on its way is looked at.
+            if (onCoverPath(node)) {
+                for (auto& c : node.children) drawNode(cr, *c, alpha, damage, ctx, stats);
+            }
+            return;
+        }
+    }
     const std::shared_ptr<DisplayObject> object = node.ref.lock();
     if (!object) return;
     if (node.grouped()) {
@@ -640,7 +751,10 @@ void SceneCompositor::drawGroup(cairo_t* cr, Node& node, const DisplayObject& ob
     const bool stretched = !node.group.placement(node.shownAt, at);
     if (stretched && alpha < 1 && layerGroups_ > 0) markGroupDrawn(cr);
     const LeafCache::Filter filter = stretchFilter(node);
-    node.group.composite(cr, node.shownAt, alpha, filter);
+    if (stretched)
+        node.group.composite(cr, node.shownAt, alpha, filter);
+    else
+        copyVisible(cr, node, node.group, node.interiorSync, at, alpha);
     node.rough = stretched && filter == LeafCache::Filter::Fast;
     if (stretched) {
         anyStretched_ = true;
@@ -659,7 +773,10 @@ void SceneCompositor::drawContent(cairo_t* cr, Node& node, const DisplayObject& 
         const bool copied = node.cache.placement(node.shownAt, at);
         if (!copied && alpha < 1 && layerGroups_ > 0) markGroupDrawn(cr);
         const LeafCache::Filter filter = stretchFilter(node);
-        node.cache.composite(cr, node.shownAt, alpha, filter);
+        if (copied)
+            copyVisible(cr, node, node.cache, node.contentSync, at, alpha);
+        else
+            node.cache.composite(cr, node.shownAt, alpha, filter);
         node.rough = !copied && filter == LeafCache::Filter::Fast;
         if (copied) {
             // The copy may reach past the content's exact bounds by the rounding: what it

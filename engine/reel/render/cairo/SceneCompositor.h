@@ -53,6 +53,11 @@ struct CompositorSettings {
 // background, in one surface of the output's size: a damaged area starts as a copy of
 // it instead of the background and a layer for each of those pieces.
 //
+// Where still art is opaque over every damaged area (a screen's own background over the
+// one under it), nothing under it is drawn, and the flattened run starts from it. Large
+// still art adds nothing where its pixels are transparent: those squares are not
+// composited (LeafCache::measure).
+//
 // A container that only moves, turns or scales as a whole (a carried tool, a breathing
 // body) is drawn from one cache of its subtree: its parts are neither walked nor
 // composited one by one while its inside stays as it is. Cached art composited
@@ -177,7 +182,18 @@ class SceneCompositor {
                  const PaintContext& ctx, LeafCache::Scope scope, FrameStats& stats);
     // Appends to `pieces` the still, opaque-placed art that paints first; false where the
     // run of it ends.
-    bool collectBackdrop(Node& node, std::vector<Node*>& pieces) const;
+    bool collectBackdrop(Node& node, std::vector<Node*>& pieces);
+    // Finds the last art in painting order that is opaque over every damaged rectangle
+    // (cover_), and the containers it lies in (coverPath_).
+    void findCover(Node& node, const PixelRect& damageBox, std::vector<Node*>& path);
+    bool onCoverPath(const Node& node) const;
+    // Whether `cache` of the node, copied to `at` as it stands, has its squares measured:
+    // measures large still art within the drawing's budget.
+    bool measuredFor(const Node& node, LeafCache& cache, std::uint64_t changedSync);
+    // Composites the cache copied to `at`, only where its pixels add something to the
+    // damaged areas (all of them when not measured).
+    void copyVisible(cairo_t* cr, Node& node, LeafCache& cache, std::uint64_t changedSync,
+                     const PixelRect& at, double alpha);
     // Whether the backdrop holds exactly `pieces` as they are placed now; otherwise
     // builds it anew from them.
     bool backdropFor(const std::vector<Node*>& pieces, std::uint32_t background, int width,
@@ -244,6 +260,21 @@ class SceneCompositor {
     std::vector<BackdropPiece> backdropPieces_;
     std::uint32_t backdropBackground_ = 0;
     std::vector<Node*> pieces_;
+    // The damage of the drawing under way.
+    const DamageRegion* damage_ = nullptr;
+    // The opaque art hiding all of the damage, the containers above it, and whether
+    // the walk of the drawing (or of the backdrop's run) has not reached it yet.
+    Node* cover_ = nullptr;
+    std::vector<Node*> coverPath_;
+    bool beforeCover_ = false;
+    // What is left of the drawing's budget for measuring squares (device pixels).
+    long long measureBudget_ = 0;
+    std::vector<PixelRect> parts_;
+    // Cached art smaller than this is composited whole, never measured: the squares
+    // would not save what measuring costs.
+    static constexpr long long kMeasureMinPixels = 256 * 256;
+    // Pixels a drawing may measure (at least one cache): a screen-sized one.
+    static constexpr long long kMeasureBudgetPixels = 2 * 1024 * 1024;
     // Syncs a piece of art stays unchanged before it joins the backdrop.
     static constexpr std::uint64_t kBackdropSettle = 30;
     // Syncs so far (one a render, drawn or not).
