@@ -25,8 +25,8 @@ class LeafCacheSquaresTest : public ::testing::Test {
         shape.graphics().drawRect(0, 0, 100, 150);
         shape.graphics().drawRect(200, 0, 100, 150);
         const Matrix toDevice = Matrix::translation(20.5, 30);
-        ASSERT_TRUE(cache.rasterise(shape, shape.contentVersion(), toDevice, PaintContext{},
-                                    1 << 20));
+        ASSERT_TRUE(
+            cache.rasterise(shape, shape.contentVersion(), toDevice, PaintContext{}, 1 << 20));
         ASSERT_TRUE(cache.placement(toDevice, at));
         cache.measure();
         ASSERT_TRUE(cache.measured());

@@ -644,6 +644,30 @@ TEST_F(RendererCoverTest, NothingUnderAnOpaqueCoverIsComposited) {
     EXPECT_LE(offFromAFullRedraw(), 2);
 }
 
+// A card hides only part of the picture: the damage on it is drawn from the card up, the
+// rest from the bottom, and where the two meet nothing is missing or drawn twice.
+TEST_F(RendererCoverTest, EachDamagedPieceStartsFromTheArtThatHidesIt) {
+    backing->setVisible(false);
+    auto card = std::make_shared<Shape>();
+    card->graphics().beginFill(0xFFF2CC);
+    card->graphics().drawRect(40, 60, 295, 180);
+    panel->addChildAt(card, 1);
+    for (int i = 0; i < 40; ++i) step();
+    EXPECT_LE(offFromAFullRedraw(), 2);
+    // The body under the card's lower edge and beside it, the heart half on the card.
+    for (int i = 0; i < 3; ++i) {
+        body->setY(200 + 9 * i);
+        step();
+        EXPECT_LE(offFromAFullRedraw(), 2) << i;
+    }
+    card->setAlpha(0.5);
+    step();
+    EXPECT_LE(offFromAFullRedraw(), 2) << "card translucent";
+    panel->removeChild(card.get());
+    step();
+    EXPECT_LE(offFromAFullRedraw(), 2) << "card gone";
+}
+
 struct CoverChange {
     const char* name;
     std::function<void(RendererCoverTest&)> apply;

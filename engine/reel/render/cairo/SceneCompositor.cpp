@@ -463,21 +463,50 @@ void SceneCompositor::draw(cairo_t* cr, const DamageRegion& damage, const PaintC
     if (!root_ || damage.empty()) return;
     rasterBudget_ = settings_.rasterBudgetPixels;
     measureBudget_ = kMeasureBudgetPixels;
-    damage_ = &damage;
     ++frame_;
-    cover_ = nullptr;
-    coverPath_.clear();
-    {
-        int x0 = damage.width(), y0 = damage.height(), x1 = 0, y1 = 0;
-        for (const PixelRect& r : damage.rects()) {
-            x0 = std::min(x0, r.x);
-            y0 = std::min(y0, r.y);
-            x1 = std::max(x1, r.x + r.width);
-            y1 = std::max(y1, r.y + r.height);
-        }
+    // The damage in pieces that do not overlap, gathered by the art that hides everything
+    // under them: one pass of drawing for each such art (and one for the rest).
+    disjointPieces(damage.rects(), areas_);
+    passes_.clear();
+    for (const PixelRect& r : areas_) {
+        const std::vector<PixelRect> one{r};
+        rects_ = &one;
+        cover_ = nullptr;
+        coverPath_.clear();
         std::vector<Node*> path;
-        for (auto& c : root_->children) findCover(*c, {x0, y0, x1 - x0, y1 - y0}, path);
+        for (auto& c : root_->children) findCover(*c, r, path);
+        auto pass = std::find_if(passes_.begin(), passes_.end(),
+                                 [&](const Pass& p) { return p.cover == cover_; });
+        if (pass == passes_.end()) {
+            passes_.push_back({cover_, coverPath_, {}, 0});
+            pass = passes_.end() - 1;
+        }
+        pass->rects.push_back(r);
+        pass->pixels += static_cast<long long>(r.width) * r.height;
     }
+    // The largest pass may build the flattened backdrop anew; the others use it as it is.
+    std::stable_sort(passes_.begin(), passes_.end(),
+                     [](const Pass& x, const Pass& y) { return x.pixels > y.pixels; });
+    for (std::size_t i = 0; i < passes_.size(); ++i) {
+        const Pass& pass = passes_[i];
+        rects_ = &pass.rects;
+        cover_ = pass.cover;
+        coverPath_ = pass.path;
+        if (passes_.size() > 1) {
+            cairo_save(cr);
+            cairo_reset_clip(cr);
+            for (const PixelRect& r : pass.rects) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+            cairo_clip(cr);
+        }
+        drawPass(cr, ctx, background, damage.width(), damage.height(), i == 0, stats);
+        if (passes_.size() > 1) cairo_restore(cr);
+    }
+    rects_ = nullptr;
+    if (anyStretched_) stats.rough = countRough(*root_);
+}
+
+void SceneCompositor::drawPass(cairo_t* cr, const PaintContext& ctx, std::uint32_t background,
+                               int width, int height, bool mayRebuild, FrameStats& stats) {
     pieces_.clear();
     beforeCover_ = cover_ != nullptr;
     for (auto& c : root_->children) {
@@ -489,12 +518,11 @@ void SceneCompositor::draw(cairo_t* cr, const DamageRegion& damage, const PaintC
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     if (covered) {
         // The cover paints every damaged pixel opaquely: nothing to start from.
-    } else if (!pieces_.empty() &&
-               backdropFor(pieces_, background, damage.width(), damage.height())) {
+    } else if (!pieces_.empty() && backdropFor(pieces_, background, width, height, mayRebuild)) {
         for (Node* n : pieces_) n->inBackdrop = true;
         cairo_set_source_surface(cr, backdrop_.get(), 0, 0);
     } else {
-        if (pieces_.empty()) {
+        if (pieces_.empty() && mayRebuild && !cover_) {
             // Nothing still at the bottom: the pixels and the pieces go (the pieces' art
             // may be on its way out).
             backdrop_.reset();
@@ -506,9 +534,45 @@ void SceneCompositor::draw(cairo_t* cr, const DamageRegion& damage, const PaintC
     if (!covered) cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     beforeCover_ = cover_ != nullptr;
-    for (auto& c : root_->children) drawNode(cr, *c, 1, damage, ctx, stats);
+    for (auto& c : root_->children) drawNode(cr, *c, 1, ctx, stats);
     for (Node* n : pieces_) n->inBackdrop = false;
-    if (anyStretched_) stats.rough = countRough(*root_);
+}
+
+void SceneCompositor::disjointPieces(const std::vector<PixelRect>& rects,
+                                     std::vector<PixelRect>& out) {
+    out.clear();
+    std::vector<PixelRect> left, next;
+    for (const PixelRect& r : rects) {
+        // What of `r` no earlier piece holds: each piece cuts the rest into up to four.
+        left.assign(1, r);
+        for (const PixelRect& s : out) {
+            next.clear();
+            for (const PixelRect& q : left) {
+                const int x0 = std::max(q.x, s.x), y0 = std::max(q.y, s.y);
+                const int x1 = std::min(q.x + q.width, s.x + s.width);
+                const int y1 = std::min(q.y + q.height, s.y + s.height);
+                if (x1 <= x0 || y1 <= y0) {
+                    next.push_back(q);
+                    continue;
+                }
+                if (q.y < y0) next.push_back({q.x, q.y, q.width, y0 - q.y});
+                if (y1 < q.y + q.height) next.push_back({q.x, y1, q.width, q.y + q.height - y1});
+                if (q.x < x0) next.push_back({q.x, y0, x0 - q.x, y1 - y0});
+                if (x1 < q.x + q.width) next.push_back({x1, y0, q.x + q.width - x1, y1 - y0});
+            }
+            left.swap(next);
+        }
+        out.insert(out.end(), left.begin(), left.end());
+    }
+}
+
+bool SceneCompositor::touches(const Rectangle& area) const {
+    for (const PixelRect& d : *rects_) {
+        if (area.intersects({static_cast<double>(d.x), static_cast<double>(d.y),
+                             static_cast<double>(d.width), static_cast<double>(d.height)}))
+            return true;
+    }
+    return false;
 }
 
 int SceneCompositor::countRough(const Node& node) const {
@@ -556,7 +620,7 @@ void SceneCompositor::findCover(Node& node, const PixelRect& damageBox, std::vec
     if (cache && node.pixels == Pixels::Copied && cache->placement(node.shownAt, at) &&
         node.copiedTo(at) && measuredFor(node, *cache, changed)) {
         bool all = true;
-        for (const PixelRect& r : damage_->rects()) all = all && cache->opaqueOver(at, r);
+        for (const PixelRect& r : *rects_) all = all && cache->opaqueOver(at, r);
         if (all) {
             cover_ = &node;
             coverPath_ = path;
@@ -575,7 +639,7 @@ void SceneCompositor::copyVisible(cairo_t* cr, Node& node, LeafCache& cache,
         return;
     }
     parts_.clear();
-    for (const PixelRect& r : damage_->rects()) cache.visibleParts(at, r, parts_);
+    for (const PixelRect& r : *rects_) cache.visibleParts(at, r, parts_);
     if (parts_.empty()) return;
     cairo_save(cr);
     for (const PixelRect& p : parts_) cairo_rectangle(cr, p.x, p.y, p.width, p.height);
@@ -614,7 +678,7 @@ bool SceneCompositor::collectBackdrop(Node& node, std::vector<Node*>& pieces) {
 }
 
 bool SceneCompositor::backdropFor(const std::vector<Node*>& pieces, std::uint32_t background,
-                                  int width, int height) {
+                                  int width, int height, bool mayRebuild) {
     bool same = backdrop_ && cairo_image_surface_get_width(backdrop_.get()) == width &&
                 cairo_image_surface_get_height(backdrop_.get()) == height &&
                 backdropBackground_ == background && backdropPieces_.size() == pieces.size();
@@ -625,6 +689,7 @@ bool SceneCompositor::backdropFor(const std::vector<Node*>& pieces, std::uint32_
                b.version == n.contentVersion && b.rasters == n.rasters && b.at == n.placedAt;
     }
     if (same) return true;
+    if (!mayRebuild) return false;
 
     if (!backdrop_ || cairo_image_surface_get_width(backdrop_.get()) != width ||
         cairo_image_surface_get_height(backdrop_.get()) != height) {
@@ -648,16 +713,16 @@ bool SceneCompositor::backdropFor(const std::vector<Node*>& pieces, std::uint32_
     return true;
 }
 
-void SceneCompositor::drawNode(cairo_t* cr, Node& node, double alpha, const DamageRegion& damage,
-                               const PaintContext& ctx, FrameStats& stats) {
-    if (!node.shown() || !damage.intersects(node.subtreeBounds)) return;
+void SceneCompositor::drawNode(cairo_t* cr, Node& node, double alpha, const PaintContext& ctx,
+                               FrameStats& stats) {
+    if (!node.shown() || !touches(node.subtreeBounds)) return;
     if (beforeCover_) {
         if (&node == cover_) {
             beforeCover_ = false;
         } else {
             // Under the cover: only what lies in the containers on its way is looked at.
             if (onCoverPath(node)) {
-                for (auto& c : node.children) drawNode(cr, *c, alpha, damage, ctx, stats);
+                for (auto& c : node.children) drawNode(cr, *c, alpha, ctx, stats);
             }
             return;
         }
@@ -682,10 +747,10 @@ void SceneCompositor::drawNode(cairo_t* cr, Node& node, double alpha, const Dama
         cairo_push_group(cr);
         ++layerGroups_;
     }
-    if (node.kind != ContentKind::None && !node.inBackdrop && damage.intersects(node.ownBounds)) {
+    if (node.kind != ContentKind::None && !node.inBackdrop && touches(node.ownBounds)) {
         drawContent(cr, node, *object, inner, ctx, stats);
     }
-    for (auto& c : node.children) drawNode(cr, *c, inner, damage, ctx, stats);
+    for (auto& c : node.children) drawNode(cr, *c, inner, ctx, stats);
     if (!group) return;
 
     --layerGroups_;

@@ -195,9 +195,16 @@ class SceneCompositor {
     void copyVisible(cairo_t* cr, Node& node, LeafCache& cache, std::uint64_t changedSync,
                      const PixelRect& at, double alpha);
     // Whether the backdrop holds exactly `pieces` as they are placed now; otherwise
-    // builds it anew from them.
+    // builds it anew from them when `mayRebuild`.
     bool backdropFor(const std::vector<Node*>& pieces, std::uint32_t background, int width,
-                     int height);
+                     int height, bool mayRebuild);
+    // One pass of the drawing: the damaged pieces rects_ (clipped to), from cover_ or
+    // the bottom up.
+    void drawPass(cairo_t* cr, const PaintContext& ctx, std::uint32_t background, int width,
+                  int height, bool mayRebuild, FrameStats& stats);
+    static void disjointPieces(const std::vector<PixelRect>& rects, std::vector<PixelRect>& out);
+    // Whether `area` touches the pieces of the pass under way.
+    bool touches(const Rectangle& area) const;
     // How far cached pixels may be stretched to stand for the art: further while it is
     // moving, the blur of a stretch being lost in the motion.
     double stretchReach(const Node& node) const;
@@ -214,8 +221,8 @@ class SceneCompositor {
     // Marks a subtree that went off screen as not drawn, so that it is drawn whole when
     // it shows again.
     void forgetShown(Node& node);
-    void drawNode(cairo_t* cr, Node& node, double alpha, const DamageRegion& damage,
-                  const PaintContext& ctx, FrameStats& stats);
+    void drawNode(cairo_t* cr, Node& node, double alpha, const PaintContext& ctx,
+                  FrameStats& stats);
     void drawContent(cairo_t* cr, Node& node, const DisplayObject& object, double alpha,
                      const PaintContext& ctx, FrameStats& stats);
     // Notes a hidden object to draw ahead; a node shown for the first time takes over
@@ -260,8 +267,18 @@ class SceneCompositor {
     std::vector<BackdropPiece> backdropPieces_;
     std::uint32_t backdropBackground_ = 0;
     std::vector<Node*> pieces_;
-    // The damage of the drawing under way.
-    const DamageRegion* damage_ = nullptr;
+    // The damaged pieces of the pass under way.
+    const std::vector<PixelRect>* rects_ = nullptr;
+    // The damage without overlaps, and the passes drawing it: each the pieces hidden under
+    // the same art (none: from the bottom).
+    std::vector<PixelRect> areas_;
+    struct Pass {
+        Node* cover = nullptr;
+        std::vector<Node*> path;
+        std::vector<PixelRect> rects;
+        long long pixels = 0;
+    };
+    std::vector<Pass> passes_;
     // The opaque art hiding all of the damage, the containers above it, and whether
     // the walk of the drawing (or of the backdrop's run) has not reached it yet.
     Node* cover_ = nullptr;
