@@ -272,38 +272,58 @@ void LeafCache::measure() {
     const int h = cairo_image_surface_get_height(surface_.get());
     const int stride = cairo_image_surface_get_stride(surface_.get());
     const unsigned char* data = cairo_image_surface_get_data(surface_.get());
-    tileColumns_ = (w + kTile - 1) / kTile;
-    const int tileRows = (h + kTile - 1) / kTile;
-    tiles_.assign(static_cast<std::size_t>(tileColumns_) * static_cast<std::size_t>(tileRows),
+    cellColumns_ = (w + kCell - 1) / kCell;
+    const int cellRows = (h + kCell - 1) / kCell;
+    cells_.assign(static_cast<std::size_t>(cellColumns_) * static_cast<std::size_t>(cellRows),
                   Mixed);
-    // Per square: the AND of its pixels (opaque when its alpha stays 0xFF) and the OR
+    // Per cell: the AND of its pixels (opaque when its alpha stays 0xFF) and the OR
     // (transparent when it stays 0: premultiplied, so no colour either).
-    std::vector<std::uint32_t> all(static_cast<std::size_t>(tileColumns_));
-    std::vector<std::uint32_t> any(static_cast<std::size_t>(tileColumns_));
-    for (int ty = 0; ty < tileRows; ++ty) {
+    std::vector<std::uint32_t> all(static_cast<std::size_t>(cellColumns_));
+    std::vector<std::uint32_t> any(static_cast<std::size_t>(cellColumns_));
+    for (int cy = 0; cy < cellRows; ++cy) {
         std::fill(all.begin(), all.end(), 0xFFFFFFFFu);
         std::fill(any.begin(), any.end(), 0u);
-        const int y1 = std::min(h, (ty + 1) * kTile);
-        for (int y = ty * kTile; y < y1; ++y) {
+        const int y1 = std::min(h, (cy + 1) * kCell);
+        for (int y = cy * kCell; y < y1; ++y) {
             const auto* row = reinterpret_cast<const std::uint32_t*>(
                 data + static_cast<std::ptrdiff_t>(y) * stride);
-            for (int tx = 0; tx < tileColumns_; ++tx) {
-                const int x0 = tx * kTile, x1 = std::min(w, x0 + kTile);
+            for (int cx = 0; cx < cellColumns_; ++cx) {
+                const int x0 = cx * kCell, x1 = std::min(w, x0 + kCell);
                 std::uint32_t a = 0xFFFFFFFFu, o = 0;
                 for (int x = x0; x < x1; ++x) {
                     a &= row[x];
                     o |= row[x];
                 }
-                all[static_cast<std::size_t>(tx)] &= a;
-                any[static_cast<std::size_t>(tx)] |= o;
+                all[static_cast<std::size_t>(cx)] &= a;
+                any[static_cast<std::size_t>(cx)] |= o;
             }
         }
+        for (int cx = 0; cx < cellColumns_; ++cx) {
+            std::uint8_t& c = cells_[static_cast<std::size_t>(cy * cellColumns_ + cx)];
+            if (any[static_cast<std::size_t>(cx)] == 0)
+                c = Clear;
+            else if ((all[static_cast<std::size_t>(cx)] >> 24) == 0xFF)
+                c = Opaque;
+        }
+    }
+    // A square is clear or opaque when all its cells are.
+    constexpr int per = kTile / kCell;
+    tileColumns_ = (w + kTile - 1) / kTile;
+    const int tileRows = (h + kTile - 1) / kTile;
+    tiles_.assign(static_cast<std::size_t>(tileColumns_) * static_cast<std::size_t>(tileRows),
+                  Mixed);
+    for (int ty = 0; ty < tileRows; ++ty) {
         for (int tx = 0; tx < tileColumns_; ++tx) {
-            std::uint8_t& t = tiles_[static_cast<std::size_t>(ty * tileColumns_ + tx)];
-            if (any[static_cast<std::size_t>(tx)] == 0)
-                t = Clear;
-            else if ((all[static_cast<std::size_t>(tx)] >> 24) == 0xFF)
-                t = Opaque;
+            bool clear = true, opaque = true;
+            for (int cy = ty * per; cy < std::min(cellRows, (ty + 1) * per); ++cy) {
+                for (int cx = tx * per; cx < std::min(cellColumns_, (tx + 1) * per); ++cx) {
+                    const std::uint8_t c = cells_[static_cast<std::size_t>(cy * cellColumns_ + cx)];
+                    clear = clear && c == Clear;
+                    opaque = opaque && c == Opaque;
+                }
+            }
+            tiles_[static_cast<std::size_t>(ty * tileColumns_ + tx)] =
+                clear ? Clear : (opaque ? Opaque : Mixed);
         }
     }
 }
@@ -343,16 +363,26 @@ bool LeafCache::opaqueOver(const PixelRect& at, const PixelRect& r) const {
             if (t == Opaque) continue;
             if (t == Clear) return false;
             // A square only partly opaque may still be opaque where `r` takes of it (the
-            // soft rim of art larger than the screen, outside the screen).
+            // soft rim of art larger than the screen, outside the screen): its cells, and
+            // the pixels of those `r` only partly takes.
             const int x0 = std::max(r.x - at.x, tx * kTile);
             const int x1 = std::min(r.x + r.width - at.x, (tx + 1) * kTile);
             const int y0 = std::max(r.y - at.y, ty * kTile);
             const int y1 = std::min(r.y + r.height - at.y, (ty + 1) * kTile);
-            for (int y = y0; y < y1; ++y) {
-                const auto* row = reinterpret_cast<const std::uint32_t*>(
-                    data + static_cast<std::ptrdiff_t>(y) * stride);
-                for (int x = x0; x < x1; ++x) {
-                    if ((row[x] >> 24) != 0xFF) return false;
+            for (int cy = y0 / kCell; cy <= (y1 - 1) / kCell; ++cy) {
+                for (int cx = x0 / kCell; cx <= (x1 - 1) / kCell; ++cx) {
+                    const std::uint8_t c = cells_[static_cast<std::size_t>(cy * cellColumns_ + cx)];
+                    if (c == Opaque) continue;
+                    if (c == Clear) return false;
+                    const int px0 = std::max(x0, cx * kCell), px1 = std::min(x1, (cx + 1) * kCell);
+                    const int py0 = std::max(y0, cy * kCell), py1 = std::min(y1, (cy + 1) * kCell);
+                    for (int y = py0; y < py1; ++y) {
+                        const auto* row = reinterpret_cast<const std::uint32_t*>(
+                            data + static_cast<std::ptrdiff_t>(y) * stride);
+                        for (int x = px0; x < px1; ++x) {
+                            if ((row[x] >> 24) != 0xFF) return false;
+                        }
+                    }
                 }
             }
         }

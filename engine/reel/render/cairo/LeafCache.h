@@ -30,6 +30,7 @@ class LeafCache {
     void clear() {
         surface_.reset();
         tiles_.clear();
+        cells_.clear();
     }
 
     // Whether the pixels stand for the content as they are (copied, or turned within
@@ -101,6 +102,11 @@ class LeafCache {
     enum Tile : std::uint8_t { Clear, Mixed, Opaque };
     std::vector<std::uint8_t> tiles_;
     int tileColumns_ = 0;
+    // The same for squares of kCell pixels: an edge of `r` across a square only partly
+    // opaque looks at the pixels of one cell, not of the whole square.
+    static constexpr int kCell = 8;
+    std::vector<std::uint8_t> cells_;
+    int cellColumns_ = 0;
     std::uint64_t version_ = 0;
     // The linear part of the transform the pixels were drawn with.
     Matrix linear_;

@@ -634,6 +634,14 @@ void SceneCompositor::findCover(Node& node, const PixelRect& damageBox, std::vec
 
 void SceneCompositor::copyVisible(cairo_t* cr, Node& node, LeafCache& cache,
                                   std::uint64_t changedSync, const PixelRect& at, double alpha) {
+    if (&node == cover_ && alpha >= 1) {
+        // Opaque over every piece of the pass: a plain copy does the same, faster.
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cache.composite(cr, node.shownAt, 1);
+        cairo_restore(cr);
+        return;
+    }
     if (!measuredFor(node, cache, changedSync)) {
         cache.composite(cr, node.shownAt, alpha);
         return;
