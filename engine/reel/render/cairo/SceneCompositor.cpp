@@ -647,7 +647,22 @@ void SceneCompositor::copyVisible(cairo_t* cr, Node& node, LeafCache& cache,
         return;
     }
     parts_.clear();
-    for (const PixelRect& r : *rects_) cache.visibleParts(at, r, parts_);
+    for (const PixelRect& r : *rects_) {
+        const std::size_t first = parts_.size();
+        cache.visibleParts(at, r, parts_);
+        if (parts_.size() - first <= kMaxClipParts) continue;
+        // A clip of many boxes costs more to composite through than the clear squares
+        // between them would: their bounds instead.
+        int x0 = r.x + r.width, y0 = r.y + r.height, x1 = r.x, y1 = r.y;
+        for (std::size_t i = first; i < parts_.size(); ++i) {
+            x0 = std::min(x0, parts_[i].x);
+            y0 = std::min(y0, parts_[i].y);
+            x1 = std::max(x1, parts_[i].x + parts_[i].width);
+            y1 = std::max(y1, parts_[i].y + parts_[i].height);
+        }
+        parts_.resize(first);
+        parts_.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
     if (parts_.empty()) return;
     cairo_save(cr);
     for (const PixelRect& p : parts_) cairo_rectangle(cr, p.x, p.y, p.width, p.height);

@@ -53,10 +53,11 @@ struct CompositorSettings {
 // background, in one surface of the output's size: a damaged area starts as a copy of
 // it instead of the background and a layer for each of those pieces.
 //
-// Where still art is opaque over every damaged area (a screen's own background over the
-// one under it), nothing under it is drawn, and the flattened run starts from it. Large
-// still art adds nothing where its pixels are transparent: those squares are not
-// composited (LeafCache::measure).
+// The damage is cut into pieces that do not overlap; where still art is opaque over a
+// piece (a screen's own background over the one under it, a panel's card), nothing under
+// it is drawn there: the pieces hidden by the same art are drawn in one pass from it up,
+// the others from the bottom. Large still art adds nothing where its pixels are
+// transparent: those squares are not composited (LeafCache::measure).
 //
 // A container that only moves, turns or scales as a whole (a carried tool, a breathing
 // body) is drawn from one cache of its subtree: its parts are neither walked nor
@@ -183,7 +184,7 @@ class SceneCompositor {
     // Appends to `pieces` the still, opaque-placed art that paints first; false where the
     // run of it ends.
     bool collectBackdrop(Node& node, std::vector<Node*>& pieces);
-    // Finds the last art in painting order that is opaque over every damaged rectangle
+    // Finds the last art in painting order that is opaque over every rectangle of rects_
     // (cover_), and the containers it lies in (coverPath_).
     void findCover(Node& node, const PixelRect& damageBox, std::vector<Node*>& path);
     bool onCoverPath(const Node& node) const;
@@ -279,8 +280,8 @@ class SceneCompositor {
         long long pixels = 0;
     };
     std::vector<Pass> passes_;
-    // The opaque art hiding all of the damage, the containers above it, and whether
-    // the walk of the drawing (or of the backdrop's run) has not reached it yet.
+    // The opaque art hiding the pieces of the pass, the containers above it, and whether
+    // the walk of the pass (or of the backdrop's run) has not reached it yet.
     Node* cover_ = nullptr;
     std::vector<Node*> coverPath_;
     bool beforeCover_ = false;
@@ -290,8 +291,11 @@ class SceneCompositor {
     // Cached art smaller than this is composited whole, never measured: the squares
     // would not save what measuring costs.
     static constexpr long long kMeasureMinPixels = 256 * 256;
-    // Pixels a drawing may measure (at least one cache): a screen-sized one.
-    static constexpr long long kMeasureBudgetPixels = 2 * 1024 * 1024;
+    // Pixels a drawing may measure (at least one cache): a screen of new art is measured
+    // over a few drawings.
+    static constexpr long long kMeasureBudgetPixels = 1024 * 1024;
+    // Boxes of a damaged rectangle a copy is clipped to, at most.
+    static constexpr std::size_t kMaxClipParts = 8;
     // Syncs a piece of art stays unchanged before it joins the backdrop.
     static constexpr std::uint64_t kBackdropSettle = 30;
     // Syncs so far (one a render, drawn or not).
