@@ -462,7 +462,12 @@ void SceneCompositor::draw(cairo_t* cr, const DamageRegion& damage, const PaintC
                            std::uint32_t background, FrameStats& stats) {
     if (!root_ || damage.empty()) return;
     rasterBudget_ = settings_.rasterBudgetPixels;
-    measureBudget_ = kMeasureBudgetPixels;
+    // Where most of the screen is drawn anyway (a screen change, a fade) the clear squares
+    // save little and measuring would add to a long frame: art is measured in the
+    // partial drawings that follow.
+    measureBudget_ = 2LL * damage.area() > static_cast<long long>(damage.width()) * damage.height()
+                         ? 0
+                         : kMeasureBudgetPixels;
     ++frame_;
     // The damage in pieces that do not overlap, gathered by the art that hides everything
     // under them: one pass of drawing for each such art (and one for the rest).
@@ -594,7 +599,8 @@ bool SceneCompositor::measuredFor(const Node& node, LeafCache& cache, std::uint6
     if (pixels < kMeasureMinPixels || syncs_ - node.movedSync < kSettleFrames ||
         syncs_ - changedSync < kSettleFrames)
         return false;
-    if (measureBudget_ < kMeasureBudgetPixels && pixels > measureBudget_) return false;
+    if (measureBudget_ <= 0 || (measureBudget_ < kMeasureBudgetPixels && pixels > measureBudget_))
+        return false;
     measureBudget_ -= pixels;
     cache.measure();
     return cache.measured();
