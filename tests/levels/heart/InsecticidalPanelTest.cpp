@@ -8,6 +8,7 @@
 #include "modules/cure/ToolItemStatus.h"
 #include "property/core/PopupProperty.h"
 #include "property/inner/PropertyManager.h"
+#include "reel/render/Renderer.h"
 
 #include <filesystem>
 #include <fstream>
@@ -233,6 +234,39 @@ INSTANTIATE_TEST_SUITE_P(Timings, InsecticidalPanelCloseTest,
                          [](const ::testing::TestParamInfo<CloseCase>& p) {
                              return std::string(p.param.name);
                          });
+
+// The popup grows in as a whole and is cached whole while it does. Picking a spray up
+// changes its inside: the panel is drawn part by part again, from caches already at its
+// size. Only the containers freed with it (the ribbon, the insects, the sprays, the close
+// button) are cached whole anew; the panel's own art, three pieces the size of the panel,
+// is not drawn again.
+TEST_F(InsecticidalPanelTest, PickingASprayUpDrawsThePanelFromItsCaches) {
+    reel::RendererOptions options;
+    options.width = 750;
+    options.height = 1024;
+    const std::unique_ptr<reel::Renderer> renderer = reel::createRenderer(options);
+    stage.setTextMeasurer(renderer->textMeasurer());
+    auto play = [&](double ms) {
+        for (double t = 0; t < ms; t += kTickMs) {
+            advance(kTickMs);
+            renderer->render(stage);
+        }
+    };
+    play(100);
+    records().push_back("tool8");
+    records().push_back("tool11");
+    panel = std::make_shared<InsecticidalPanel>(kLevel);
+    level->addChild(panel);
+    // The entrance and a moment at rest.
+    play(PopupProperty::OPEN_SECONDS * 1000 + 500);
+
+    pressOn(spray("tool1"));
+    advance(kTickMs);
+    renderer->render(stage);
+    EXPECT_EQ(panel->cureModule().getToolItemByName("tool1")->status(), ToolItemStatus::DRAGGING);
+    EXPECT_LE(renderer->lastStats().rasterised, 5);
+    release();
+}
 
 TEST_F(InsecticidalPanelTest, APanelArtWithoutItsPartsIsAClearErrorAndOpensNoPopup) {
     // A library whose panel has no "dirtys", "tools" or "closeBtn".

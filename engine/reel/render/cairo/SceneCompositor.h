@@ -151,6 +151,9 @@ class SceneCompositor {
         // each time the inside changed again).
         std::uint64_t interiorSync = 0;
         int groupSettle = 0;
+        // While grouped: whether the parts' own caches stand for them at the group's
+        // transform, so that ungrouping composites them instead of drawing them anew.
+        bool partsWarm = false;
         std::vector<std::unique_ptr<Node>> children;
     };
 
@@ -210,6 +213,9 @@ class SceneCompositor {
     // `budget` lasts; true once all of it is.
     bool drawAheadNode(Node& node, const DisplayObject& object, const Matrix& toDevice,
                        const PaintContext& ctx, long long& budget, FrameStats& stats);
+    // Brings the parts' caches of still groups up to their transform (a group formed
+    // while it scaled keeps its parts at the scales they had then), within `budget`.
+    void warmGroups(Node& node, const PaintContext& ctx, long long& budget, FrameStats& stats);
 
     CompositorSettings settings_;
     std::unique_ptr<Node> root_;
@@ -255,6 +261,8 @@ class SceneCompositor {
         bool done = false;
     };
     std::vector<Ahead> ahead_;
+    // Some group's parts may not be warm yet (see Node::partsWarm).
+    bool warmPending_ = false;
     // Stretched art whose edges would move by less than this (device pixels) is left on
     // screen as it was drawn.
     static constexpr double kVisibleShiftPx = 0.5;
