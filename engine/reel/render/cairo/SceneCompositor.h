@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace reel {
@@ -154,6 +155,12 @@ class SceneCompositor {
         // While grouped: whether the parts' own caches stand for them at the group's
         // transform, so that ungrouping composites them instead of drawing them anew.
         bool partsWarm = false;
+        // The cache was drawn ahead for the resting transform of an object above
+        // (DisplayObject::setRestingTransform): while the art moves there it is composited
+        // from it however much smaller it is drawn.
+        bool restingCache = false;
+        // The resting transform whose caches the subtree took over.
+        std::optional<Matrix> restingTaken;
         std::vector<std::unique_ptr<Node>> children;
     };
 
@@ -209,6 +216,10 @@ class SceneCompositor {
     // what was drawn ahead of it.
     void noteAhead(const Node& node);
     void adoptAhead(Node& node);
+    // A shown object on its way to a resting transform: its art is drawn ahead for that
+    // place, and the subtree takes the caches over once they are all drawn.
+    void noteResting(Node& node, const DisplayObject& object);
+    static void takeCaches(Node& live, Node& ahead);
     // Rasterises the caches of the subtree as it would be drawn at `toDevice`, while
     // `budget` lasts; true once all of it is.
     bool drawAheadNode(Node& node, const DisplayObject& object, const Matrix& toDevice,
@@ -259,10 +270,15 @@ class SceneCompositor {
         std::weak_ptr<DisplayObject> ref;
         std::unique_ptr<Node> tree;
         bool done = false;
+        // Drawn for the object's resting transform (it is shown meanwhile).
+        bool resting = false;
     };
     std::vector<Ahead> ahead_;
     // Some group's parts may not be warm yet (see Node::partsWarm).
     bool warmPending_ = false;
+    // Inside a subtree on its way to a resting transform while syncing: nothing in it is
+    // cached whole.
+    int restingDepth_ = 0;
     // Stretched art whose edges would move by less than this (device pixels) is left on
     // screen as it was drawn.
     static constexpr double kVisibleShiftPx = 0.5;
