@@ -483,13 +483,13 @@ TEST_F(RendererGroupTest, ABodyToldWhereItRestsIsDrawnOnceForThatSize) {
         }
         return rasterised;
     };
-    body->setScale(0.3);
+    auto grow = [&](int f) { body->setScale(0.3 + 0.7 * f / kGrowFrames); };
+    grow(0);
     cached->render(*stage);
-    // The parts at the size they show, and ahead at the resting one.
-    EXPECT_LE(cached->lastStats().rasterised, 2 * kParts);
-    EXPECT_EQ(
-        rasterisedOver(kGrowFrames, [&](int f) { body->setScale(0.3 + 0.7 * f / kGrowFrames); }),
-        0);
+    // The parts at the size they show; from the next frame, ahead at the resting one.
+    EXPECT_LE(cached->lastStats().rasterised, kParts);
+    EXPECT_LE(rasterisedOver(1, grow), kParts);
+    EXPECT_EQ(rasterisedOver(kGrowFrames - 1, [&](int f) { grow(f + 1); }), 0);
     EXPECT_GE(cached->lastStats().composited, kParts);
     EXPECT_EQ(rasterisedOver(30, [](int) {}), 0);
     EXPECT_LE(test::maxDifference(cached->frameImage(), fullRedraw()), 2);

@@ -303,7 +303,7 @@ void SceneCompositor::noteResting(Node& node, const DisplayObject& object) {
         ahead_.erase(it);
         return;
     }
-    ahead_.push_back({node.ref, std::make_unique<Node>(), false, true});
+    ahead_.push_back({node.ref, std::make_unique<Node>(), false, true, syncs_});
 }
 
 void SceneCompositor::takeCaches(Node& live, Node& ahead) {
@@ -346,7 +346,10 @@ void SceneCompositor::prepare(const PaintContext& ctx, FrameStats& stats) {
             it = ahead_.erase(it);
             continue;
         }
-        if (!it->done && budget > 0) {
+        // The frame that brings a popup in is the one that changed most (a backdrop over
+        // the whole screen): its art is drawn ahead from the next one.
+        const bool later = it->resting && it->since == syncs_;
+        if (!it->done && budget > 0 && !later) {
             Matrix toDevice = object->concatenatedMatrix().then(stageToDevice_);
             if (it->resting) {
                 const DisplayObjectContainer* parent = object->parent();

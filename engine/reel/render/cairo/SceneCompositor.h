@@ -272,6 +272,8 @@ class SceneCompositor {
         bool done = false;
         // Drawn for the object's resting transform (it is shown meanwhile).
         bool resting = false;
+        // The sync that asked for it.
+        std::uint64_t since = 0;
     };
     std::vector<Ahead> ahead_;
     // Some group's parts may not be warm yet (see Node::partsWarm).
