@@ -375,12 +375,11 @@ void SceneCompositor::warmGroups(Node& node, const PaintContext& ctx, long long&
         return;
     }
     if (node.partsWarm) return;
-    // Not while it moves: its parts would be drawn for a transform it is about to leave.
-    // From the first sync it stands still, stretched or not (a popup that has grown in is
-    // touched within moments): that is where it settles.
+    // Only once it stands, drawn sharp: a group still scaling (a breath) would have its
+    // parts drawn for transforms it is about to leave.
     const std::shared_ptr<DisplayObject> object = node.ref.lock();
     if (!object) return;
-    if (budget <= 0 || node.movedSync == syncs_) {
+    if (budget <= 0 || moving(node) || node.pixels != Pixels::Copied) {
         warmPending_ = true;
         return;
     }
