@@ -309,49 +309,6 @@ TEST(RendererDrawAheadTest, LargeArtIsDrawnAheadInBandsAndMatchesAFullRedraw) {
     EXPECT_EQ(test::maxDifference(atOnce->frameImage(), cached->frameImage()), 0);
 }
 
-// A popup-sized whole growing in to its resting size is drawn ahead in bands over several
-// frames and then composited as one piece: at rest it is what a full redraw draws.
-TEST(RendererDrawAheadTest, AWholeDrawnAheadInBandsForItsRestMatchesAFullRedraw) {
-    RendererOptions o;
-    o.width = 1125;
-    o.height = 1536;
-    const auto cached = createRenderer(o);
-    o.caching = false;
-    const auto full = createRenderer(o);
-    Stage stage(375, 512);
-    auto popup = std::make_shared<Sprite>();
-    for (int layer = 0; layer < 3; ++layer) {
-        auto card = std::make_shared<Shape>();
-        card->graphics().beginFill(0x30A0D0 + 0x301000 * static_cast<unsigned>(layer), 0.8);
-        card->graphics().drawRoundRect(-160 + 10 * layer, -220 + 10 * layer, 320, 440, 30);
-        card->graphics().endFill();
-        popup->addChild(card);
-    }
-    // Small parts all the way down: each band draws the ones it crosses.
-    for (int i = 0; i < 20; ++i) {
-        auto dot = std::make_shared<Shape>();
-        dot->graphics().beginFill(0xD04070);
-        dot->graphics().drawCircle(0, 0, 9);
-        dot->setPosition(-150 + 15 * i, -200 + 21 * i);
-        popup->addChild(dot);
-    }
-    popup->setPosition(187.5, 256);
-    popup->setRestingTransform(Matrix::compose(187.5, 256, 1, 1, 0));
-    stage.addChild(popup);
-    for (int frame = 0; frame <= 36; ++frame) {
-        popup->setScale(0.2 + 0.8 * frame / 36);
-        cached->render(stage);
-    }
-    for (int still = 0; still < 10; ++still) cached->render(stage);
-    // Three device pixels over: the same phase, so the copy is exact.
-    popup->setX(188.5);
-    cached->render(stage);
-    EXPECT_EQ(cached->lastStats().composited, 1);
-    EXPECT_EQ(cached->lastStats().rasterised, 0);
-    full->render(stage);
-    EXPECT_LE(test::maxDifference(full->frameImage(), cached->frameImage()), 2);
-}
-
 // A body of overlapping parts on a plain room, scaled as a whole the way a breathing
 // patient is, without the demo scene around it.
 class RendererGroupTest : public ::testing::Test {
@@ -510,11 +467,10 @@ TEST_F(RendererGroupTest, ABodyThatGrewInAsAWholeDrawsNoPartAnewWhenOneChanges) 
 }
 
 // Told where it comes to rest, a body growing in (a popup's entrance) has its parts
-// drawn ahead for that size, then the whole in bands once its inside stands, and is
-// composited from those, shrunk, on its way: nothing is drawn again at the steps of its
-// growth nor once it arrives. A part changing at rest composites the others from their
-// caches; shrinking away (the exit) draws nothing; at rest where it was not told to, it
-// is drawn sharp once it settles.
+// drawn ahead for that size and composited from there, shrunk, on its way: nothing is
+// drawn again at the steps of its growth nor once it arrives, and it is not cached whole.
+// Shrinking away again (the exit) draws nothing either; at rest where it was not told
+// to, it is drawn sharp once it settles.
 TEST_F(RendererGroupTest, ABodyToldWhereItRestsIsDrawnOnceForThatSize) {
     constexpr int kGrowFrames = 36;
     body->setRestingTransform(Matrix::compose(190, 260, 1, 1, 0));
@@ -533,22 +489,13 @@ TEST_F(RendererGroupTest, ABodyToldWhereItRestsIsDrawnOnceForThatSize) {
     // The parts at the size they show; from the next frame, ahead at the resting one.
     EXPECT_LE(cached->lastStats().rasterised, kParts);
     EXPECT_LE(rasterisedOver(1, grow), kParts);
-    // The whole, once.
-    EXPECT_EQ(rasterisedOver(kGrowFrames - 1, [&](int f) { grow(f + 1); }), 1);
-    EXPECT_LE(cached->lastStats().composited, 2);
+    EXPECT_EQ(rasterisedOver(kGrowFrames - 1, [&](int f) { grow(f + 1); }), 0);
+    EXPECT_GE(cached->lastStats().composited, kParts);
     EXPECT_EQ(rasterisedOver(30, [](int) {}), 0);
     EXPECT_LE(test::maxDifference(cached->frameImage(), fullRedraw()), 2);
 
-    parts[2]->setX(40);
-    cached->render(*stage);
-    EXPECT_EQ(cached->lastStats().rasterised, 0);
-    EXPECT_GE(cached->lastStats().composited, kParts);
-    EXPECT_LE(edgesOff(), kRimPixels);
-    // The whole again, as it is now.
-    EXPECT_EQ(rasterisedOver(30, [](int) {}), 1);
-
     EXPECT_EQ(rasterisedOver(18, [&](int f) { body->setScale(1 - 0.7 * f / 18); }), 0);
-    EXPECT_GE(rasterisedOver(30, [](int) {}), 1);
+    EXPECT_GE(rasterisedOver(30, [](int) {}), kParts);
     EXPECT_LE(test::maxDifference(cached->frameImage(), fullRedraw()), 2);
 }
 

@@ -141,14 +141,13 @@ void LeafCache::keep(SurfacePtr surface, std::uint64_t version, const Matrix& to
 
 LeafCache::Progress LeafCache::rasteriseStep(const DisplayObject& object, std::uint64_t version,
                                              const Matrix& toDevice, const PaintContext& ctx,
-                                             long long maxPixels, long long& budget, Scope scope) {
-    if (partial_ && (version != partialVersion_ || scope != partialScope_ ||
-                     !sameLinear(partialDevice_, toDevice)))
+                                             long long maxPixels, long long& budget) {
+    if (partial_ && (version != partialVersion_ || !sameLinear(partialDevice_, toDevice)))
         partial_.reset();
     if (!partial_) {
         surface_.reset();
-        if (!areaOf(object, toDevice, maxPixels, scope, partialArea_)) return Progress::Cannot;
-        partialScope_ = scope;
+        if (!areaOf(object, toDevice, maxPixels, Scope::Content, partialArea_))
+            return Progress::Cannot;
         partial_ = makeSurface(ctx.pool, static_cast<int>(partialArea_.w),
                                static_cast<int>(partialArea_.h));
         if (!partial_) return Progress::Cannot;
@@ -163,16 +162,10 @@ LeafCache::Progress LeafCache::rasteriseStep(const DisplayObject& object, std::u
     ContextPtr cr(cairo_create(partial_.get()));
     cairo_rectangle(cr.get(), 0, partialRows_, a.w, rows);
     cairo_clip(cr.get());
-    const Matrix place{a.phase.a, a.phase.b,         a.phase.c,
-                       a.phase.d, a.phase.tx - a.x0, a.phase.ty - a.y0};
-    if (scope == Scope::Content) {
-        const cairo_matrix_t m = toCairo(place);
-        cairo_set_matrix(cr.get(), &m);
-        paintContent(cr.get(), object, 1, ctx);
-    } else {
-        paintSubtree(cr.get(), object, place, 1, ctx,
-                     {0, static_cast<double>(partialRows_), a.w, static_cast<double>(rows)}, true);
-    }
+    const cairo_matrix_t m =
+        toCairo({a.phase.a, a.phase.b, a.phase.c, a.phase.d, a.phase.tx - a.x0, a.phase.ty - a.y0});
+    cairo_set_matrix(cr.get(), &m);
+    paintContent(cr.get(), object, 1, ctx);
     cr.reset();
     partialRows_ += rows;
     budget -= static_cast<long long>(rows) * static_cast<long long>(a.w);

@@ -48,7 +48,7 @@ class LeafCache {
     enum class Progress { Drawn, Partly, Cannot };
     Progress rasteriseStep(const DisplayObject& object, std::uint64_t version,
                            const Matrix& toDevice, const PaintContext& ctx, long long maxPixels,
-                           long long& budget, Scope scope = Scope::Content);
+                           long long& budget);
     // Where a copy of the pixels lands for `toDevice`; false when they would be
     // stretched instead.
     bool placement(const Matrix& toDevice, PixelRect& at) const;
@@ -81,7 +81,6 @@ class LeafCache {
     Matrix partialDevice_;
     Area partialArea_;
     int partialRows_ = 0;
-    Scope partialScope_ = Scope::Content;
 
     SurfacePtr surface_;
     std::uint64_t version_ = 0;

@@ -204,10 +204,7 @@ void SceneCompositor::syncNode(Node& node, const DisplayObject& object, const Ma
         moved = true;
     }
     const bool resting = object.restingTransform().has_value();
-    if (resting) {
-        noteResting(node, object);
-        restingGroups_ = true;
-    }
+    if (resting) noteResting(node, object);
 
     const std::uint64_t version = object.contentVersion();
     // What is on screen stands for the content, however its transform moved: cached
@@ -368,50 +365,6 @@ void SceneCompositor::prepare(const PaintContext& ctx, FrameStats& stats) {
         warmPending_ = false;
         warmGroups(*root_, ctx, budget, stats);
     }
-    if (restingGroups_ && root_) {
-        restingGroups_ = false;
-        drawRestingGroups(*root_, ctx, budget, stats);
-    }
-}
-
-void SceneCompositor::drawRestingGroups(Node& node, const PaintContext& ctx, long long& budget,
-                                        FrameStats& stats) {
-    if (!node.shown() || node.grouped()) return;
-    const std::shared_ptr<DisplayObject> object = node.ref.lock();
-    if (object && object->restingTransform()) {
-        restingGroups_ = true;
-        const int settle = std::max(node.groupSettle, settings_.groupSettleFrames);
-        const bool stands = syncs_ - node.interiorSync >= static_cast<std::uint64_t>(settle);
-        if (stands && node.leaves >= 2 && !node.masksBelow) {
-            const DisplayObjectContainer* parent = object->parent();
-            const Matrix toDevice = object->restingTransform()
-                                        ->then(parent ? parent->concatenatedMatrix() : Matrix{})
-                                        .then(stageToDevice_);
-            const double tolerance = settings_.rescaleTolerance;
-            if (budget > 0 && !node.aheadGroup.fits(node.interiorSync, toDevice, tolerance)) {
-                // A change inside (a new interiorSync) starts the drawing over.
-                if (node.aheadGroup.rasteriseStep(
-                        *object, node.interiorSync, toDevice, ctx, settings_.maxCachePixels, budget,
-                        LeafCache::Scope::Subtree) == LeafCache::Progress::Drawn)
-                    ++stats.rasterised;
-            }
-            // Taken where it stands for the whole as it is placed now (shrunk on its way):
-            // what is on screen was drawn from the parts, as it would be from this.
-            if (node.aheadGroup.shrinkable(node.interiorSync, node.toDevice, tolerance)) {
-                node.group = std::move(node.aheadGroup);
-                node.aheadGroup.clear();
-                node.restingGroup = true;
-                node.presence = Presence::Group;
-                node.groupLocal = object->getBounds(object.get());
-                node.shownAt = node.toDevice;
-                node.pixels = Pixels::Painted;
-                node.subtreeBounds =
-                    node.subtreeBounds.united(node.group.deviceBounds(node.toDevice));
-                return;
-            }
-        }
-    }
-    for (const auto& c : node.children) drawRestingGroups(*c, ctx, budget, stats);
 }
 
 void SceneCompositor::warmGroups(Node& node, const PaintContext& ctx, long long& budget,
@@ -744,11 +697,9 @@ bool SceneCompositor::refresh(LeafCache& cache, Node& node, const DisplayObject&
     // art is still changing scale (a pulse, a throb, a bounce): that is stretched from its
     // cache meanwhile, and drawn anew once it settles.
     // Pixels drawn for where the art comes to rest stand for it, shrunk, on its way there.
-    bool& restingPixels =
-        scope == LeafCache::Scope::Subtree ? node.restingGroup : node.restingCache;
     const bool standsIn =
         cache.stretchable(version, node.shownAt, stretchReach(node)) ||
-        (restingPixels && moving(node) && cache.shrinkable(version, node.shownAt, tolerance));
+        (node.restingCache && moving(node) && cache.shrinkable(version, node.shownAt, tolerance));
     const bool wait = !node.settling &&
                       (cache.pixels() > rasterBudget_ || syncs_ - node.movedSync < kSettleFrames) &&
                       standsIn;
@@ -757,7 +708,7 @@ bool SceneCompositor::refresh(LeafCache& cache, Node& node, const DisplayObject&
         const bool had = !cache.empty();
         if (!cache.rasterise(object, version, node.shownAt, ctx, settings_.maxCachePixels, scope))
             return false;
-        restingPixels = false;
+        node.restingCache = false;
         ++stats.rasterised;
         ++node.rasters;
         if (had) rasterBudget_ -= cache.pixels();

@@ -161,10 +161,6 @@ class SceneCompositor {
         bool restingCache = false;
         // The resting transform whose caches the subtree took over.
         std::optional<Matrix> restingTaken;
-        // An object with a resting transform: its whole drawn there, a band a frame, to be
-        // taken as its group cache; `restingGroup` while the group cache is that.
-        LeafCache aheadGroup;
-        bool restingGroup = false;
         std::vector<std::unique_ptr<Node>> children;
     };
 
@@ -224,10 +220,6 @@ class SceneCompositor {
     // place, and the subtree takes the caches over once they are all drawn.
     void noteResting(Node& node, const DisplayObject& object);
     static void takeCaches(Node& live, Node& ahead);
-    // Draws ahead, within `budget`, the group caches of objects with a resting transform
-    // whose inside stands, and takes them as their groups once drawn.
-    void drawRestingGroups(Node& node, const PaintContext& ctx, long long& budget,
-                           FrameStats& stats);
     // Rasterises the caches of the subtree as it would be drawn at `toDevice`, while
     // `budget` lasts; true once all of it is.
     bool drawAheadNode(Node& node, const DisplayObject& object, const Matrix& toDevice,
@@ -289,8 +281,6 @@ class SceneCompositor {
     // Inside a subtree on its way to a resting transform while syncing: nothing in it is
     // cached whole.
     int restingDepth_ = 0;
-    // Some object with a resting transform may want its group drawn ahead.
-    bool restingGroups_ = false;
     // Stretched art whose edges would move by less than this (device pixels) is left on
     // screen as it was drawn.
     static constexpr double kVisibleShiftPx = 0.5;
