@@ -438,34 +438,6 @@ TEST_F(RendererGroupTest, TheStillBottomOfThePictureIsCopiedFlat) {
     }
 }
 
-// A body that grows in as a whole (a popup's entrance) is cached whole while it grows,
-// its parts' own caches left at the scales they had then. Once it stands, those are
-// drawn again at its size in the frames that follow, so that a part changing later (a
-// tool picked up in it) composites the others instead of drawing them all anew at once.
-TEST_F(RendererGroupTest, ABodyThatGrewInAsAWholeDrawsNoPartAnewWhenOneChanges) {
-    constexpr int kGrowFrames = 36;
-    for (int frame = 0; frame <= kGrowFrames; ++frame) {
-        body->setScale(0.3 + 0.7 * frame / kGrowFrames);
-        cached->render(*stage);
-    }
-    EXPECT_LE(cached->lastStats().composited, 2) << "the body is not cached whole";
-    // The whole drawn sharp once it stands, and the parts' caches brought to its size.
-    int rasterised = 0;
-    for (int still = 0; still < 30; ++still) {
-        cached->render(*stage);
-        rasterised += cached->lastStats().rasterised;
-    }
-    EXPECT_GE(rasterised, 1 + kParts);
-    EXPECT_FALSE(cached->render(*stage));
-    EXPECT_LE(test::maxDifference(cached->frameImage(), fullRedraw()), 2);
-
-    parts[2]->setX(40);
-    EXPECT_TRUE(cached->render(*stage));
-    EXPECT_EQ(cached->lastStats().rasterised, 0);
-    EXPECT_GE(cached->lastStats().composited, kParts);
-    EXPECT_LE(edgesOff(), kRimPixels);
-}
-
 // Told where it comes to rest, a body growing in (a popup's entrance) has its parts
 // drawn ahead for that size and composited from there, shrunk, on its way: nothing is
 // drawn again at the steps of its growth nor once it arrives, and it is not cached whole.

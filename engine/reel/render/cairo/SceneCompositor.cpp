@@ -361,30 +361,6 @@ void SceneCompositor::prepare(const PaintContext& ctx, FrameStats& stats) {
         }
         ++it;
     }
-    if (warmPending_ && root_) {
-        warmPending_ = false;
-        warmGroups(*root_, ctx, budget, stats);
-    }
-}
-
-void SceneCompositor::warmGroups(Node& node, const PaintContext& ctx, long long& budget,
-                                 FrameStats& stats) {
-    if (!node.shown()) return;
-    if (!node.grouped()) {
-        for (const auto& c : node.children) warmGroups(*c, ctx, budget, stats);
-        return;
-    }
-    if (node.partsWarm) return;
-    // Only once it stands, drawn sharp: a group still scaling (a breath) would have its
-    // parts drawn for transforms it is about to leave.
-    const std::shared_ptr<DisplayObject> object = node.ref.lock();
-    if (!object) return;
-    if (budget <= 0 || moving(node) || node.pixels != Pixels::Copied) {
-        warmPending_ = true;
-        return;
-    }
-    node.partsWarm = drawAheadNode(node, *object, node.toDevice, ctx, budget, stats);
-    if (!node.partsWarm) warmPending_ = true;
 }
 
 bool SceneCompositor::drawAheadNode(Node& node, const DisplayObject& object, const Matrix& toDevice,
@@ -719,7 +695,6 @@ bool SceneCompositor::refresh(LeafCache& cache, Node& node, const DisplayObject&
 void SceneCompositor::drawGroup(cairo_t* cr, Node& node, const DisplayObject& object, double alpha,
                                 const PaintContext& ctx, FrameStats& stats) {
     ++stats.composited;
-    const std::uint64_t rastersBefore = node.rasters;
     if (!refresh(node.group, node, object, node.interiorSync, ctx, LeafCache::Scope::Subtree,
                  stats)) {
         // Too large to keep: drawn from the vectors this time, and part by part again from
@@ -727,10 +702,6 @@ void SceneCompositor::drawGroup(cairo_t* cr, Node& node, const DisplayObject& ob
         node.groupSettle = kMaxGroupSettle;
         paintSubtree(cr, object, node.shownAt, alpha, ctx, node.subtreeBounds, true);
         return;
-    }
-    if (node.rasters != rastersBefore) {
-        node.partsWarm = false;
-        warmPending_ = true;
     }
     PixelRect at;
     const bool stretched = !node.group.placement(node.shownAt, at);

@@ -152,9 +152,6 @@ class SceneCompositor {
         // each time the inside changed again).
         std::uint64_t interiorSync = 0;
         int groupSettle = 0;
-        // While grouped: whether the parts' own caches stand for them at the group's
-        // transform, so that ungrouping composites them instead of drawing them anew.
-        bool partsWarm = false;
         // The cache was drawn ahead for the resting transform of an object above
         // (DisplayObject::setRestingTransform): while the art moves there it is composited
         // from it however much smaller it is drawn.
@@ -224,9 +221,6 @@ class SceneCompositor {
     // `budget` lasts; true once all of it is.
     bool drawAheadNode(Node& node, const DisplayObject& object, const Matrix& toDevice,
                        const PaintContext& ctx, long long& budget, FrameStats& stats);
-    // Brings the parts' caches of still groups up to their transform (a group formed
-    // while it scaled keeps its parts at the scales they had then), within `budget`.
-    void warmGroups(Node& node, const PaintContext& ctx, long long& budget, FrameStats& stats);
 
     CompositorSettings settings_;
     std::unique_ptr<Node> root_;
@@ -276,8 +270,6 @@ class SceneCompositor {
         std::uint64_t since = 0;
     };
     std::vector<Ahead> ahead_;
-    // Some group's parts may not be warm yet (see Node::partsWarm).
-    bool warmPending_ = false;
     // Inside a subtree on its way to a resting transform while syncing: nothing in it is
     // cached whole.
     int restingDepth_ = 0;
