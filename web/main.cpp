@@ -177,6 +177,9 @@ int start() {
     browser.freezeAfterTicks = static_cast<std::int64_t>(kh_page_setting("khFreezeTicks"));
     // ?step=1: only the page's tests move the game on, through kh_web_step.
     browser.steppedByPage = kh_page_setting("khStep") != 0;
+    // The page holds the game after its first frame until the rest of the program has
+    // come (the page's khHeld).
+    browser.held = [] { return kh_page_setting("khHeld") != 0; };
     browser.onResize = [](int w, int h, double dpi) {
         logLine("canvas " + std::to_string(w) + " x " + std::to_string(h) + " at " +
                 std::to_string(static_cast<int>(dpi)) + " dpi");

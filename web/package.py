@@ -377,9 +377,14 @@ def main():
     # The page's loading picture fills by the bytes of the module and the package.
     with open(os.path.join(args.page, "index.html")) as f:
         page = f.read()
-    for marker, name in [("@WASM_BYTES@", "kittyheart.wasm"), ("@DATA_BYTES@", "kittyheart.data")]:
+    for marker, name in [("@WASM_BYTES@", "kittyheart.wasm"), ("@DATA_BYTES@", "kittyheart.data"),
+                         ("@WHOLE_BYTES@", "kittyheart.whole.wasm")]:
         path = os.path.join(out, name)
         page = page.replace(marker, str(os.path.getsize(path) if os.path.exists(path) else 0))
+    # The program's second part, when the build split it.
+    deferred = "kittyheart.deferred.wasm"
+    page = page.replace("@DEFERRED_WASM@",
+                        deferred if os.path.exists(os.path.join(out, deferred)) else "")
     with open(os.path.join(out, "index.html"), "w") as f:
         f.write(page)
     config = os.path.join(out, "host-config.json")
@@ -389,6 +394,8 @@ def main():
     offline = ["./", "index.html", "manifest.webmanifest", "kittyheart.js", "kittyheart.wasm",
                "kittyheart-data.js", "kittyheart.data", "icons/icon-192.png",
                "icons/icon-512.png", "icons/icon-maskable-512.png"]
+    if os.path.exists(os.path.join(out, deferred)):
+        offline.append(deferred)
     level_files = sorted(LEVEL_PACKAGES + "/" + name for name in packages)
     h = hashlib.sha256(args.version.encode())
     for name in offline[1:] + level_files:

@@ -96,6 +96,8 @@ class Browser:
     """One headless Chromium with touch emulation at a device size."""
 
     ENGINE = "chromium"
+    # The page's language, as the browser tells it ("zh-CN"); None: the browser's own.
+    LANGUAGE = None
 
     def __init__(self, profile):
         self.width, self.height, self.ratio = PROFILES[profile]
@@ -108,6 +110,9 @@ class Browser:
                     "--user-data-dir=" + self.profile_dir,
                     "--disable-background-timer-throttling", "--disable-renderer-backgrounding"]:
             opts.add_argument(arg)
+        if self.LANGUAGE:
+            opts.add_argument("--lang=" + self.LANGUAGE)
+            opts.add_experimental_option("prefs", {"intl.accept_languages": self.LANGUAGE})
         opts.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=opts)
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
@@ -130,13 +135,19 @@ class Browser:
         self.driver.get(SITE.url + "?" + "&".join(q for q in ["step=1" if stepped else "", query] if q))
         self.until(lambda: self.js("return window.Module && Module.khFrames || 0") >= 1, 30,
                    "the first frame")
+        self.until_whole("the rest of the program")
         self.refresh_viewport()
+
+    def until_whole(self, what):
+        """Waits for the rest of the program: until it has come the game holds still."""
+        self.until(lambda: self.js("return !Module.khHeld"), 30, what)
 
     def reload(self):
         self.collect_console()
         self.driver.refresh()
         self.until(lambda: self.js("return window.Module && Module.khFrames || 0") >= 1, 30,
                    "the first frame after the reload")
+        self.until_whole("the rest of the program after the reload")
         self.refresh_viewport()
 
     def until(self, condition, seconds, what):
