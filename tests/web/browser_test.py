@@ -702,6 +702,93 @@ class GameByTouch:
         b.wait_for(lambda: "QB207_heart_1/Init" in b.analytics(), 600, "level 1 starting")
         self.pass_intro()
 
+    def held_start(self, b, query="step=1"):
+        """Opens the page while the rest of the program cannot come: the first frame shows
+        and the game holds still, whatever reaches the page."""
+        b.driver.get(SITE.url + "?" + query)
+        b.until(lambda: b.js("return window.Module && Module.khFrames || 0") >= 1, 30, "the first frame")
+        self.assertTrue(b.js("return !!Module.khHeld"), "the game did not wait for the rest")
+        b.refresh_viewport()
+        # Taps over the picture and a turn of the device reach nothing that is not there.
+        for x, y in [(STAGE_W / 2, STAGE_H / 2), (STAGE_W / 2, STAGE_H * 0.75), (40, 40)]:
+            b.touch("touchStart", x, y)
+            b.touch("touchEnd")
+        if b.ENGINE == "chromium":
+            for w, h in [(b.height, b.width), (b.width, b.height)]:
+                b.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                    "width": w, "height": h, "deviceScaleFactor": b.ratio, "mobile": True})
+        time.sleep(0.3)  # the browser's own event and frame callbacks, in wall-clock time
+        self.assertEqual(b.js("return khErrors"), [])
+        self.assertIsNone(b.js("return Module.khMissingFunction === undefined ? null : Module.khMissingFunction"))
+        self.assertEqual(b.js("return Module.khFrames"), 1, "the held game drew again")
+
+    def test_the_start_screen_shows_before_the_rest_of_the_program(self):
+        b = self.browser
+        if not b.js("return true") or not os.path.exists(os.path.join(ARGS.site, "kittyheart.deferred.wasm")):
+            self.skipTest("the program is not split")
+        rest = "/kittyheart.deferred.wasm"
+        serve.Handler.refused = {rest}
+        try:
+            self.held_start(b)
+            # A returning player's page holds as well.
+            b.driver.refresh()
+            self.held_start(b)
+            # The rest comes once the server is back (the page tries again): the game goes
+            # on from its first frame, and the taps while it waited were not kept.
+            serve.Handler.refused = set()
+            b.until_whole("the rest of the program once the server is back")
+            b.refresh_viewport()
+            b.wait_ticks(30)
+            self.assertFalse(b.find(LEVEL_1).get("visible"), "a tap made while held came through")
+            b.tap_on(START_BUTTON)
+            b.wait_for(lambda: b.find(LEVEL_1).get("visible"), 300, "the level select screen")
+            self.assertIsNone(b.js("return sessionStorage.getItem('kittyheart-whole')"))
+        finally:
+            serve.Handler.refused = set()
+        b.console = [e for e in b.collect_console() if "503" not in e["message"]]
+        if b.ENGINE != "chromium":
+            return
+        # In Chinese, run by the page's own clock, on a second device.
+        Chinese = type("Chinese", (Browser,), {"LANGUAGE": "zh-CN"})
+        other = Chinese("tablet" if self.PROFILE == "phone" else "phone")
+        serve.Handler.refused = {rest}
+        try:
+            self.assertIn("zh", other.js("return navigator.language"))
+            self.held_start(other, query="")
+        finally:
+            serve.Handler.refused = set()
+            other.close()
+
+    def test_a_function_called_before_the_rest_came_restarts_with_the_whole_program(self):
+        b = self.browser
+        if b.ENGINE != "chromium" or not os.path.exists(os.path.join(ARGS.site, "kittyheart.deferred.wasm")):
+            self.skipTest("the program is not split")
+        with open(os.path.join(ARGS.site, "kittyheart.deferred.names"), encoding="utf-8") as f:
+            index, name = f.readline().rstrip("\n").split(":", 1)
+        serve.Handler.refused = {"/kittyheart.deferred.wasm"}
+        serve.Handler.requests = []
+        try:
+            b.driver.get(SITE.url + "?step=1")
+            b.until(lambda: b.js("return window.Module && Module.khFrames || 0") >= 1, 30, "the first frame")
+            # As the game would: through the table, where the missing function stands.
+            with self.assertRaises(Exception):
+                b.js("var t = Object.values(Module.asm).filter(function(x) {"
+                     " return x instanceof WebAssembly.Table; })[0]; t.get(arguments[0])();", int(index))
+            # Named in the errors, then the page starts again with the program whole.
+            b.until(lambda: "/kittyheart.whole.wasm" in serve.Handler.requests, 30, "the whole program")
+            b.until(lambda: b.js("return window.Module && Module.khFrames || 0") >= 1, 30,
+                    "the first frame of the whole program")
+            self.assertFalse(b.js("return !!Module.khHeld"))
+            errors = [e["message"] for e in b.collect_console() if e["level"] == "SEVERE"]
+            self.assertTrue(any(name in e for e in errors), errors)
+            b.refresh_viewport()
+            b.wait_ticks(30)
+            b.tap_on(START_BUTTON)
+            b.wait_for(lambda: b.find(LEVEL_1).get("visible"), 300, "the level select screen")
+        finally:
+            serve.Handler.refused = set()
+        b.console = []
+
     def test_every_level_opens_offline_once_the_worker_has_cached_them(self):
         b = self.browser
         b.open()
@@ -977,6 +1064,7 @@ SMOKE_ROAD = {
     "test_no_link_opens_without_the_grown_up_gate",
     "test_sound_starts_at_the_first_touch",
     "test_the_start_screen_waits_only_for_its_own_files",
+    "test_the_start_screen_shows_before_the_rest_of_the_program",
 }
 
 
