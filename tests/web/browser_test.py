@@ -410,6 +410,8 @@ def level_packages():
 
 
 START_BUTTON = "startBtn"
+# What the start screen does without, fetched once the game runs (web/package.py).
+LATER_PACKAGE = "sounds.khpack"
 LEVEL_1 = "level_1"
 RATE_BUTTON = "rateBtn"
 
@@ -705,9 +707,12 @@ class GameByTouch:
     def held_start(self, b, query="step=1"):
         """Opens the page while the rest of the program cannot come: the first frame shows
         and the game holds still, whatever reaches the page."""
+        serve.Handler.requests = []
         b.driver.get(SITE.url + "?" + query)
         b.until(lambda: b.js("return window.Module && Module.khFrames || 0") >= 1, 30, "the first frame")
         self.assertTrue(b.js("return !!Module.khHeld"), "the game did not wait for the rest")
+        # What the start screen does without is not fetched before the game runs.
+        self.assertNotIn("/" + LATER_PACKAGE, serve.Handler.requests)
         b.refresh_viewport()
         # Taps over the picture and a turn of the device reach nothing that is not there.
         for x, y in [(STAGE_W / 2, STAGE_H / 2), (STAGE_W / 2, STAGE_H * 0.75), (40, 40)]:
@@ -788,6 +793,48 @@ class GameByTouch:
         finally:
             serve.Handler.refused = set()
         b.console = []
+
+    def sound_ms(self, symbol):
+        return self.browser.js("return Module.ccall('kh_web_sound_ms', 'number', ['string'], [arguments[0]])",
+                               symbol)
+
+    def test_the_interface_sounds_come_after_the_start_screen(self):
+        b = self.browser
+        if not os.path.exists(os.path.join(ARGS.site, LATER_PACKAGE)):
+            self.skipTest("the interface sounds are in the start package")
+        serve.Handler.refused = {"/" + LATER_PACKAGE}
+        try:
+            b.open()
+            # The start screen's music is there from the start; a click is not, and is silent.
+            self.assertGreater(self.sound_ms("ShellMusic_start"), 0)
+            self.assertEqual(self.sound_ms("ClickSound1_C"), -1)
+            b.wait_for(lambda: b.find(START_BUTTON).get("visible"), 300, "the start button")
+            b.wait_ticks(30)
+            b.tap_on(START_BUTTON)
+            b.wait_for(lambda: b.find(LEVEL_1).get("visible"), 300, "the level select screen")
+            self.assertEqual(b.js("return khErrors"), [])
+            # The server back, the game's next try brings them, and they decode.
+            serve.Handler.refused = set()
+            b.until(lambda: b.js("return !!Module.khLaterFiles"), 30, "the interface sounds")
+        finally:
+            serve.Handler.refused = set()
+        for symbol in ["ClickSound1_C", "ShellMusic_levels", "SnapshotSound_C", "ShellMusic_start"]:
+            self.assertGreater(self.sound_ms(symbol), 0, symbol)
+        b.console = [e for e in b.collect_console() if "503" not in e["message"]]
+        if b.ENGINE != "chromium":
+            return
+        # Kept by the worker: an offline reload has them too (a new visitor, whose worker
+        # could fetch them).
+        b.close()
+        self.browser = b = self.BROWSER(self.PROFILE)
+        b.open()
+        b.until(lambda: b.js("return !!Module.khLevelsCached"), 60, "the worker's cache")
+        b.driver.execute_cdp_cmd("Network.enable", {})
+        b.driver.execute_cdp_cmd("Network.clearBrowserCache", {})
+        with b.offline():
+            b.reload()
+            b.until(lambda: b.js("return !!Module.khLaterFiles"), 30, "the interface sounds offline")
+            self.assertGreater(self.sound_ms("ClickSound1_C"), 0)
 
     def test_every_level_opens_offline_once_the_worker_has_cached_them(self):
         b = self.browser
@@ -1065,6 +1112,7 @@ SMOKE_ROAD = {
     "test_sound_starts_at_the_first_touch",
     "test_the_start_screen_waits_only_for_its_own_files",
     "test_the_start_screen_shows_before_the_rest_of_the_program",
+    "test_the_interface_sounds_come_after_the_start_screen",
 }
 
 
