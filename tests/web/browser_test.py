@@ -1094,6 +1094,63 @@ class GameByTouch:
         self.assertNotIn("QB207_heart_1/LEVEL_QUIT", b.analytics())
 
 
+class Compression(unittest.TestCase):
+    """The server sends a file's brotli or gzip copy to a browser that takes it, the file
+    compressed here when there is no fresh copy, and the file as it is to one that takes
+    neither; every answer decodes to the file's bytes."""
+
+    CASES = [
+        # (Accept-Encoding, copies beside the file, the coding sent)
+        ("gzip, deflate, br, zstd", [".br", ".gz"], "br"),
+        ("gzip, deflate", [".br", ".gz"], "gzip"),
+        ("br;q=0, gzip", [".br", ".gz"], "gzip"),
+        ("br", [".gz"], None),
+        ("gzip, br", [], "gzip"),
+        ("gzip, br", ["stale .br"], "gzip"),
+        ("", [".br", ".gz"], None),
+    ]
+
+    def test_each_browser_gets_what_it_takes(self):
+        import brotli
+        import urllib.request
+        root = tempfile.mkdtemp(prefix="kh-serve-")
+        handler = lambda *a, **k: serve.Handler(*a, directory=root, **k)  # noqa: E731
+        httpd = serve.Server(("127.0.0.1", 0), handler)
+        threading.Thread(target=httpd.serve_forever, daemon=True).start()
+        data = b"".join(b"frame %d of the game\n" % (i % 97) for i in range(20000))
+        path = os.path.join(root, "kittyheart.wasm")
+        try:
+            for accept, copies, expected in self.CASES:
+                with self.subTest(accept=accept, copies=copies):
+                    for suffix in (".br", ".gz"):
+                        if os.path.exists(path + suffix):
+                            os.remove(path + suffix)
+                    with open(path, "wb") as f:
+                        f.write(data)
+                    for copy in copies:
+                        suffix = copy.split()[-1]
+                        with open(path + suffix, "wb") as f:
+                            f.write(brotli.compress(data) if suffix == ".br" else gzip.compress(data))
+                        if copy.startswith("stale"):
+                            os.utime(path + suffix, ns=(0, 0))
+                    request = urllib.request.Request(
+                        "http://127.0.0.1:%d/kittyheart.wasm" % httpd.server_address[1],
+                        headers={"Accept-Encoding": accept} if accept else {"Accept-Encoding": "identity"})
+                    with urllib.request.urlopen(request) as response:
+                        body = response.read()
+                        coding = response.headers.get("Content-Encoding")
+                        self.assertEqual(response.headers.get("Content-Type"), "application/wasm")
+                        self.assertEqual(int(response.headers.get("Content-Length")), len(body))
+                    self.assertEqual(coding, expected)
+                    decoded = {"br": brotli.decompress, "gzip": gzip.decompress}.get(coding, lambda b: b)(body)
+                    self.assertEqual(decoded, data)
+        finally:
+            httpd.shutdown()
+            httpd.server_close()
+            import shutil
+            shutil.rmtree(root, ignore_errors=True)
+
+
 class Phone(GameByTouch, unittest.TestCase):
     PROFILE = "phone"
 
