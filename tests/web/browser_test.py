@@ -53,6 +53,8 @@ def drawing_ratio(ratio, width, height, upright=None):
     """Canvas pixels per CSS pixel on a page of width x height CSS pixels: the picture
     drawn (upright: the shape the game was laid out for, when the page is sideways) holds
     no more than MAX_CANVAS_PIXELS."""
+    # Opened sideways, the game is laid out for the stage's own shape.
+    upright = STAGE_W / STAGE_H if upright is None else upright
     picture_w = width if width <= height else round(height * upright)
     return min(ratio, MAX_DRAWING_RATIO, (MAX_CANVAS_PIXELS / float(picture_w * height)) ** 0.5)
 PROFILES = {
@@ -406,7 +408,7 @@ def native_picture(width, height, ticks):
 # elsewhere on each screen shape).
 def level_packages():
     """The levels' package files of the built site."""
-    return sorted(os.listdir(os.path.join(ARGS.site, "levels")))
+    return sorted(n for n in os.listdir(os.path.join(ARGS.site, "levels")) if n.endswith(".khpack"))
 
 
 START_BUTTON = "startBtn"
@@ -710,7 +712,10 @@ class GameByTouch:
         serve.Handler.requests = []
         b.driver.get(SITE.url + "?" + query)
         b.until(lambda: b.js("return window.Module && Module.khFrames || 0") >= 1, 30, "the first frame")
-        self.assertTrue(b.js("return !!Module.khHeld"), "the game did not wait for the rest")
+        self.assertTrue(b.js("return !!Module.khHeld"),
+                        "the game did not wait for the rest of the program: a function it called "
+                        "before the first frame was not there (scripts/web-first-frame remakes "
+                        "the list): %s" % b.js("return khErrors"))
         # What the start screen does without is not fetched before the game runs.
         self.assertNotIn("/" + LATER_PACKAGE, serve.Handler.requests)
         b.refresh_viewport()
@@ -736,7 +741,6 @@ class GameByTouch:
         try:
             self.held_start(b)
             # A returning player's page holds as well.
-            b.driver.refresh()
             self.held_start(b)
             # The rest comes once the server is back (the page tries again): the game goes
             # on from its first frame, and the taps while it waited were not kept.

@@ -9,9 +9,10 @@ kittyheart.deferred.wasm while the first frame shows and the game holds still. T
 makes that list from real runs: the whole program, instrumented by Binaryen's wasm-split,
 is served in place of the first part with the second part missing (so the page holds the
 game after its first frame, as it does while the second part is on its way), and opened
-in headless Chromium in every way a child may first see it: phone and tablet, English and
-Chinese, a first visit and a returning player with stores, stepped by the tests and run by
-the page's clock. The profiles together choose the functions; their names are written
+in headless Chromium in every way a child may first see it: phone and tablet at their
+densities, a small screen and a desktop window, English and Chinese, a first visit and a
+returning player with stores, stepped by the tests and run by the page's clock; and in
+WebKit and Firefox as the tests open them. The profiles together choose the functions; their names are written
 sorted, one a line. Without --write it says whether the committed list is stale.
 """
 
@@ -34,11 +35,21 @@ FEATURES = ["--enable-bulk-memory", "--enable-sign-ext", "--enable-mutable-globa
 LIST = os.path.join(ROOT, "web", "first-frame-functions.txt")
 # How long the held page is watched after its first frame: what the page's own timers
 # and the browser's callbacks run meanwhile must be in the first part too.
-HELD_SECONDS = 4
-VARIANTS = [(profile, language, stepped)
-            for profile in ("phone", "tablet")
+HELD_SECONDS = 3
+# Sizes and densities beside the tests' phone and tablet: what is drawn (text sizes, the
+# rasteriser's paths, a letterbox) follows them.
+EXTRA_PROFILES = {
+    "phone-2x": (390, 844, 2),
+    "small-1x": (360, 640, 1),
+    "desktop": (1280, 800, 1),
+}
+VARIANTS = [("chromium", profile, language, stepped)
+            for profile in ("phone", "tablet", "phone-2x", "small-1x", "desktop")
             for language in ("en-US", "zh-CN")
             for stepped in (True, False)]
+# The other engines, as the tests open them.
+VARIANTS += [(engine, "phone", None, stepped) for engine in ("webkit", "firefox")
+             for stepped in (True, False)]
 
 WRITE_PROFILE = """
   var write = Module.asm.__write_profile;
@@ -97,14 +108,17 @@ def main():
         for gone in ["kittyheart.deferred.wasm", "sw.js"]:
             os.remove(os.path.join(site, gone))
         browser_test.SITE = browser_test.Site(site)
+        browser_test.PROFILES.update(EXTRA_PROFILES)
+        engines = {"chromium": browser_test.Browser, "webkit": browser_test.WebKitBrowser,
+                   "firefox": browser_test.FirefoxBrowser}
         profiles = []
-        for profile, language, stepped in VARIANTS:
-            Browser = type("Browser", (browser_test.Browser,), {"LANGUAGE": language})
+        for engine, profile, language, stepped in VARIANTS:
+            Browser = type("Browser", (engines[engine],), {"LANGUAGE": language})
             b = Browser(profile)
             try:
                 url = browser_test.SITE.url + ("?step=1" if stepped else "")
                 for visit in ("first", "returning"):
-                    out = os.path.join(work, "%s-%s-%s-%s.prof" % (profile, language, stepped, visit))
+                    out = os.path.join(work, "%s-%s-%s-%s-%s.prof" % (engine, profile, language, stepped, visit))
                     first_frame_profile(b, url, out)
                     profiles.append(out)
                     # A returning player has stores: the first visit leaves one behind.
@@ -113,6 +127,7 @@ def main():
             finally:
                 b.close()
         browser_test.SITE.close()
+        browser_test.Display.close()
         names = names_kept(named, profiles, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
