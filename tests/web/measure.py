@@ -43,7 +43,18 @@ def transfer(site):
         levels[name] = {"bytes": len(raw), "gzip": len(gzip.compress(raw, 6))}
     return {"files": sizes, "afterFirstFrame": after, "startGzipTotal": total, "rawTotal": sum(v["bytes"] for v in sizes.values()),
             "levels": levels, "levelsGzipTotal": sum(v["gzip"] for v in levels.values()),
-            "gzipTotal": total + sum(v["gzip"] for v in levels.values())}
+            "gzipTotal": total + sum(v["gzip"] for v in after.values()) + sum(v["gzip"] for v in levels.values()),
+            "brotliStart": brotli_sizes(site, OFFLINE)}
+
+
+def brotli_sizes(site, names):
+    """The brotli copies the server sends a browser that takes them (web/compress.py)."""
+    sizes = {}
+    for name in names:
+        path = os.path.join(site, name + ".br")
+        if os.path.exists(path):
+            sizes[name] = os.path.getsize(path)
+    return {"files": sizes, "total": sum(sizes.values())}
 
 
 def first_frame(Browser, runs=3):
