@@ -360,13 +360,12 @@ void LoaderModule::dispose() {
             if (auto* bitmap = dynamic_cast<reel::Bitmap*>(object.get()))
                 bitmap->setBitmapData(nullptr);
             if (tweens) tweens->killTweensOf(object.get());
-            // The registry would hold the behaviours, and through them the objects and
-            // the movie's art, until its next sweep: they end with the content.
-            PropertyManager::removeProperty(object.get());
         }
         // Properties hold their display objects and stay registered until removed: the
-        // content's buttons, and those of its popups that were closed, would keep every
-        // play's art alive for the rest of the run.
+        // content's behaviours (until the registry's next sweep), its buttons, and those
+        // of its popups that were closed, would keep every play's art alive for the rest
+        // of the run. One walk of the registry for the whole subtree: a walk per object
+        // cost the home button's tick a millisecond or more.
         std::unordered_set<const reel::DisplayObject*> inside;
         for (const auto& object : subtree) inside.insert(object.get());
         const std::unordered_set<std::string> before(keysBeforeContent_.begin(),

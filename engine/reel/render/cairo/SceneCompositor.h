@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace reel {
@@ -151,6 +152,12 @@ class SceneCompositor {
         // each time the inside changed again).
         std::uint64_t interiorSync = 0;
         int groupSettle = 0;
+        // The cache was drawn ahead for the resting transform of an object above
+        // (DisplayObject::setRestingTransform): while the art moves there it is composited
+        // from it however much smaller it is drawn.
+        bool restingCache = false;
+        // The resting transform whose caches the subtree took over.
+        std::optional<Matrix> restingTaken;
         std::vector<std::unique_ptr<Node>> children;
     };
 
@@ -206,6 +213,10 @@ class SceneCompositor {
     // what was drawn ahead of it.
     void noteAhead(const Node& node);
     void adoptAhead(Node& node);
+    // A shown object on its way to a resting transform: its art is drawn ahead for that
+    // place, and the subtree takes the caches over once they are all drawn.
+    void noteResting(Node& node, const DisplayObject& object);
+    static void takeCaches(Node& live, Node& ahead);
     // Rasterises the caches of the subtree as it would be drawn at `toDevice`, while
     // `budget` lasts; true once all of it is.
     bool drawAheadNode(Node& node, const DisplayObject& object, const Matrix& toDevice,
@@ -253,8 +264,15 @@ class SceneCompositor {
         std::weak_ptr<DisplayObject> ref;
         std::unique_ptr<Node> tree;
         bool done = false;
+        // Drawn for the object's resting transform (it is shown meanwhile).
+        bool resting = false;
+        // The sync that asked for it.
+        std::uint64_t since = 0;
     };
     std::vector<Ahead> ahead_;
+    // Inside a subtree on its way to a resting transform while syncing: nothing in it is
+    // cached whole.
+    int restingDepth_ = 0;
     // Stretched art whose edges would move by less than this (device pixels) is left on
     // screen as it was drawn.
     static constexpr double kVisibleShiftPx = 0.5;
