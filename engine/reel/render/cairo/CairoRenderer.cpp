@@ -64,6 +64,7 @@ bool CairoRenderer::render(Stage& stage) {
         stage_ = &stage;
         everything_ = true;
     }
+    noteDrawing(stage);
     const bool changed = everything_ || stage.changedSince(drawnSerial_);
     const Matrix stretch = stretchOf(stage, width_, height_);
     const PaintContext ctx = contextFor(stretch);
@@ -127,6 +128,32 @@ Image CairoRenderer::snapshot(const DisplayObject& object, int width, int height
                  {0, 0, static_cast<double>(width), static_cast<double>(height)}, true);
     cr.reset();
     return imageFromSurface(surface.get());
+}
+
+Image CairoRenderer::snapshotCached(const DisplayObject& object, int width, int height,
+                                    const Matrix& transform) {
+    if (!options_.caching || !stage_ || object.stage() != stage_)
+        return snapshot(object, width, height, transform);
+    if (width <= 0 || height <= 0) return {};
+    // Drawn in place into the image's pixels: a screen-sized picture is not copied again.
+    Image picture(width, height);
+    SurfacePtr surface(
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(picture.pixels.data()),
+                                            CAIRO_FORMAT_ARGB32, width, height, width * 4));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return {};
+    const Matrix stageToPicture = object.concatenatedMatrix().inverted().then(transform);
+    PaintContext ctx = contextFor(stageToPicture);
+    ctx.stageScale = std::sqrt(std::abs(transform.determinant()));
+    ContextPtr cr(cairo_create(surface.get()));
+    compositor_.paintFromCaches(cr.get(), object, transform, ctx, drawnSerial_);
+    cr.reset();
+    cairo_surface_flush(surface.get());
+    return picture;
+}
+
+double CairoRenderer::cachedShare(const DisplayObject& object, const Matrix& transform) const {
+    if (!options_.caching || !stage_ || object.stage() != stage_) return 0;
+    return compositor_.cachedShare(object, transform, drawnSerial_);
 }
 
 Image CairoRenderer::snapshotStage(const Stage& stage, int width, int height) {

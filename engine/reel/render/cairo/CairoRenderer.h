@@ -34,6 +34,10 @@ class CairoRenderer final : public Renderer {
     Image snapshot(const DisplayObject& object, int width, int height,
                    const Matrix& transform) override;
     Image snapshotStage(const Stage& stage, int width, int height) override;
+    Image snapshotCached(const DisplayObject& object, int width, int height,
+                         const Matrix& transform) override;
+    double cachedShare(const DisplayObject& object, const Matrix& transform) const override;
+    bool drawingAhead() const override { return options_.caching && compositor_.aheadPending(); }
 
     bool writePng(const Image& image, const std::string& path,
                   std::string* error = nullptr) const override;
