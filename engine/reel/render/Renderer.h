@@ -103,7 +103,10 @@ class Renderer {
     // pixels from what the renderer keeps of it for the screen (its caches, also of art
     // drawn ahead while hidden) where they stand for it at `transform`, and drawing only
     // the rest from the vectors: a picture at the output's own scale costs about a
-    // copy of what is cached. Blending in another order may round a channel by one.
+    // copy of what is cached. Blending in another order may round a channel by one or
+    // two. When the last frame showed the object just there, unchanged since, with
+    // nothing else in the picture's area, the picture is that frame's pixels: opaque,
+    // the background colour where the object leaves the area bare.
     virtual Image snapshotCached(const DisplayObject& object, int width, int height,
                                  const Matrix& transform);
     // The share (0 to 1) of the device area of `object`'s art (its children's included)

@@ -109,6 +109,15 @@ INSTANTIATE_TEST_SUITE_P(
                         sc.faded->getChildAt(0)->setX(30);
                         sc.root->addChild(std::make_shared<Shape>());
                     }},
+        // Something else drawn over it: the frame there is not the screen's.
+        PictureCase{"CoveredInFrontByAnother",
+                    [](Screen&, Stage& s, Renderer& r) {
+                        auto cover = std::make_shared<Shape>();
+                        cover->graphics().beginFill(0x000000);
+                        cover->graphics().drawRect(100, 100, 80, 80);
+                        s.addChild(cover);
+                        renderN(s, r, 3);
+                    }},
         PictureCase{"MovedOffScreenWhileDrawn",
                     [](Screen& sc, Stage& s, Renderer& r) {
                         renderN(s, r, 3);
@@ -134,15 +143,22 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto& param) { return std::string(param.param.name); });
 
-// The picture of a screen that fills the output is the frame the player sees of it.
-TEST(CachedSnapshotFrame, APictureOfAWholeScreenIsItsFrame) {
+// A screen alone on the output, unchanged since it was drawn: its picture is the frame
+// the player saw, copied (the background where the screen leaves it bare).
+TEST(CachedSnapshotFrame, AScreenAloneOnTheOutputIsPicturedAsItsFrame) {
     auto stage = std::make_shared<Stage>(375, 512);
     std::unique_ptr<Renderer> renderer = rendererOf(750, 1024);
     Screen screen;
+    screen.root->removeChild(screen.ground.get());
     stage->addChild(screen.root);
-    for (int frame = 0; frame < 40; ++frame) renderer->render(*stage);
+    for (int frame = 0; frame < 3; ++frame) renderer->render(*stage);
     const Image picture = renderer->snapshotCached(*screen.root, 750, 1024, Matrix::scaling(2, 2));
-    EXPECT_LE(test::maxDifference(picture, renderer->frameImage()), 1);
+    EXPECT_EQ(test::maxDifference(picture, renderer->frameImage()), 0);
+    EXPECT_EQ(picture.at(5, 1000), 0xFFFFFFFFu) << "bare: the renderer's background";
+    // Anywhere else than where it was drawn, it is a transparent picture again.
+    const Image moved = renderer->snapshotCached(
+        *screen.root, 750, 1024, Matrix::scaling(2, 2).then(Matrix::translation(4, 0)));
+    EXPECT_EQ(moved.at(5, 1000), 0u);
 }
 
 // Without a stage of its own (never drawn by this renderer) the picture is painted.

@@ -5,6 +5,7 @@
 #include "reel/render/cairo/SceneCompositor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -91,6 +92,37 @@ void SceneCompositor::measureCached(const Node* node, const DisplayObject& objec
         measureCached(kid, *child, child->transformMatrix().then(toPicture), drawn, false, cached,
                       total);
     }
+}
+
+bool SceneCompositor::aloneOnScreen(const DisplayObject& object, const Matrix& toDevice,
+                                    const Rectangle& area) const {
+    if (!root_ || !stage_ || object.stage() != stage_) return false;
+    std::vector<const DisplayObject*> chain;
+    for (const DisplayObject* o = &object; o && o != stage_; o = o->parent()) chain.push_back(o);
+    const Node* node = root_.get();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        // What the ancestor draws itself, and every other shown part beside the chain,
+        // must leave the area to the object.
+        if (node != root_.get() && node->kind != ContentKind::None &&
+            node->ownBounds.intersects(area))
+            return false;
+        const Node* next = nullptr;
+        for (const auto& child : node->children) {
+            if (isObject(child->ref, **it)) {
+                next = child.get();
+            } else if (child->shown() && child->subtreeBounds.intersects(area)) {
+                return false;
+            }
+        }
+        if (!next || !next->shown() || next->alpha != 1) return false;
+        node = next;
+    }
+    const Matrix& m = node->toDevice;
+    constexpr double e = 1e-9;
+    return node->worldAlpha == 1 && std::abs(m.a - toDevice.a) < e &&
+           std::abs(m.b - toDevice.b) < e && std::abs(m.c - toDevice.c) < e &&
+           std::abs(m.d - toDevice.d) < e && std::abs(m.tx - toDevice.tx) < e &&
+           std::abs(m.ty - toDevice.ty) < e;
 }
 
 bool SceneCompositor::aheadPending() const {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace reel {
 
@@ -135,8 +136,9 @@ Image CairoRenderer::snapshotCached(const DisplayObject& object, int width, int 
     if (!options_.caching || !stage_ || object.stage() != stage_)
         return snapshot(object, width, height, transform);
     if (width <= 0 || height <= 0) return {};
-    // Drawn in place into the image's pixels: a screen-sized picture is not copied again.
     Image picture(width, height);
+    if (copyFrameOf(object, transform, picture)) return picture;
+    // Drawn in place into the image's pixels: a screen-sized picture is not copied again.
     SurfacePtr surface(
         cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(picture.pixels.data()),
                                             CAIRO_FORMAT_ARGB32, width, height, width * 4));
@@ -149,6 +151,39 @@ Image CairoRenderer::snapshotCached(const DisplayObject& object, int width, int 
     cr.reset();
     cairo_surface_flush(surface.get());
     return picture;
+}
+
+namespace {
+
+bool nearlyEqual(const Matrix& p, const Matrix& q) {
+    constexpr double e = 1e-9;
+    return std::abs(p.a - q.a) < e && std::abs(p.b - q.b) < e && std::abs(p.c - q.c) < e &&
+           std::abs(p.d - q.d) < e && std::abs(p.tx - q.tx) < e && std::abs(p.ty - q.ty) < e;
+}
+
+}  // namespace
+
+bool CairoRenderer::copyFrameOf(const DisplayObject& object, const Matrix& transform,
+                                Image& picture) const {
+    // The frame is the picture when it is up to date, the object stands where the
+    // picture would put it, unchanged since it was drawn, and nothing else shows there.
+    if (everything_ || !frame_ || !stage_ || picture.width > width_ || picture.height > height_ ||
+        object.changedSince(drawnSerial_))
+        return false;
+    const Matrix toDevice = object.concatenatedMatrix().then(stretchOf(*stage_, width_, height_));
+    if (!nearlyEqual(toDevice, transform)) return false;
+    const Rectangle area{0, 0, static_cast<double>(picture.width),
+                         static_cast<double>(picture.height)};
+    if (!compositor_.aloneOnScreen(object, toDevice, area)) return false;
+    const auto* rows = cairo_image_surface_get_data(frame_.get());
+    const int stride = cairo_image_surface_get_stride(frame_.get());
+    const auto rowBytes = static_cast<std::size_t>(picture.width) * 4;
+    for (int y = 0; y < picture.height; ++y) {
+        std::memcpy(picture.pixels.data() +
+                        static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width),
+                    rows + static_cast<std::ptrdiff_t>(y) * stride, rowBytes);
+    }
+    return true;
 }
 
 double CairoRenderer::cachedShare(const DisplayObject& object, const Matrix& transform) const {

@@ -47,6 +47,8 @@ class CairoRenderer final : public Renderer {
 
   private:
     PaintContext contextFor(const Matrix& stageToDevice) const;
+    // Copies the last frame into `picture` when it shows `object` alone at `transform`.
+    bool copyFrameOf(const DisplayObject& object, const Matrix& transform, Image& picture) const;
 
     RendererOptions options_;
     FontSet fonts_;

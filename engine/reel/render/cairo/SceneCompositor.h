@@ -80,6 +80,10 @@ class SceneCompositor {
     // The share of the subtree's art area paintFromCaches would take from caches.
     double cachedShare(const DisplayObject& object, const Matrix& toPicture,
                        std::uint64_t drawn) const;
+    // Whether the last drawing showed `object` at `toDevice` with nothing else drawn in
+    // `area` (device pixels) but the background: the frame there is its picture.
+    bool aloneOnScreen(const DisplayObject& object, const Matrix& toDevice,
+                       const Rectangle& area) const;
     // Whether hidden art noted to draw ahead is not all drawn yet.
     bool aheadPending() const;
 
