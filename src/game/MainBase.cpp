@@ -134,6 +134,15 @@ void MainBase::dropPrepared() {
     if (entry->parent() == this) removeChild(entry.get());
 }
 
+void MainBase::park(const std::shared_ptr<reel::DisplayObject>& art) {
+    if (!art || art->parent() == this) return;
+    art->setVisible(false);
+    art->setDrawAhead(true);
+    // After a prepared screen (drawn ahead first), behind every entry.
+    addChildAt(art, numChildren() - stackLength());
+    keepDrawingAhead(kAheadTicks);
+}
+
 void MainBase::keepDrawingAhead(int ticksLeft) {
     Runtime* runtime = Runtime::find();
     if (!runtime || !runtime->loop) return;
@@ -141,7 +150,7 @@ void MainBase::keepDrawingAhead(int ticksLeft) {
     std::weak_ptr<reel::DisplayObject> self = shared();
     runtime->loop->scheduler().after(kAheadStepMs, [self, run, ticksLeft] {
         auto main = std::static_pointer_cast<MainBase>(self.lock());
-        if (!main || main->aheadRun_ != run || !main->prepared_) return;
+        if (!main || main->aheadRun_ != run) return;
         const reel::Stage* stage = main->stage();
         const reel::Renderer* renderer = stage ? reel::Renderer::drawing(*stage) : nullptr;
         // The first ticks run before the renderer has seen the screen.

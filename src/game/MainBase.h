@@ -50,6 +50,9 @@ class MainBase : public GameModuleBase {
     // The screen waiting to be pushed, or null; dropPrepared takes it off the stage.
     std::shared_ptr<reel::DisplayObject> preparedScreen() const;
     void dropPrepared();
+    // Keeps art a later screen will show (the loading screen) hidden behind every entry,
+    // where the renderer draws it ahead; it leaves when that screen takes it.
+    void park(const std::shared_ptr<reel::DisplayObject>& art);
 
   protected:
     // Throws GameError for an id registered already.

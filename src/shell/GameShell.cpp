@@ -2,6 +2,7 @@
 
 #include "game/GameEvent.h"
 #include "game/LevelModule.h"
+#include "game/LoaderModule.h"
 #include "game/MovieLink.h"
 #include "game/PushUI.h"
 #include "kit/api/GameError.h"
@@ -98,6 +99,8 @@ void GameShell::prepareLevels() {
     }
     nextLevels_ = std::make_shared<LevelsScene>();
     prepare(nextLevels_);
+    // And the loading screen a level of the list opens with.
+    LoaderModule::drawLoadingScreenAhead(*this);
 }
 
 void GameShell::dropNextLevels() {
@@ -109,6 +112,7 @@ void GameShell::dropNextLevels() {
 }
 
 void GameShell::onRevealed(const std::shared_ptr<reel::DisplayObject>& screen) {
+    if (screen && screen == levelsScene_) LoaderModule::drawLoadingScreenAhead(*this);
     if (screen != startScene_) return;
     // Back home: the list slid away with what covered it (the last one goes now, as
     // after its own home button), and the next one is built once the slide is over.
