@@ -212,6 +212,31 @@ TEST_F(ShellSlidesTest, GoingBackRevealsAPictureOfTheCoveredScreenAndBuildsTheNe
     EXPECT_NE(shell->nextLevelsScene(), list) << "a new list, the old one was disposed of";
 }
 
+TEST_F(ShellSlidesTest, TheLoadingScreenWaitsDrawnAheadForTheLevelThatTakesIt) {
+    drawFrames(30);
+    tapOn(*shell->startScene()->startButton());
+    drawFrames(40);
+    // Behind the stack: the list's level opens on the loading screen.
+    std::vector<std::shared_ptr<reel::DisplayObject>> waiting;
+    for (int i = 0; i < shell->numChildren() - shell->stackLength(); ++i)
+        waiting.push_back(shell->childAt(i));
+    ASSERT_EQ(waiting.size(), 2u) << "the loading screen's backdrop and paw";
+    for (const auto& piece : waiting) {
+        EXPECT_FALSE(piece->visible());
+        EXPECT_TRUE(piece->drawAhead());
+    }
+    EXPECT_FALSE(world.renderer->drawingAhead());
+
+    tapOn(*shell->levelsScene()->levelButton(1));
+    const auto level = shell->currentLevel();
+    ASSERT_NE(level, nullptr);
+    for (const auto& piece : waiting) {
+        EXPECT_EQ(piece->parent(), level.get());
+        EXPECT_TRUE(piece->visible());
+    }
+    EXPECT_EQ(shell->numChildren(), shell->stackLength());
+}
+
 TEST_F(ShellFlowTest, WalksFromStartThroughTheLevelSelectIntoALevelThatFailsToLoadAndBack) {
     tapOn(*shell->startScene()->startButton());
     ASSERT_EQ(shell->stackLength(), 2);
