@@ -59,7 +59,8 @@ void PushUI::leaveWith(std::shared_ptr<PushUI> entry) {
 }
 
 void PushUI::slide(double fromX, double toX, bool withSnapshot) {
-    if (withSnapshot) takeSnapshot();
+    // A screen that moves out from where it rests leaves as the player last saw it.
+    if (withSnapshot) takeSnapshot(fromX == 0 && toX != 0);
     setX(fromX);
     reel::TweenManager* tweens = Runtime::get().tweens;
     if (!tweens) {
@@ -78,7 +79,7 @@ void PushUI::slide(double fromX, double toX, bool withSnapshot) {
     tweens->to(self, SLIDE_SECONDS, {{"x", toX}}, std::move(options));
 }
 
-void PushUI::takeSnapshot() {
+void PushUI::takeSnapshot(bool leaving) {
     dropSnapshot();
     ui_->setVisible(true);
     const reel::Stage* stage = this->stage() ? this->stage() : GameInfo::stage();
@@ -98,7 +99,13 @@ void PushUI::takeSnapshot() {
     double scaleY = renderer->outputHeight() / stageHeight * std::hypot(place.c, place.d);
     if (!(scaleX > 0) || !(scaleY > 0)) scaleX = scaleY = 1;
     const reel::Matrix toScreen = reel::Matrix::scaling(scaleX, scaleY);
-    if (renderer->cachedShare(*ui_, toScreen) < kScreenPixelsShare) {
+    reel::Image seen;
+    if (leaving) {
+        seen = renderer->lastSeen(
+            *ui_, static_cast<int>(std::lround(GameInfo::stageOriginalWidth() * scaleX)),
+            static_cast<int>(std::lround(GameInfo::stageOriginalHeight() * scaleY)), toScreen);
+    }
+    if (seen.empty() && renderer->cachedShare(*ui_, toScreen) < kScreenPixelsShare) {
         // A screen the renderer has not drawn yet: painting all of it at the screen's
         // pixels costs several frames; at the stage's size it is smaller, and stretched.
         scaleX = scaleY = 1;
@@ -106,9 +113,14 @@ void PushUI::takeSnapshot() {
     const int width = static_cast<int>(std::lround(GameInfo::stageOriginalWidth() * scaleX));
     const int height = static_cast<int>(std::lround(GameInfo::stageOriginalHeight() * scaleY));
     const bool atScreenPixels = scaleX != 1 || scaleY != 1;
-    reel::Image picture = atScreenPixels
-                              ? renderer->snapshotCached(*ui_, width, height, toScreen)
-                              : renderer->snapshot(*ui_, width, height, reel::Matrix::identity());
+    reel::Image picture;
+    if (!seen.empty()) {
+        picture = std::move(seen);
+    } else if (atScreenPixels) {
+        picture = renderer->snapshotCached(*ui_, width, height, toScreen);
+    } else {
+        picture = renderer->snapshot(*ui_, width, height, reel::Matrix::identity());
+    }
     // At the screen's pixels it is copied pixel for pixel while it slides (a bilinear
     // blend of a whole screen each frame costs more than the frame has) and covers the
     // screen exactly at rest; a stretched one is smoothed.

@@ -45,7 +45,8 @@ class PushUI : public reel::Sprite {
 
   private:
     void slide(double fromX, double toX, bool takeSnapshot);
-    void takeSnapshot();
+    // `leaving`: it moves out from where it rests, and the last frame may show it.
+    void takeSnapshot(bool leaving);
     void dropSnapshot();
     void finish();
 

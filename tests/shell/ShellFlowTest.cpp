@@ -160,16 +160,19 @@ TEST_F(ShellSlidesTest, TheStartSlidesStillPicturesOfBothScreensAtTheScreensPixe
     ASSERT_TRUE(out.snapshotBitmap());
     ASSERT_TRUE(in.snapshotBitmap());
     for (PushUI* e : {&out, &in}) {
-        const reel::Image& picture = pixelsOf(*e);
-        EXPECT_EQ(picture.width, 750);
-        EXPECT_EQ(picture.height, 1024);
+        EXPECT_EQ(pixelsOf(*e).width, 750);
+        EXPECT_EQ(pixelsOf(*e).height, 1024);
         EXPECT_DOUBLE_EQ(e->snapshotBitmap()->scaleX(), 0.5);
-        // The screen's own pixels: what a picture painted from its vectors shows, within
-        // the rounding of faded layers blended in another order.
-        const reel::Image vectors = painted(*e->ui());
-        EXPECT_LE(reel::test::maxDifference(picture, vectors), 2);
-        EXPECT_LE(reel::test::countDifferent(picture, vectors, 0), 750 * 1024 / 100);
+        EXPECT_DOUBLE_EQ(e->snapshotBitmap()->scaleY(), 0.5);
     }
+    // The start screen leaves as the player last saw it (the tap's pressed button
+    // was never drawn): the last frame, pixel for pixel.
+    EXPECT_EQ(reel::test::maxDifference(pixelsOf(out), world.renderer->frameImage()), 0);
+    // The list's own pixels: what a picture painted from its vectors shows, within the
+    // rounding of faded layers blended in another order.
+    const reel::Image vectors = painted(*next);
+    EXPECT_LE(reel::test::maxDifference(pixelsOf(in), vectors), 2);
+    EXPECT_LE(reel::test::countDifferent(pixelsOf(in), vectors, 0), 750 * 1024 / 100);
     // Still: the picture does not follow the screen under it.
     const std::weak_ptr<reel::BitmapData> outPixels = out.snapshotBitmap()->bitmapData();
     const std::weak_ptr<reel::BitmapData> inPixels = in.snapshotBitmap()->bitmapData();

@@ -109,6 +109,19 @@ class Renderer {
     // the background colour where the object leaves the area bare.
     virtual Image snapshotCached(const DisplayObject& object, int width, int height,
                                  const Matrix& transform);
+    // The object as the last frame showed it, when it was there alone (nothing else drawn
+    // in the picture's area) with `transform` mapping it to the output: a copy of the
+    // frame's pixels (opaque, the background where it left the area bare), whatever
+    // changed since. Empty otherwise. For a picture of a screen as the player last saw
+    // it, at the cost of one copy.
+    virtual Image lastSeen(const DisplayObject& object, int width, int height,
+                           const Matrix& transform) {
+        (void)object;
+        (void)width;
+        (void)height;
+        (void)transform;
+        return {};
+    }
     // The share (0 to 1) of the device area of `object`'s art (its children's included)
     // that snapshotCached would take from kept pixels rather than paint from the vectors.
     virtual double cachedShare(const DisplayObject& object, const Matrix& transform) const {

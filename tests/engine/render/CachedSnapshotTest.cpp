@@ -161,6 +161,35 @@ TEST(CachedSnapshotFrame, AScreenAloneOnTheOutputIsPicturedAsItsFrame) {
     EXPECT_EQ(moved.at(5, 1000), 0u);
 }
 
+// As the player last saw it: the frame, whatever changed since; nothing when the last
+// frame did not show it alone there.
+TEST(CachedSnapshotFrame, LastSeenIsTheFrameThatShowedTheScreenAlone) {
+    auto stage = std::make_shared<Stage>(375, 512);
+    std::unique_ptr<Renderer> renderer = rendererOf(750, 1024);
+    Screen screen;
+    stage->addChild(screen.root);
+    for (int frame = 0; frame < 3; ++frame) renderer->render(*stage);
+    const Image frame = renderer->frameImage();
+    screen.paintBadge(0x111111);
+    const Matrix toScreen = Matrix::scaling(2, 2);
+    EXPECT_EQ(test::maxDifference(renderer->lastSeen(*screen.root, 750, 1024, toScreen), frame), 0);
+    EXPECT_GT(
+        test::countDifferent(renderer->snapshotCached(*screen.root, 750, 1024, toScreen), frame, 8),
+        0)
+        << "the picture of the screen as it stands shows the change";
+    EXPECT_TRUE(
+        renderer->lastSeen(*screen.root, 750, 1024, toScreen.then(Matrix::translation(2, 0)))
+            .empty())
+        << "not where it was drawn";
+    auto cover = std::make_shared<Shape>();
+    cover->graphics().beginFill(0);
+    cover->graphics().drawRect(0, 0, 20, 20);
+    stage->addChild(cover);
+    renderer->render(*stage);
+    EXPECT_TRUE(renderer->lastSeen(*screen.root, 750, 1024, toScreen).empty())
+        << "something else was drawn over it";
+}
+
 // Without a stage of its own (never drawn by this renderer) the picture is painted.
 TEST(CachedSnapshotStandalone, AnObjectOffTheStageIsPaintedFromItsVectors) {
     std::unique_ptr<Renderer> renderer = rendererOf(100, 100);

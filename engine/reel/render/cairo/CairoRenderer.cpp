@@ -137,7 +137,7 @@ Image CairoRenderer::snapshotCached(const DisplayObject& object, int width, int 
         return snapshot(object, width, height, transform);
     if (width <= 0 || height <= 0) return {};
     Image picture(width, height);
-    if (copyFrameOf(object, transform, picture)) return picture;
+    if (copyFrameOf(object, transform, picture, true)) return picture;
     // Drawn in place into the image's pixels: a screen-sized picture is not copied again.
     SurfacePtr surface(
         cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(picture.pixels.data()),
@@ -164,17 +164,22 @@ bool nearlyEqual(const Matrix& p, const Matrix& q) {
 }  // namespace
 
 bool CairoRenderer::copyFrameOf(const DisplayObject& object, const Matrix& transform,
-                                Image& picture) const {
-    // The frame is the picture when it is up to date, the object stands where the
-    // picture would put it, unchanged since it was drawn, and nothing else shows there.
-    if (everything_ || !frame_ || !stage_ || picture.width > width_ || picture.height > height_ ||
-        object.changedSince(drawnSerial_))
+                                Image& picture, bool unchangedOnly) const {
+    // The frame is the picture when it is drawn (not owed whole), the object was drawn
+    // where the picture puts it with nothing else there, and (when asked) it stands
+    // unchanged since.
+    if (everything_ || !frame_ || !stage_ || object.stage() != stage_ || picture.width > width_ ||
+        picture.height > height_)
         return false;
-    const Matrix toDevice = object.concatenatedMatrix().then(stretchOf(*stage_, width_, height_));
-    if (!nearlyEqual(toDevice, transform)) return false;
+    if (unchangedOnly) {
+        if (object.changedSince(drawnSerial_)) return false;
+        const Matrix toDevice =
+            object.concatenatedMatrix().then(stretchOf(*stage_, width_, height_));
+        if (!nearlyEqual(toDevice, transform)) return false;
+    }
     const Rectangle area{0, 0, static_cast<double>(picture.width),
                          static_cast<double>(picture.height)};
-    if (!compositor_.aloneOnScreen(object, toDevice, area)) return false;
+    if (!compositor_.aloneOnScreen(object, transform, area)) return false;
     const auto* rows = cairo_image_surface_get_data(frame_.get());
     const int stride = cairo_image_surface_get_stride(frame_.get());
     const auto rowBytes = static_cast<std::size_t>(picture.width) * 4;
@@ -184,6 +189,14 @@ bool CairoRenderer::copyFrameOf(const DisplayObject& object, const Matrix& trans
                     rows + static_cast<std::ptrdiff_t>(y) * stride, rowBytes);
     }
     return true;
+}
+
+Image CairoRenderer::lastSeen(const DisplayObject& object, int width, int height,
+                              const Matrix& transform) {
+    if (!options_.caching || width <= 0 || height <= 0) return {};
+    Image picture(width, height);
+    if (!copyFrameOf(object, transform, picture, false)) return {};
+    return picture;
 }
 
 double CairoRenderer::cachedShare(const DisplayObject& object, const Matrix& transform) const {

@@ -36,6 +36,8 @@ class CairoRenderer final : public Renderer {
     Image snapshotStage(const Stage& stage, int width, int height) override;
     Image snapshotCached(const DisplayObject& object, int width, int height,
                          const Matrix& transform) override;
+    Image lastSeen(const DisplayObject& object, int width, int height,
+                   const Matrix& transform) override;
     double cachedShare(const DisplayObject& object, const Matrix& transform) const override;
     bool drawingAhead() const override { return options_.caching && compositor_.aheadPending(); }
 
@@ -48,7 +50,9 @@ class CairoRenderer final : public Renderer {
   private:
     PaintContext contextFor(const Matrix& stageToDevice) const;
     // Copies the last frame into `picture` when it shows `object` alone at `transform`.
-    bool copyFrameOf(const DisplayObject& object, const Matrix& transform, Image& picture) const;
+    // With `unchangedOnly`, only while the object stands unchanged since the drawing.
+    bool copyFrameOf(const DisplayObject& object, const Matrix& transform, Image& picture,
+                     bool unchangedOnly) const;
 
     RendererOptions options_;
     FontSet fonts_;
