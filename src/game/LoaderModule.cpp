@@ -179,6 +179,9 @@ void LoaderModule::drawLoadingScreenAhead(MainBase& main) {
     for (const auto& piece : {screen.backdrop, screen.clip}) {
         if (!dynamic_cast<LoaderModule*>(piece->parent())) main.park(piece);
     }
+    // The paw turns only while it shows: a clip that plays keeps the loop ticking.
+    if (!dynamic_cast<LoaderModule*>(screen.clip->parent()))
+        if (auto* clip = screen.clip->asMovieClip()) clip->stop();
 }
 
 void LoaderModule::showLoadingScreen() {

@@ -150,6 +150,8 @@ TEST_F(ShellSlidesTest, TheStartSlidesStillPicturesOfBothScreensAtTheScreensPixe
     EXPECT_EQ(top(), shell->startScene().get());
     EXPECT_FALSE(next->visible());
     EXPECT_FALSE(world.renderer->drawingAhead()) << "drawn ahead by now";
+    // What waits hidden does not keep a still start screen's loop ticking.
+    EXPECT_FALSE(engine.stage().needsTicks());
 
     tapOn(*shell->startScene()->startButton());
     ASSERT_EQ(shell->stackLength(), 2);
