@@ -1,6 +1,7 @@
 #include "game/LoaderModule.h"
 
 #include "game/GameModuleBase.h"
+#include "game/MainBase.h"
 #include "game/MovieLink.h"
 #include "kit/api/GameSettings.h"
 #include "kit/api/UtilsAPI.h"
@@ -173,10 +174,23 @@ void LoaderModule::arrivedInTime() {
     }
 }
 
+void LoaderModule::drawLoadingScreenAhead(MainBase& main) {
+    LoadingScreen& screen = loadingScreen();
+    for (const auto& piece : {screen.backdrop, screen.clip}) {
+        if (!dynamic_cast<LoaderModule*>(piece->parent())) main.park(piece);
+    }
+    // The paw turns only while it shows: a clip that plays keeps the loop ticking.
+    if (!dynamic_cast<LoaderModule*>(screen.clip->parent()))
+        if (auto* clip = screen.clip->asMovieClip()) clip->stop();
+}
+
 void LoaderModule::showLoadingScreen() {
     LoadingScreen& screen = loadingScreen();
     bringInFront(*this, screen.backdrop);
     bringInFront(*this, screen.clip);
+    // Drawn ahead while it waited hidden (drawLoadingScreenAhead).
+    screen.backdrop->setVisible(true);
+    screen.clip->setVisible(true);
     if (auto* clip = screen.clip->asMovieClip()) clip->play();
 }
 

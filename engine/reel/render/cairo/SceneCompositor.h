@@ -72,6 +72,21 @@ class SceneCompositor {
     // (DisplayObject::setDrawAhead); it takes them over when it shows. After sync().
     void prepare(const PaintContext& ctx, FrameStats& stats);
     void clear();
+    // Paints `object` and its children as a snapshot does (its own place, alpha,
+    // visibility and mask left out) at `toPicture`, each part from its cache where the
+    // cache stands for it there, the rest from the vectors. `drawn` is the stage serial
+    // of the last drawing. Leaves everything it keeps as it was (CachedPicture.cpp).
+    void paintFromCaches(cairo_t* cr, const DisplayObject& object, const Matrix& toPicture,
+                         const PaintContext& ctx, std::uint64_t drawn) const;
+    // The share of the subtree's art area paintFromCaches would take from caches.
+    double cachedShare(const DisplayObject& object, const Matrix& toPicture,
+                       std::uint64_t drawn) const;
+    // Whether the last drawing showed `object` at `toDevice` with nothing else drawn in
+    // `area` (device pixels) but the background: the frame there is its picture.
+    bool aloneOnScreen(const DisplayObject& object, const Matrix& toDevice,
+                       const Rectangle& area) const;
+    // Whether hidden art noted to draw ahead is not all drawn yet.
+    bool aheadPending() const;
 
   private:
     // Where a node of the mirror stands in the picture.
@@ -221,6 +236,14 @@ class SceneCompositor {
     // `budget` lasts; true once all of it is.
     bool drawAheadNode(Node& node, const DisplayObject& object, const Matrix& toDevice,
                        const PaintContext& ctx, long long& budget, FrameStats& stats);
+
+    // The mirror of `object` (in the tree or among what is drawn ahead), or null.
+    const Node* mirrorOf(const DisplayObject& object) const;
+    void measureCached(const Node* node, const DisplayObject& object, const Matrix& toPicture,
+                       std::uint64_t drawn, bool asRoot, double& cached, double& total) const;
+    void paintCachedNode(cairo_t* cr, const Node* node, const DisplayObject& object,
+                         const Matrix& toPicture, double alpha, const PaintContext& ctx,
+                         std::uint64_t drawn, bool asRoot) const;
 
     CompositorSettings settings_;
     std::unique_ptr<Node> root_;
