@@ -13,6 +13,8 @@
 #include "reel/display/TextField.h"
 #include "reel/platform/web/BrowserFacts.h"
 #include "reel/render/Renderer.h"
+#include "reel/sound/Sound.h"
+#include "runtime/Runtime.h"
 
 #include <nlohmann/json.hpp>
 
@@ -117,11 +119,56 @@ class PageHost final : public kh::app::SessionHost {
 struct Game {
     std::unique_ptr<kh::app::GameSession> session;
     std::unique_ptr<reel::BrowserRunner> runner;
+    // The files the start screen does without, fetched once the game runs.
+    std::unique_ptr<reel::BrowserMoviePackages> later;
+    int laterAttempts = 0;
 };
 
 Game& game() {
     static Game* g = new Game();  // never destroyed: the page ends without an exit
     return *g;
+}
+
+// The interface sounds come after the start screen (the packer cut their library down to
+// the start screen's music); their package holds the whole library, which takes the cut
+// one's place. Until then a sound not there is silent.
+const char* const kLaterList = "later-packages.json";
+const char* const kInterfaceSounds = "interface-sounds";
+const char* const kInterfaceSoundsLibrary = "ui_sounds";
+
+void interfaceSoundsCame() {
+    reel::ArtRegistry* art = kh::Runtime::get().art;
+    if (!art) return;
+    try {
+        art->unload(kInterfaceSoundsLibrary);
+        art->load(kAppDir / "art" / "ui_sounds.art.json");
+        logLine("the interface sounds came");
+        EM_ASM({ Module['khLaterFiles'] = true; });
+    } catch (const std::exception& e) {
+        logLine(std::string("interface sounds are off: ") + e.what());
+    }
+}
+
+void fetchLaterFiles(void* = nullptr) {
+    Game& g = game();
+    if (!g.session) return;
+    if (!g.later) {
+        std::error_code ec;
+        if (!fs::is_regular_file(kAppDir / kLaterList, ec)) return;  // all in the start package
+        g.later = std::make_unique<reel::BrowserMoviePackages>(kAppDir / kLaterList, kAppDir, "",
+                                                               logLine);
+    }
+    g.later->fetch(kInterfaceSounds, [](const std::string& error) {
+        if (error.empty()) {
+            interfaceSoundsCame();
+            return;
+        }
+        // Offline on a first visit: tried again, less often the longer it stays away.
+        Game& again = game();
+        const int waitMs = std::min(60000, 2000 << std::min(again.laterAttempts, 5));
+        ++again.laterAttempts;
+        emscripten_async_call(fetchLaterFiles, nullptr, waitMs);
+    });
 }
 
 kh::app::SessionSettings pageSettings() {
@@ -177,6 +224,9 @@ int start() {
     browser.freezeAfterTicks = static_cast<std::int64_t>(kh_page_setting("khFreezeTicks"));
     // ?step=1: only the page's tests move the game on, through kh_web_step.
     browser.steppedByPage = kh_page_setting("khStep") != 0;
+    // The page holds the game after its first frame until the rest of the program has
+    // come (the page's khHeld).
+    browser.held = [] { return kh_page_setting("khHeld") != 0; };
     browser.onResize = [](int w, int h, double dpi) {
         logLine("canvas " + std::to_string(w) + " x " + std::to_string(h) + " at " +
                 std::to_string(static_cast<int>(dpi)) + " dpi");
@@ -323,6 +373,29 @@ extern "C" EMSCRIPTEN_KEEPALIVE int kh_web_write_data(const char* key, const cha
     if (parsed.is_discarded()) return 0;
     kh::IO::writeData(key, kh::host::fromJson(parsed));
     return 1;
+}
+
+// Called by the page once the first frame shows and the whole program is in: what the
+// start screen did without is fetched now.
+extern "C" EMSCRIPTEN_KEEPALIVE void kh_web_started() {
+    static bool once = false;
+    if (once) return;
+    once = true;
+    fetchLaterFiles();
+}
+
+// For the page's tests: how long a sound of the loaded art plays, in ms; -1 when the art
+// has no such sound or it does not decode.
+extern "C" EMSCRIPTEN_KEEPALIVE double kh_web_sound_ms(const char* symbol) {
+    const reel::ArtRegistry* art = kh::Runtime::get().art;
+    if (!art || !symbol || !art->has(symbol)) return -1;
+    try {
+        const auto bytes = art->bytes(symbol);
+        const auto sound = bytes ? reel::Sound::tryFromBytes(*bytes, symbol) : nullptr;
+        return sound ? sound->lengthMs() : -1;
+    } catch (const std::exception&) {
+        return -1;
+    }
 }
 
 // Ticks run and frames shown so far, for the page's figures.

@@ -219,11 +219,58 @@ def split_levels(stage):
     return packages, by_movie
 
 
-def write_package(path, stage, files):
+# The interface sounds' library: the start screen plays none of its sounds before the
+# child's first touch, and the browser lets none play before it. Only the start screen's
+# music stays in the start screen's package (the screen takes it when it is built); the
+# rest come in a package of their own fetched once the game runs (LATER_PACKAGE), whose
+# library replaces the one cut down to what the start package holds.
+LATER_LIBRARY = os.path.join("art", "ui_sounds.art.json")
+LATER_KEPT = {"ShellMusic_start"}
+LATER_PACKAGE = "sounds.khpack"
+
+
+def split_later(stage):
+    """Takes the interface sounds the first frame does not need out of the stage: the
+    package's files (the whole library with them), and writes the library cut down to
+    the symbols whose files stay in its place."""
+    path = os.path.join(stage, LATER_LIBRARY)
+    if not os.path.isfile(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        whole = f.read()
+    data = json_without_comments(whole)
+    folder = os.path.dirname(path)
+    kept, later = {}, set()
+    for name, symbol in data.get("symbols", {}).items():
+        files = [os.path.normpath(os.path.join(folder, t)) for t in strings_in(symbol.get("file", ""))]
+        if name in LATER_KEPT or symbol.get("kind") != "sound" or not files:
+            kept[name] = symbol
+        else:
+            later.update(os.path.relpath(f, stage) for f in files if os.path.isfile(f))
+    # A file a kept symbol names stays.
+    for symbol in kept.values():
+        for t in strings_in(symbol.get("file", "")):
+            later.discard(os.path.relpath(os.path.normpath(os.path.join(folder, t)), stage))
+    if not later:
+        return []
+    files = sorted(later) + [LATER_LIBRARY]
+    # The whole library travels with its sounds; the cut one is what the start package has.
+    os.makedirs(os.path.join(stage, "..", "package-later"), exist_ok=True)
+    held = os.path.join(stage, "..", "package-later", "ui_sounds.art.json")
+    with open(held, "w", encoding="utf-8") as f:
+        f.write(whole)
+    cut = dict(data, symbols=kept)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(cut, f, indent=1, ensure_ascii=False)
+    return files
+
+
+def write_package(path, stage, files, sources=None):
     """A level package (the format of reel/platform/FilePackage.h)."""
     blobs = []
+    sources = sources or {}
     for f in files:
-        with open(os.path.join(stage, f), "rb") as fh:
+        with open(sources.get(f, os.path.join(stage, f)), "rb") as fh:
             blobs.append(fh.read())
     index = json.dumps({"files": [{"path": f.replace(os.sep, "/"), "size": len(b)}
                                   for f, b in zip(files, blobs)]},
@@ -343,6 +390,19 @@ def main():
             os.remove(os.path.join(stage, f))
     with open(os.path.join(stage, "packages.json"), "w") as f:
         json.dump({"movies": by_movie}, f, indent=1, sort_keys=True)
+    later_out = os.path.join(out, LATER_PACKAGE)
+    later = split_later(stage)
+    if later:
+        write_package(later_out, stage, later, {
+            LATER_LIBRARY: os.path.join(args.work, "package-later", "ui_sounds.art.json")})
+        for f in later:
+            if f != LATER_LIBRARY:
+                os.remove(os.path.join(stage, f))
+        # Read by the game: which package brings the interface sounds.
+        with open(os.path.join(stage, "later-packages.json"), "w") as f:
+            json.dump({"movies": {"interface-sounds": [LATER_PACKAGE]}}, f, indent=1)
+    elif os.path.exists(later_out):
+        os.remove(later_out)
     preload = ["--preload", stage + "@/app"]
     fonts = os.path.join(args.work, "package-fonts")
     os.makedirs(fonts, exist_ok=True)
@@ -377,9 +437,14 @@ def main():
     # The page's loading picture fills by the bytes of the module and the package.
     with open(os.path.join(args.page, "index.html")) as f:
         page = f.read()
-    for marker, name in [("@WASM_BYTES@", "kittyheart.wasm"), ("@DATA_BYTES@", "kittyheart.data")]:
+    for marker, name in [("@WASM_BYTES@", "kittyheart.wasm"), ("@DATA_BYTES@", "kittyheart.data"),
+                         ("@WHOLE_BYTES@", "kittyheart.whole.wasm")]:
         path = os.path.join(out, name)
         page = page.replace(marker, str(os.path.getsize(path) if os.path.exists(path) else 0))
+    # The program's second part, when the build split it.
+    deferred = "kittyheart.deferred.wasm"
+    page = page.replace("@DEFERRED_WASM@",
+                        deferred if os.path.exists(os.path.join(out, deferred)) else "")
     with open(os.path.join(out, "index.html"), "w") as f:
         f.write(page)
     config = os.path.join(out, "host-config.json")
@@ -389,7 +454,12 @@ def main():
     offline = ["./", "index.html", "manifest.webmanifest", "kittyheart.js", "kittyheart.wasm",
                "kittyheart-data.js", "kittyheart.data", "icons/icon-192.png",
                "icons/icon-512.png", "icons/icon-maskable-512.png"]
+    if os.path.exists(os.path.join(out, deferred)):
+        offline.append(deferred)
     level_files = sorted(LEVEL_PACKAGES + "/" + name for name in packages)
+    # Kept for offline play as the levels' are: when the page has fetched it.
+    if later:
+        level_files.append(LATER_PACKAGE)
     h = hashlib.sha256(args.version.encode())
     for name in offline[1:] + level_files:
         path = os.path.join(out, name)

@@ -4,8 +4,10 @@
 The headers a WebAssembly game needs: application/wasm for the module (streaming
 compilation), the manifest's type, cross-origin isolation (so a build with threads can
 use shared memory), no caching of the page and the service worker (a new build is picked
-up at once), and gzip for every compressible file when the browser accepts it. Nothing
-outside the root folder is served.
+up at once), and compression when the browser accepts it: a file's brotli or gzip copy
+beside it (<file>.br, <file>.gz, written by web/compress.py) when there is one as new as
+the file, else gzip made here for every compressible file. Nothing outside the root
+folder is served.
 """
 
 import argparse
@@ -30,6 +32,28 @@ TYPES = {
 }
 # Already compressed: gzip would only cost time.
 STORED = {".png", ".ogg"}
+
+
+def accepted(header):
+    """The content codings an Accept-Encoding header takes (those not refused by q=0)."""
+    taken = set()
+    for part in (header or "").split(","):
+        fields = [f.strip() for f in part.split(";")]
+        coding = fields[0].lower()
+        q = 1.0
+        for f in fields[1:]:
+            if f.lower().startswith("q="):
+                try:
+                    q = float(f[2:])
+                except ValueError:
+                    q = 0.0
+        if coding and q > 0:
+            taken.add(coding)
+    return taken
+
+
+# The copies beside a file, best first: (suffix, the coding's name).
+COPIES = [(".br", "br"), (".gz", "gzip")]
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -76,19 +100,31 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if os.path.isdir(path):
             path = os.path.join(path, "index.html")
         ext = os.path.splitext(path)[1]
-        accepts = "gzip" in self.headers.get("Accept-Encoding", "")
-        if not accepts or ext in STORED or not os.path.isfile(path):
+        codings = accepted(self.headers.get("Accept-Encoding", ""))
+        if not codings & {"gzip", "br"} or ext in STORED or not os.path.isfile(path):
             return super().send_head()
         stat = os.stat(path)
-        key = (path, stat.st_mtime_ns, stat.st_size)
-        body = self.gzip_cache.get(key)
+        coding, body = None, None
+        for suffix, name in COPIES:
+            copy = path + suffix
+            if name in codings and os.path.isfile(copy) and os.stat(copy).st_mtime_ns >= stat.st_mtime_ns:
+                coding = name
+                with open(copy, "rb") as f:
+                    body = f.read()
+                break
         if body is None:
-            with open(path, "rb") as f:
-                body = gzip.compress(f.read(), 6)
-            self.gzip_cache[key] = body
+            if "gzip" not in codings:
+                return super().send_head()
+            coding = "gzip"
+            key = (path, stat.st_mtime_ns, stat.st_size)
+            body = self.gzip_cache.get(key)
+            if body is None:
+                with open(path, "rb") as f:
+                    body = gzip.compress(f.read(), 6)
+                self.gzip_cache[key] = body
         self.send_response(200)
         self.send_header("Content-Type", self.guess_type(path))
-        self.send_header("Content-Encoding", "gzip")
+        self.send_header("Content-Encoding", coding)
         self.send_header("Content-Length", str(len(body)))
         self.send_header("Vary", "Accept-Encoding")
         self.end_headers()

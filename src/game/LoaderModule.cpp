@@ -1,6 +1,7 @@
 #include "game/LoaderModule.h"
 
 #include "game/GameModuleBase.h"
+#include "game/MainBase.h"
 #include "game/MovieLink.h"
 #include "kit/api/GameSettings.h"
 #include "kit/api/UtilsAPI.h"
@@ -173,10 +174,23 @@ void LoaderModule::arrivedInTime() {
     }
 }
 
+void LoaderModule::drawLoadingScreenAhead(MainBase& main) {
+    LoadingScreen& screen = loadingScreen();
+    for (const auto& piece : {screen.backdrop, screen.clip}) {
+        if (!dynamic_cast<LoaderModule*>(piece->parent())) main.park(piece);
+    }
+    // The paw turns only while it shows: a clip that plays keeps the loop ticking.
+    if (!dynamic_cast<LoaderModule*>(screen.clip->parent()))
+        if (auto* clip = screen.clip->asMovieClip()) clip->stop();
+}
+
 void LoaderModule::showLoadingScreen() {
     LoadingScreen& screen = loadingScreen();
     bringInFront(*this, screen.backdrop);
     bringInFront(*this, screen.clip);
+    // Drawn ahead while it waited hidden (drawLoadingScreenAhead).
+    screen.backdrop->setVisible(true);
+    screen.clip->setVisible(true);
     if (auto* clip = screen.clip->asMovieClip()) clip->play();
 }
 
@@ -360,13 +374,12 @@ void LoaderModule::dispose() {
             if (auto* bitmap = dynamic_cast<reel::Bitmap*>(object.get()))
                 bitmap->setBitmapData(nullptr);
             if (tweens) tweens->killTweensOf(object.get());
-            // The registry would hold the behaviours, and through them the objects and
-            // the movie's art, until its next sweep: they end with the content.
-            PropertyManager::removeProperty(object.get());
         }
         // Properties hold their display objects and stay registered until removed: the
-        // content's buttons, and those of its popups that were closed, would keep every
-        // play's art alive for the rest of the run.
+        // content's behaviours (until the registry's next sweep), its buttons, and those
+        // of its popups that were closed, would keep every play's art alive for the rest
+        // of the run. One walk of the registry for the whole subtree: a walk per object
+        // cost the home button's tick a millisecond or more.
         std::unordered_set<const reel::DisplayObject*> inside;
         for (const auto& object : subtree) inside.insert(object.get());
         const std::unordered_set<std::string> before(keysBeforeContent_.begin(),

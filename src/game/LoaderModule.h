@@ -43,6 +43,10 @@ class LoaderModule : public reel::Sprite {
     static constexpr const char* LOAD_FAILED_SYMBOL = "ModuleLoadFailed";
     static constexpr double LEAVE_AFTER_FAILURE_MS = FAILURE_TOAST_MS;
 
+    // Puts the shared loading screen, hidden, where `main` has it drawn ahead, unless a
+    // module shows it: the next level's slide brings it in without drawing it anew.
+    static void drawLoadingScreenAhead(MainBase& main);
+
     explicit LoaderModule(std::string movieName);
     ~LoaderModule() override;
 

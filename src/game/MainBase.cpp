@@ -5,6 +5,10 @@
 #include "game/PushUI.h"
 #include "game/SmartGameModule.h"
 #include "kit/api/GameError.h"
+#include "reel/core/Loop.h"
+#include "reel/display/Stage.h"
+#include "reel/render/Renderer.h"
+#include "runtime/Runtime.h"
 
 namespace kh {
 
@@ -67,9 +71,20 @@ void MainBase::enterSmartGame(const std::string& id) {
 }
 
 void MainBase::push(std::shared_ptr<reel::DisplayObject> screen, bool snapshot) {
-    auto entry = std::make_shared<PushUI>(std::move(screen), snapshot);
-    uiStack.push_back(entry);
-    addChild(entry);
+    std::shared_ptr<PushUI> entry;
+    if (prepared_ && prepared_->ui() == screen && prepared_->parent() == this) {
+        // Waiting behind the stack, drawn ahead: to the front without stage notices.
+        entry = std::move(prepared_);
+        prepared_.reset();
+        entry->setSnapshotOnEnter(snapshot);
+        entry->ui()->setVisible(true);
+        setChildIndex(entry.get(), numChildren() - 1);
+        uiStack.push_back(entry);
+    } else {
+        entry = std::make_shared<PushUI>(std::move(screen), snapshot);
+        uiStack.push_back(entry);
+        addChild(entry);
+    }
     if (uiStack.size() < 2) return;
     entry->moveInFromRight();
     uiStack[uiStack.size() - 2]->moveOutToLeft();
@@ -90,7 +105,59 @@ std::shared_ptr<reel::DisplayObject> MainBase::pop(int count) {
     // screen keeps its music as it was.
     setChildIndex(revealed, numChildren() - 1);
     revealed->moveInFromLeft();
+    onRevealed(revealed->ui());
     return top->ui();
+}
+
+void MainBase::onRevealed(const std::shared_ptr<reel::DisplayObject>&) {}
+
+void MainBase::prepare(std::shared_ptr<reel::DisplayObject> screen, bool snapshot) {
+    if (!screen) return;
+    dropPrepared();
+    auto entry = std::make_shared<PushUI>(std::move(screen), snapshot);
+    // Shown entry, hidden screen: hidden art under shown parents is what the renderer
+    // draws ahead. It takes no touches and draws nothing.
+    entry->ui()->setVisible(false);
+    addChildAt(entry, 0);
+    prepared_ = std::move(entry);
+    keepDrawingAhead(kAheadTicks);
+}
+
+std::shared_ptr<reel::DisplayObject> MainBase::preparedScreen() const {
+    return prepared_ ? prepared_->ui() : nullptr;
+}
+
+void MainBase::dropPrepared() {
+    if (!prepared_) return;
+    std::shared_ptr<PushUI> entry = std::move(prepared_);
+    prepared_.reset();
+    if (entry->parent() == this) removeChild(entry.get());
+}
+
+void MainBase::park(const std::shared_ptr<reel::DisplayObject>& art) {
+    if (!art || art->parent() == this) return;
+    art->setVisible(false);
+    art->setDrawAhead(true);
+    // After a prepared screen (drawn ahead first), behind every entry.
+    addChildAt(art, numChildren() - stackLength());
+    keepDrawingAhead(kAheadTicks);
+}
+
+void MainBase::keepDrawingAhead(int ticksLeft) {
+    Runtime* runtime = Runtime::find();
+    if (!runtime || !runtime->loop) return;
+    const std::uint64_t run = ++aheadRun_;
+    std::weak_ptr<reel::DisplayObject> self = shared();
+    runtime->loop->scheduler().after(kAheadStepMs, [self, run, ticksLeft] {
+        auto main = std::static_pointer_cast<MainBase>(self.lock());
+        if (!main || main->aheadRun_ != run) return;
+        const reel::Stage* stage = main->stage();
+        const reel::Renderer* renderer = stage ? reel::Renderer::drawing(*stage) : nullptr;
+        // The first ticks run before the renderer has seen the screen.
+        const bool more = renderer && renderer->drawingAhead();
+        if (ticksLeft > 1 && (more || ticksLeft > kAheadTicks - 3))
+            main->keepDrawingAhead(ticksLeft - 1);
+    });
 }
 
 void MainBase::onLevelBack(reel::Event&) {

@@ -2,6 +2,7 @@
 
 #include "game/GameModuleBase.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,6 +42,18 @@ class MainBase : public GameModuleBase {
     // change) when fewer than count + 1 entries stand, since the bottom one stays.
     std::shared_ptr<reel::DisplayObject> pop(int count = 1);
 
+    // Builds the way in for the screen pushed next while the stack stands still: it
+    // waits on the stage hidden, behind every entry (not on the stack), and the renderer
+    // draws it ahead, a part a frame, so that push() of it starts its slide from pixels
+    // that are ready. One waits at a time; a new one replaces it.
+    void prepare(std::shared_ptr<reel::DisplayObject> screen, bool snapshot = true);
+    // The screen waiting to be pushed, or null; dropPrepared takes it off the stage.
+    std::shared_ptr<reel::DisplayObject> preparedScreen() const;
+    void dropPrepared();
+    // Keeps art a later screen will show (the loading screen) hidden behind every entry,
+    // where the renderer draws it ahead; it leaves when that screen takes it.
+    void park(const std::shared_ptr<reel::DisplayObject>& art);
+
   protected:
     // Throws GameError for an id registered already.
     void addLevel(std::shared_ptr<LevelModule> level);
@@ -51,6 +64,9 @@ class MainBase : public GameModuleBase {
     // Bottom first; every entry is also a child of this module.
     std::vector<std::shared_ptr<PushUI>> uiStack;
 
+    // Called at the end of pop() with the screen now on top.
+    virtual void onRevealed(const std::shared_ptr<reel::DisplayObject>& screen);
+
   private:
     void onLevelBack(reel::Event& event);
     void onLevelGoHome(reel::Event& event);
@@ -60,6 +76,14 @@ class MainBase : public GameModuleBase {
     void onSmartGameExit(reel::Event& event);
     void disposeSmartGame();
 
+    // Keeps the loop drawing while the prepared screen is drawn ahead (a still screen's
+    // loop would sleep with it half done), for at most kAheadTicks.
+    void keepDrawingAhead(int ticksLeft);
+    static constexpr int kAheadTicks = 120;
+    static constexpr double kAheadStepMs = 15;
+
+    std::shared_ptr<PushUI> prepared_;
+    std::uint64_t aheadRun_ = 0;
     std::shared_ptr<LevelModule> currentLevel_;
     std::shared_ptr<SmartGameModule> currentSmartGame_;
 };

@@ -2,11 +2,13 @@
 
 #include "game/GameEvent.h"
 #include "game/LevelModule.h"
+#include "game/LoaderModule.h"
 #include "game/MovieLink.h"
 #include "game/PushUI.h"
 #include "kit/api/GameError.h"
 #include "kit/api/GameSettings.h"
 #include "kit/layout/GameInfo.h"
+#include "reel/core/Loop.h"
 #include "reel/display/DisplayObjectContainer.h"
 #include "reel/display/MovieClip.h"
 #include "reel/tween/TweenManager.h"
@@ -58,6 +60,7 @@ GameShell::~GameShell() {
         levelsScene_->removeListenersOf(this);
         levelsScene_->dispose();
     }
+    if (nextLevels_) nextLevels_->dispose();
 }
 
 void GameShell::build() {
@@ -73,6 +76,48 @@ void GameShell::build() {
     ShellMusic::attach(*startScene_, ShellMusic::START_SYMBOL);
     startScene_->addEventListener(GameCoreEvent::START_GAME, this, &GameShell::onStartGame);
     push(startScene_);
+    // Built with the start screen, before its first frame: a start may come at once,
+    // and the renderer draws the list ahead while the start screen settles.
+    prepareLevels();
+}
+
+void GameShell::prepareLevelsLater(double delayMs) {
+    reel::Loop* loop = Runtime::get().loop;
+    if (!loop) return;
+    std::weak_ptr<reel::DisplayObject> self = shared();
+    loop->scheduler().after(delayMs, [self] {
+        if (auto shell = std::static_pointer_cast<GameShell>(self.lock())) shell->prepareLevels();
+    });
+}
+
+void GameShell::prepareLevels() {
+    // Only while the start screen rests on top: the list is what its start opens.
+    if (nextLevels_ || !isOnTop(startScene_.get())) return;
+    if (!uiStack.back()->resting()) {
+        prepareLevelsLater(PREPARE_LEVELS_DELAY_MS);
+        return;
+    }
+    nextLevels_ = std::make_shared<LevelsScene>();
+    prepare(nextLevels_);
+    // And the loading screen a level of the list opens with.
+    LoaderModule::drawLoadingScreenAhead(*this);
+}
+
+void GameShell::dropNextLevels() {
+    if (!nextLevels_) return;
+    std::shared_ptr<LevelsScene> scene = std::move(nextLevels_);
+    nextLevels_.reset();
+    if (preparedScreen() == scene) dropPrepared();
+    scene->dispose();
+}
+
+void GameShell::onRevealed(const std::shared_ptr<reel::DisplayObject>& screen) {
+    if (screen && screen == levelsScene_) LoaderModule::drawLoadingScreenAhead(*this);
+    if (screen != startScene_) return;
+    // Back home: the list slid away with what covered it (the last one goes now, as
+    // after its own home button), and the next one is built once the slide is over.
+    closeLevelsScene();
+    prepareLevelsLater(PushUI::SLIDE_SECONDS * 1000 + PREPARE_LEVELS_DELAY_MS);
 }
 
 bool GameShell::isOnTop(const reel::DisplayObject* screen) const {
@@ -83,7 +128,14 @@ void GameShell::onStartGame(reel::Event&) {
     // A start that arrives while the start screen is covered already opened the list.
     if (!isOnTop(startScene_.get())) return;
     closeLevelsScene();
-    levelsScene_ = std::make_shared<LevelsScene>();
+    if (nextLevels_ && preparedScreen() == nextLevels_) {
+        // Built and drawn while the start screen stood still.
+        levelsScene_ = std::move(nextLevels_);
+        nextLevels_.reset();
+    } else {
+        dropNextLevels();
+        levelsScene_ = std::make_shared<LevelsScene>();
+    }
     levelsScene_->addEventListener(GameCoreEvent::LEVEL_SELECTED, this,
                                    &GameShell::onLevelSelected);
     levelsScene_->addEventListener(GameCoreEvent::GO_BACK, this, &GameShell::onGoBack);

@@ -49,8 +49,17 @@ class GameShell : public MainBase {
     // The end panel of the level now finishing, or null.
     std::shared_ptr<EndPanel> endPanel() const { return endPanel_.lock(); }
 
+    // The level select built ahead, waiting hidden to be pushed by the next start, or
+    // null.
+    const std::shared_ptr<LevelsScene>& nextLevelsScene() const { return nextLevels_; }
+
+    // The level select is built with the start screen, and again this long after the
+    // start screen is back on top and still; it is drawn ahead while it waits.
+    static constexpr double PREPARE_LEVELS_DELAY_MS = 200;
+
   protected:
     GameShell();
+    void onRevealed(const std::shared_ptr<reel::DisplayObject>& screen) override;
 
   private:
     void build();
@@ -60,11 +69,15 @@ class GameShell : public MainBase {
     void onLevelPreComplete(reel::Event& event);
     bool isOnTop(const reel::DisplayObject* screen) const;
     void closeLevelsScene();
+    void prepareLevelsLater(double delayMs);
+    void prepareLevels();
+    void dropNextLevels();
     // Stars the level buttons of the list for the levels played to their end.
     void showFinishedLevels();
 
     std::shared_ptr<StartGameScene> startScene_;
     std::shared_ptr<LevelsScene> levelsScene_;
+    std::shared_ptr<LevelsScene> nextLevels_;
     std::weak_ptr<EndPanel> endPanel_;
 };
 

@@ -1,6 +1,7 @@
 // The shell run as the app runs it: the engine's loop and stage, the silent sound
 // system, the shell art, a movies folder without the level movies and a recording host.
 #include "data/IO.h"
+#include "engine/render/PixelHelpers.h"
 #include "game/GameBackgroundSoundManager.h"
 #include "game/GameEvent.h"
 #include "game/LevelModule.h"
@@ -11,8 +12,11 @@
 #include "property/core/PopupProperty.h"
 #include "reel/app/Engine.h"
 #include "reel/art/MovieLoader.h"
+#include "reel/display/Bitmap.h"
+#include "reel/display/BitmapData.h"
 #include "reel/display/MovieClip.h"
 #include "reel/display/Timeline.h"
+#include "reel/render/Renderer.h"
 #include "reel/sound/Sound.h"
 #include "reel/sound/SoundChannel.h"
 #include "reel/tween/TweenManager.h"
@@ -68,10 +72,12 @@ class ShellFlowTest : public ::testing::Test {
         engine.pointerUp(p.x, p.y);
         engine.step();
     }
+    // An entry of the stack, bottom first (a screen waiting to be pushed stands behind).
     PushUI& entry(int index) const {
-        return *std::static_pointer_cast<PushUI>(shell->childAt(index));
+        return *std::static_pointer_cast<PushUI>(
+            shell->childAt(index + shell->numChildren() - shell->stackLength()));
     }
-    const reel::DisplayObject* top() const { return entry(shell->numChildren() - 1).ui().get(); }
+    const reel::DisplayObject* top() const { return entry(shell->stackLength() - 1).ui().get(); }
     void openLevelSelect() {
         tapOn(*shell->startScene()->startButton());
         run(450);
@@ -113,6 +119,127 @@ TEST_F(ShellFlowTest, StartsOnTheStartScreenWithTheFourLevelsRegistered) {
         EXPECT_EQ(level->movieName(), "QB207_heart_" + std::to_string(n));
         EXPECT_EQ(level->mainBase(), shell.get());
     }
+}
+
+// Each frame drawn as the window draws it, by the renderer the slides take their
+// pictures from.
+class ShellSlidesTest : public ShellFlowTest {
+  protected:
+    void drawFrames(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            run(world.tickMs());
+            world.renderer->render(engine.stage());
+        }
+    }
+    // The screen as a picture painted from its vectors at the screen's pixels (the
+    // phone's 750 x 1024 output shows the 375 x 512 stage).
+    reel::Image painted(const reel::DisplayObject& screen) {
+        return world.renderer->snapshot(screen, 750, 1024, reel::Matrix::scaling(2, 2));
+    }
+    static const reel::Image& pixelsOf(const PushUI& entry) {
+        return entry.snapshotBitmap()->bitmapData()->image();
+    }
+};
+
+TEST_F(ShellSlidesTest, TheStartSlidesStillPicturesOfBothScreensAtTheScreensPixels) {
+    drawFrames(30);
+    // Built with the start screen and drawn ahead, hidden behind the stack.
+    const std::shared_ptr<LevelsScene> next = shell->nextLevelsScene();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(shell->stackLength(), 1);
+    EXPECT_EQ(top(), shell->startScene().get());
+    EXPECT_FALSE(next->visible());
+    EXPECT_FALSE(world.renderer->drawingAhead()) << "drawn ahead by now";
+    // What waits hidden does not keep a still start screen's loop ticking.
+    EXPECT_FALSE(engine.stage().needsTicks());
+
+    tapOn(*shell->startScene()->startButton());
+    ASSERT_EQ(shell->stackLength(), 2);
+    EXPECT_EQ(shell->levelsScene(), next) << "the list built ahead is the one pushed";
+    EXPECT_EQ(shell->nextLevelsScene(), nullptr);
+    PushUI& out = entry(0);
+    PushUI& in = entry(1);
+    ASSERT_TRUE(out.snapshotBitmap());
+    ASSERT_TRUE(in.snapshotBitmap());
+    for (PushUI* e : {&out, &in}) {
+        EXPECT_EQ(pixelsOf(*e).width, 750);
+        EXPECT_EQ(pixelsOf(*e).height, 1024);
+        EXPECT_DOUBLE_EQ(e->snapshotBitmap()->scaleX(), 0.5);
+        EXPECT_DOUBLE_EQ(e->snapshotBitmap()->scaleY(), 0.5);
+    }
+    // The start screen leaves as the player last saw it (the tap's pressed button
+    // was never drawn): the last frame, pixel for pixel.
+    EXPECT_EQ(reel::test::maxDifference(pixelsOf(out), world.renderer->frameImage()), 0);
+    // The list's own pixels: what a picture painted from its vectors shows, within the
+    // rounding of faded layers blended in another order.
+    const reel::Image vectors = painted(*next);
+    EXPECT_LE(reel::test::maxDifference(pixelsOf(in), vectors), 2);
+    EXPECT_LE(reel::test::countDifferent(pixelsOf(in), vectors, 0), 750 * 1024 / 100);
+    // Still: the picture does not follow the screen under it.
+    const std::weak_ptr<reel::BitmapData> outPixels = out.snapshotBitmap()->bitmapData();
+    const std::weak_ptr<reel::BitmapData> inPixels = in.snapshotBitmap()->bitmapData();
+    const std::uint64_t version = inPixels.lock()->version();
+    drawFrames(12);
+    EXPECT_EQ(in.snapshotBitmap()->bitmapData(), inPixels.lock());
+    EXPECT_EQ(inPixels.lock()->version(), version);
+    EXPECT_FALSE(next->visible());
+
+    drawFrames(20);
+    // No picture outlives its movement.
+    EXPECT_FALSE(out.snapshotBitmap());
+    EXPECT_FALSE(in.snapshotBitmap());
+    EXPECT_TRUE(outPixels.expired());
+    EXPECT_TRUE(inPixels.expired());
+    EXPECT_TRUE(next->visible());
+}
+
+TEST_F(ShellSlidesTest, GoingBackRevealsAPictureOfTheCoveredScreenAndBuildsTheNextList) {
+    drawFrames(30);
+    tapOn(*shell->startScene()->startButton());
+    drawFrames(40);
+    const std::shared_ptr<LevelsScene> list = shell->levelsScene();
+    ASSERT_NE(list, nullptr);
+    tapOn(*list->homeButton());
+    run(LevelsScene::GO_BACK_DELAY_MS);
+    ASSERT_EQ(shell->stackLength(), 1);
+    PushUI& revealed = entry(0);
+    ASSERT_TRUE(revealed.snapshotBitmap());
+    // Hidden since it was covered: its picture comes from what the renderer kept.
+    const reel::Image& picture = pixelsOf(revealed);
+    EXPECT_EQ(picture.width, 750);
+    const reel::Image vectors = painted(*shell->startScene());
+    EXPECT_LE(reel::test::maxDifference(picture, vectors), 2);
+    EXPECT_LE(reel::test::countDifferent(picture, vectors, 0), 750 * 1024 / 100);
+    EXPECT_EQ(shell->nextLevelsScene(), nullptr) << "not while the start screen slides";
+    drawFrames(60);
+    EXPECT_FALSE(revealed.snapshotBitmap());
+    ASSERT_NE(shell->nextLevelsScene(), nullptr);
+    EXPECT_NE(shell->nextLevelsScene(), list) << "a new list, the old one was disposed of";
+}
+
+TEST_F(ShellSlidesTest, TheLoadingScreenWaitsDrawnAheadForTheLevelThatTakesIt) {
+    drawFrames(30);
+    tapOn(*shell->startScene()->startButton());
+    drawFrames(40);
+    // Behind the stack: the list's level opens on the loading screen.
+    std::vector<std::shared_ptr<reel::DisplayObject>> waiting;
+    for (int i = 0; i < shell->numChildren() - shell->stackLength(); ++i)
+        waiting.push_back(shell->childAt(i));
+    ASSERT_EQ(waiting.size(), 2u) << "the loading screen's backdrop and paw";
+    for (const auto& piece : waiting) {
+        EXPECT_FALSE(piece->visible());
+        EXPECT_TRUE(piece->drawAhead());
+    }
+    EXPECT_FALSE(world.renderer->drawingAhead());
+
+    tapOn(*shell->levelsScene()->levelButton(1));
+    const auto level = shell->currentLevel();
+    ASSERT_NE(level, nullptr);
+    for (const auto& piece : waiting) {
+        EXPECT_EQ(piece->parent(), level.get());
+        EXPECT_TRUE(piece->visible());
+    }
+    EXPECT_EQ(shell->numChildren(), shell->stackLength());
 }
 
 TEST_F(ShellFlowTest, WalksFromStartThroughTheLevelSelectIntoALevelThatFailsToLoadAndBack) {

@@ -53,6 +53,8 @@ def drawing_ratio(ratio, width, height, upright=None):
     """Canvas pixels per CSS pixel on a page of width x height CSS pixels: the picture
     drawn (upright: the shape the game was laid out for, when the page is sideways) holds
     no more than MAX_CANVAS_PIXELS."""
+    # Opened sideways, the game is laid out for the stage's own shape.
+    upright = STAGE_W / STAGE_H if upright is None else upright
     picture_w = width if width <= height else round(height * upright)
     return min(ratio, MAX_DRAWING_RATIO, (MAX_CANVAS_PIXELS / float(picture_w * height)) ** 0.5)
 PROFILES = {
@@ -96,6 +98,8 @@ class Browser:
     """One headless Chromium with touch emulation at a device size."""
 
     ENGINE = "chromium"
+    # The page's language, as the browser tells it ("zh-CN"); None: the browser's own.
+    LANGUAGE = None
 
     def __init__(self, profile):
         self.width, self.height, self.ratio = PROFILES[profile]
@@ -108,6 +112,9 @@ class Browser:
                     "--user-data-dir=" + self.profile_dir,
                     "--disable-background-timer-throttling", "--disable-renderer-backgrounding"]:
             opts.add_argument(arg)
+        if self.LANGUAGE:
+            opts.add_argument("--lang=" + self.LANGUAGE)
+            opts.add_experimental_option("prefs", {"intl.accept_languages": self.LANGUAGE})
         opts.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=opts)
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
@@ -130,13 +137,19 @@ class Browser:
         self.driver.get(SITE.url + "?" + "&".join(q for q in ["step=1" if stepped else "", query] if q))
         self.until(lambda: self.js("return window.Module && Module.khFrames || 0") >= 1, 30,
                    "the first frame")
+        self.until_whole("the rest of the program")
         self.refresh_viewport()
+
+    def until_whole(self, what):
+        """Waits for the rest of the program: until it has come the game holds still."""
+        self.until(lambda: self.js("return !Module.khHeld"), 30, what)
 
     def reload(self):
         self.collect_console()
         self.driver.refresh()
         self.until(lambda: self.js("return window.Module && Module.khFrames || 0") >= 1, 30,
                    "the first frame after the reload")
+        self.until_whole("the rest of the program after the reload")
         self.refresh_viewport()
 
     def until(self, condition, seconds, what):
@@ -395,10 +408,12 @@ def native_picture(width, height, ticks):
 # elsewhere on each screen shape).
 def level_packages():
     """The levels' package files of the built site."""
-    return sorted(os.listdir(os.path.join(ARGS.site, "levels")))
+    return sorted(n for n in os.listdir(os.path.join(ARGS.site, "levels")) if n.endswith(".khpack"))
 
 
 START_BUTTON = "startBtn"
+# What the start screen does without, fetched once the game runs (web/package.py).
+LATER_PACKAGE = "sounds.khpack"
 LEVEL_1 = "level_1"
 RATE_BUTTON = "rateBtn"
 
@@ -691,6 +706,140 @@ class GameByTouch:
         b.wait_for(lambda: "QB207_heart_1/Init" in b.analytics(), 600, "level 1 starting")
         self.pass_intro()
 
+    def held_start(self, b, query="step=1"):
+        """Opens the page while the rest of the program cannot come: the first frame shows
+        and the game holds still, whatever reaches the page."""
+        serve.Handler.requests = []
+        b.driver.get(SITE.url + "?" + query)
+        b.until(lambda: b.js("return window.Module && Module.khFrames || 0") >= 1, 30, "the first frame")
+        self.assertTrue(b.js("return !!Module.khHeld"),
+                        "the game did not wait for the rest of the program: a function it called "
+                        "before the first frame was not there (scripts/web-first-frame remakes "
+                        "the list): %s" % b.js("return khErrors"))
+        # What the start screen does without is not fetched before the game runs.
+        self.assertNotIn("/" + LATER_PACKAGE, serve.Handler.requests)
+        b.refresh_viewport()
+        # Taps over the picture and a turn of the device reach nothing that is not there.
+        for x, y in [(STAGE_W / 2, STAGE_H / 2), (STAGE_W / 2, STAGE_H * 0.75), (40, 40)]:
+            b.touch("touchStart", x, y)
+            b.touch("touchEnd")
+        if b.ENGINE == "chromium":
+            for w, h in [(b.height, b.width), (b.width, b.height)]:
+                b.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                    "width": w, "height": h, "deviceScaleFactor": b.ratio, "mobile": True})
+        time.sleep(0.3)  # the browser's own event and frame callbacks, in wall-clock time
+        self.assertEqual(b.js("return khErrors"), [])
+        self.assertIsNone(b.js("return Module.khMissingFunction === undefined ? null : Module.khMissingFunction"))
+        self.assertEqual(b.js("return Module.khFrames"), 1, "the held game drew again")
+
+    def test_the_start_screen_shows_before_the_rest_of_the_program(self):
+        b = self.browser
+        if not b.js("return true") or not os.path.exists(os.path.join(ARGS.site, "kittyheart.deferred.wasm")):
+            self.skipTest("the program is not split")
+        rest = "/kittyheart.deferred.wasm"
+        serve.Handler.refused = {rest}
+        try:
+            self.held_start(b)
+            # A returning player's page holds as well.
+            self.held_start(b)
+            # The rest comes once the server is back (the page tries again): the game goes
+            # on from its first frame, and the taps while it waited were not kept.
+            serve.Handler.refused = set()
+            b.until_whole("the rest of the program once the server is back")
+            b.refresh_viewport()
+            b.wait_ticks(30)
+            self.assertFalse(b.find(LEVEL_1).get("visible"), "a tap made while held came through")
+            b.tap_on(START_BUTTON)
+            b.wait_for(lambda: b.find(LEVEL_1).get("visible"), 300, "the level select screen")
+            self.assertIsNone(b.js("return sessionStorage.getItem('kittyheart-whole')"))
+        finally:
+            serve.Handler.refused = set()
+        b.console = [e for e in b.collect_console() if "503" not in e["message"]]
+        if b.ENGINE != "chromium":
+            return
+        # In Chinese, run by the page's own clock, on a second device.
+        Chinese = type("Chinese", (Browser,), {"LANGUAGE": "zh-CN"})
+        other = Chinese("tablet" if self.PROFILE == "phone" else "phone")
+        serve.Handler.refused = {rest}
+        try:
+            self.assertIn("zh", other.js("return navigator.language"))
+            self.held_start(other, query="")
+        finally:
+            serve.Handler.refused = set()
+            other.close()
+
+    def test_a_function_called_before_the_rest_came_restarts_with_the_whole_program(self):
+        b = self.browser
+        if b.ENGINE != "chromium" or not os.path.exists(os.path.join(ARGS.site, "kittyheart.deferred.wasm")):
+            self.skipTest("the program is not split")
+        with open(os.path.join(ARGS.site, "kittyheart.deferred.names"), encoding="utf-8") as f:
+            index, name = f.readline().rstrip("\n").split(":", 1)
+        serve.Handler.refused = {"/kittyheart.deferred.wasm"}
+        serve.Handler.requests = []
+        try:
+            b.driver.get(SITE.url + "?step=1")
+            b.until(lambda: b.js("return window.Module && Module.khFrames || 0") >= 1, 30, "the first frame")
+            # As the game would: through the table, where the missing function stands.
+            with self.assertRaises(Exception):
+                b.js("var t = Object.values(Module.asm).filter(function(x) {"
+                     " return x instanceof WebAssembly.Table; })[0]; t.get(arguments[0])();", int(index))
+            # Named in the errors, then the page starts again with the program whole.
+            b.until(lambda: "/kittyheart.whole.wasm" in serve.Handler.requests, 30, "the whole program")
+            b.until(lambda: b.js("return window.Module && Module.khFrames || 0") >= 1, 30,
+                    "the first frame of the whole program")
+            self.assertFalse(b.js("return !!Module.khHeld"))
+            errors = [e["message"] for e in b.collect_console() if e["level"] == "SEVERE"]
+            self.assertTrue(any(name in e for e in errors), errors)
+            b.refresh_viewport()
+            b.wait_ticks(30)
+            b.tap_on(START_BUTTON)
+            b.wait_for(lambda: b.find(LEVEL_1).get("visible"), 300, "the level select screen")
+        finally:
+            serve.Handler.refused = set()
+        b.console = []
+
+    def sound_ms(self, symbol):
+        return self.browser.js("return Module.ccall('kh_web_sound_ms', 'number', ['string'], [arguments[0]])",
+                               symbol)
+
+    def test_the_interface_sounds_come_after_the_start_screen(self):
+        b = self.browser
+        if not os.path.exists(os.path.join(ARGS.site, LATER_PACKAGE)):
+            self.skipTest("the interface sounds are in the start package")
+        serve.Handler.refused = {"/" + LATER_PACKAGE}
+        try:
+            b.open()
+            # The start screen's music is there from the start; a click is not, and is silent.
+            self.assertGreater(self.sound_ms("ShellMusic_start"), 0)
+            self.assertEqual(self.sound_ms("ClickSound1_C"), -1)
+            b.wait_for(lambda: b.find(START_BUTTON).get("visible"), 300, "the start button")
+            b.wait_ticks(30)
+            b.tap_on(START_BUTTON)
+            b.wait_for(lambda: b.find(LEVEL_1).get("visible"), 300, "the level select screen")
+            self.assertEqual(b.js("return khErrors"), [])
+            # The server back, the game's next try brings them, and they decode.
+            serve.Handler.refused = set()
+            b.until(lambda: b.js("return !!Module.khLaterFiles"), 30, "the interface sounds")
+        finally:
+            serve.Handler.refused = set()
+        for symbol in ["ClickSound1_C", "ShellMusic_levels", "SnapshotSound_C", "ShellMusic_start"]:
+            self.assertGreater(self.sound_ms(symbol), 0, symbol)
+        b.console = [e for e in b.collect_console() if "503" not in e["message"]]
+        if b.ENGINE != "chromium":
+            return
+        # Kept by the worker: an offline reload has them too (a new visitor, whose worker
+        # could fetch them).
+        b.close()
+        self.browser = b = self.BROWSER(self.PROFILE)
+        b.open()
+        b.until(lambda: b.js("return !!Module.khLevelsCached"), 60, "the worker's cache")
+        b.driver.execute_cdp_cmd("Network.enable", {})
+        b.driver.execute_cdp_cmd("Network.clearBrowserCache", {})
+        with b.offline():
+            b.reload()
+            b.until(lambda: b.js("return !!Module.khLaterFiles"), 30, "the interface sounds offline")
+            self.assertGreater(self.sound_ms("ClickSound1_C"), 0)
+
     def test_every_level_opens_offline_once_the_worker_has_cached_them(self):
         b = self.browser
         b.open()
@@ -949,6 +1098,63 @@ class GameByTouch:
         self.assertNotIn("QB207_heart_1/LEVEL_QUIT", b.analytics())
 
 
+class Compression(unittest.TestCase):
+    """The server sends a file's brotli or gzip copy to a browser that takes it, the file
+    compressed here when there is no fresh copy, and the file as it is to one that takes
+    neither; every answer decodes to the file's bytes."""
+
+    CASES = [
+        # (Accept-Encoding, copies beside the file, the coding sent)
+        ("gzip, deflate, br, zstd", [".br", ".gz"], "br"),
+        ("gzip, deflate", [".br", ".gz"], "gzip"),
+        ("br;q=0, gzip", [".br", ".gz"], "gzip"),
+        ("br", [".gz"], None),
+        ("gzip, br", [], "gzip"),
+        ("gzip, br", ["stale .br"], "gzip"),
+        ("", [".br", ".gz"], None),
+    ]
+
+    def test_each_browser_gets_what_it_takes(self):
+        import brotli
+        import urllib.request
+        root = tempfile.mkdtemp(prefix="kh-serve-")
+        handler = lambda *a, **k: serve.Handler(*a, directory=root, **k)  # noqa: E731
+        httpd = serve.Server(("127.0.0.1", 0), handler)
+        threading.Thread(target=httpd.serve_forever, daemon=True).start()
+        data = b"".join(b"frame %d of the game\n" % (i % 97) for i in range(20000))
+        path = os.path.join(root, "kittyheart.wasm")
+        try:
+            for accept, copies, expected in self.CASES:
+                with self.subTest(accept=accept, copies=copies):
+                    for suffix in (".br", ".gz"):
+                        if os.path.exists(path + suffix):
+                            os.remove(path + suffix)
+                    with open(path, "wb") as f:
+                        f.write(data)
+                    for copy in copies:
+                        suffix = copy.split()[-1]
+                        with open(path + suffix, "wb") as f:
+                            f.write(brotli.compress(data) if suffix == ".br" else gzip.compress(data))
+                        if copy.startswith("stale"):
+                            os.utime(path + suffix, ns=(0, 0))
+                    request = urllib.request.Request(
+                        "http://127.0.0.1:%d/kittyheart.wasm" % httpd.server_address[1],
+                        headers={"Accept-Encoding": accept} if accept else {"Accept-Encoding": "identity"})
+                    with urllib.request.urlopen(request) as response:
+                        body = response.read()
+                        coding = response.headers.get("Content-Encoding")
+                        self.assertEqual(response.headers.get("Content-Type"), "application/wasm")
+                        self.assertEqual(int(response.headers.get("Content-Length")), len(body))
+                    self.assertEqual(coding, expected)
+                    decoded = {"br": brotli.decompress, "gzip": gzip.decompress}.get(coding, lambda b: b)(body)
+                    self.assertEqual(decoded, data)
+        finally:
+            httpd.shutdown()
+            httpd.server_close()
+            import shutil
+            shutil.rmtree(root, ignore_errors=True)
+
+
 class Phone(GameByTouch, unittest.TestCase):
     PROFILE = "phone"
 
@@ -966,6 +1172,8 @@ SMOKE_ROAD = {
     "test_no_link_opens_without_the_grown_up_gate",
     "test_sound_starts_at_the_first_touch",
     "test_the_start_screen_waits_only_for_its_own_files",
+    "test_the_start_screen_shows_before_the_rest_of_the_program",
+    "test_the_interface_sounds_come_after_the_start_screen",
 }
 
 

@@ -17,6 +17,8 @@ import time
 
 OFFLINE = ["index.html", "manifest.webmanifest", "kittyheart.js", "kittyheart.wasm",
            "kittyheart-data.js", "kittyheart.data", "sw.js", "host-config.json"]
+# Fetched after the start screen's first frame: the rest of the program, when it is split.
+AFTER_FIRST_FRAME = ["kittyheart.deferred.wasm"]
 
 
 def transfer(site):
@@ -26,15 +28,33 @@ def transfer(site):
             raw = f.read()
         sizes[name] = {"bytes": len(raw), "gzip": len(gzip.compress(raw, 6))}
     total = sum(v["gzip"] for v in sizes.values())
+    after = {}
+    for name in AFTER_FIRST_FRAME:
+        path = os.path.join(site, name)
+        if os.path.exists(path):
+            with open(path, "rb") as f:
+                raw = f.read()
+            after[name] = {"bytes": len(raw), "gzip": len(gzip.compress(raw, 6))}
     # The levels' packages, fetched after the start screen.
     levels = {}
     for name in sorted(os.listdir(os.path.join(site, "levels"))):
         with open(os.path.join(site, "levels", name), "rb") as f:
             raw = f.read()
         levels[name] = {"bytes": len(raw), "gzip": len(gzip.compress(raw, 6))}
-    return {"files": sizes, "startGzipTotal": total, "rawTotal": sum(v["bytes"] for v in sizes.values()),
+    return {"files": sizes, "afterFirstFrame": after, "startGzipTotal": total, "rawTotal": sum(v["bytes"] for v in sizes.values()),
             "levels": levels, "levelsGzipTotal": sum(v["gzip"] for v in levels.values()),
-            "gzipTotal": total + sum(v["gzip"] for v in levels.values())}
+            "gzipTotal": total + sum(v["gzip"] for v in after.values()) + sum(v["gzip"] for v in levels.values()),
+            "brotliStart": brotli_sizes(site, OFFLINE)}
+
+
+def brotli_sizes(site, names):
+    """The brotli copies the server sends a browser that takes them (web/compress.py)."""
+    sizes = {}
+    for name in names:
+        path = os.path.join(site, name + ".br")
+        if os.path.exists(path):
+            sizes[name] = os.path.getsize(path)
+    return {"files": sizes, "total": sum(sizes.values())}
 
 
 def first_frame(Browser, runs=3):
@@ -65,11 +85,16 @@ def first_visit(Browser, serve, site_url):
             time.sleep(0.05)
         start_ms = b.js("return Module.khFirstFrameMs")
         started = serve.Handler.sent
+        # The rest of the program, when it comes in a second part: the game moves from then.
+        end = time.time() + 60
+        while time.time() < end and b.js("return !!Module.khHeld"):
+            time.sleep(0.05)
+        whole_ms = b.js("return Module.khWholeMs || Module.khFirstFrameMs")
         end = time.time() + 120
         while time.time() < end and not b.js("return !!Module.khLevelsCached"):
             time.sleep(0.2)
         time.sleep(1)
-        return {"startScreenMs": start_ms, "bytesSentToStartScreen": started,
+        return {"startScreenMs": start_ms, "bytesSentToStartScreen": started, "wholeProgramMs": whole_ms,
                 "bytesSent": serve.Handler.sent,
                 "levelsCached": b.js("return !!Module.khLevelsCached")}
     finally:

@@ -107,6 +107,18 @@ void DisplayObject::setDrawAhead(bool on) {
     markChanged();
 }
 
+void DisplayObject::setRestingTransform(const Matrix& inParent) {
+    if (resting_ && *resting_ == inParent) return;
+    resting_ = inParent;
+    markChanged();
+}
+
+void DisplayObject::clearRestingTransform() {
+    if (!resting_) return;
+    resting_.reset();
+    markChanged();
+}
+
 double DisplayObject::width() const {
     return subtreeBounds(transformMatrix(), true).width;
 }

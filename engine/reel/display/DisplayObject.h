@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace reel {
@@ -53,6 +54,12 @@ class DisplayObject : public EventDispatcher, public Animatable {
     // first frame: a screen waiting under the picture of its slide.
     void setDrawAhead(bool on);
     bool drawAhead() const { return drawAhead_; }
+    // The transform in its parent it is on its way to (a popup growing in): a renderer
+    // draws its art for that place ahead, a piece a frame, composites it from there while
+    // it moves, smaller, and draws it part by part rather than cached whole.
+    void setRestingTransform(const Matrix& inParent);
+    void clearRestingTransform();
+    const std::optional<Matrix>& restingTransform() const { return resting_; }
 
     // The size of the bounds in the parent's space (a mask does not count); setting it
     // changes the scale.
@@ -179,6 +186,7 @@ class DisplayObject : public EventDispatcher, public Animatable {
     double alpha_ = 1;
     bool visible_ = true;
     bool drawAhead_ = false;
+    std::optional<Matrix> resting_;
     // Whether it has "enterFrame" / "exitFrame" listeners, kept as they are added and
     // removed so that the stage's tick lists are built without looking them up.
     bool listensEnterFrame_ = false;

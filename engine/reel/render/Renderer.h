@@ -99,6 +99,39 @@ class Renderer {
                            const Matrix& transform) = 0;
     // The stage's children stretched over width x height, on a transparent ground.
     virtual Image snapshotStage(const Stage& stage, int width, int height) = 0;
+    // As snapshot(), for an object on the stage this renderer draws, taking each part's
+    // pixels from what the renderer keeps of it for the screen (its caches, also of art
+    // drawn ahead while hidden) where they stand for it at `transform`, and drawing only
+    // the rest from the vectors: a picture at the output's own scale costs about a
+    // copy of what is cached. Blending in another order may round a channel by one or
+    // two. When the last frame showed the object just there, unchanged since, with
+    // nothing else in the picture's area, the picture is that frame's pixels: opaque,
+    // the background colour where the object leaves the area bare.
+    virtual Image snapshotCached(const DisplayObject& object, int width, int height,
+                                 const Matrix& transform);
+    // The object as the last frame showed it, when it was there alone (nothing else drawn
+    // in the picture's area) with `transform` mapping it to the output: a copy of the
+    // frame's pixels (opaque, the background where it left the area bare), whatever
+    // changed since. Empty otherwise. For a picture of a screen as the player last saw
+    // it, at the cost of one copy.
+    virtual Image lastSeen(const DisplayObject& object, int width, int height,
+                           const Matrix& transform) {
+        (void)object;
+        (void)width;
+        (void)height;
+        (void)transform;
+        return {};
+    }
+    // The share (0 to 1) of the device area of `object`'s art (its children's included)
+    // that snapshotCached would take from kept pixels rather than paint from the vectors.
+    virtual double cachedShare(const DisplayObject& object, const Matrix& transform) const {
+        (void)object;
+        (void)transform;
+        return 0;
+    }
+    // Whether hidden art waiting to show (DisplayObject::setDrawAhead) is still being
+    // drawn ahead, a part each render: a still screen's loop that sleeps leaves it undone.
+    virtual bool drawingAhead() const { return false; }
 
     // PNG files; false (with the reason in `error` when given) when writing fails or the
     // image is empty.
@@ -111,6 +144,14 @@ class Renderer {
     // Measures text with the fonts this renderer draws with; install it on the stage so
     // that layout and drawing agree.
     virtual std::shared_ptr<const TextMeasurer> textMeasurer() const = 0;
+
+    // The renderer that last drew `stage` and still lives, or null: pictures of what is
+    // on that stage are cheapest from what it keeps (snapshotCached). Renderers note
+    // their drawings (noteDrawing); one game thread uses them.
+    static Renderer* drawing(const Stage& stage);
+
+  protected:
+    void noteDrawing(const Stage& stage);
 };
 
 // The linked backend's renderer (reel_render_cairo provides it).

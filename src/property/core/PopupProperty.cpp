@@ -152,6 +152,11 @@ void PopupProperty::init() {
 
     const double width = std::trunc(wrapper->width());
     const double height = std::trunc(wrapper->height());
+    // Its art is drawn ahead at the size it grows to, and shrunk from there on its way in
+    // and out, instead of being drawn anew at each step of the growth.
+    wrapper->setWidth(width);
+    wrapper->setHeight(height);
+    wrapper->setRestingTransform(wrapper->transformMatrix());
     wrapper->setAlpha(0);
     wrapper->setWidth(0);
     wrapper->setHeight(0);

@@ -438,6 +438,39 @@ TEST_F(RendererGroupTest, TheStillBottomOfThePictureIsCopiedFlat) {
     }
 }
 
+// Told where it comes to rest, a body growing in (a popup's entrance) has its parts
+// drawn ahead for that size and composited from there, shrunk, on its way: nothing is
+// drawn again at the steps of its growth nor once it arrives, and it is not cached whole.
+// Shrinking away again (the exit) draws nothing either; at rest where it was not told
+// to, it is drawn sharp once it settles.
+TEST_F(RendererGroupTest, ABodyToldWhereItRestsIsDrawnOnceForThatSize) {
+    constexpr int kGrowFrames = 36;
+    body->setRestingTransform(Matrix::compose(190, 260, 1, 1, 0));
+    auto rasterisedOver = [&](int frames, const std::function<void(int)>& step) {
+        int rasterised = 0;
+        for (int frame = 1; frame <= frames; ++frame) {
+            step(frame);
+            cached->render(*stage);
+            rasterised += cached->lastStats().rasterised;
+        }
+        return rasterised;
+    };
+    auto grow = [&](int f) { body->setScale(0.3 + 0.7 * f / kGrowFrames); };
+    grow(0);
+    cached->render(*stage);
+    // The parts at the size they show; from the next frame, ahead at the resting one.
+    EXPECT_LE(cached->lastStats().rasterised, kParts);
+    EXPECT_LE(rasterisedOver(1, grow), kParts);
+    EXPECT_EQ(rasterisedOver(kGrowFrames - 1, [&](int f) { grow(f + 1); }), 0);
+    EXPECT_GE(cached->lastStats().composited, kParts);
+    EXPECT_EQ(rasterisedOver(30, [](int) {}), 0);
+    EXPECT_LE(test::maxDifference(cached->frameImage(), fullRedraw()), 2);
+
+    EXPECT_EQ(rasterisedOver(18, [&](int f) { body->setScale(1 - 0.7 * f / 18); }), 0);
+    EXPECT_GE(rasterisedOver(30, [](int) {}), kParts);
+    EXPECT_LE(test::maxDifference(cached->frameImage(), fullRedraw()), 2);
+}
+
 // Art stretched while its scale changes is left as drawn while its edges move by less
 // than half a pixel, and drawn anew, sharp, once it stops.
 TEST_F(RendererGroupTest, StretchedArtIsDrawnAnewOnceItSettles) {

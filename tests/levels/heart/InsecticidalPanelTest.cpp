@@ -8,7 +8,10 @@
 #include "modules/cure/ToolItemStatus.h"
 #include "property/core/PopupProperty.h"
 #include "property/inner/PropertyManager.h"
+#include "reel/render/Renderer.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -233,6 +236,74 @@ INSTANTIATE_TEST_SUITE_P(Timings, InsecticidalPanelCloseTest,
                          [](const ::testing::TestParamInfo<CloseCase>& p) {
                              return std::string(p.param.name);
                          });
+
+// The panel's frames as a renderer draws them, one a tick.
+class InsecticidalPanelFramesTest : public InsecticidalPanelTest {
+  protected:
+    void SetUp() override {
+        InsecticidalPanelTest::SetUp();
+        reel::RendererOptions options;
+        options.width = 750;
+        options.height = 1024;
+        renderer = reel::createRenderer(options);
+        stage.setTextMeasurer(renderer->textMeasurer());
+        play(100);
+        records().push_back("tool8");
+        records().push_back("tool11");
+        panel = std::make_shared<InsecticidalPanel>(kLevel);
+        level->addChild(panel);
+    }
+    // Caches drawn over `ms` of play.
+    int play(double ms) {
+        int rasterised = 0;
+        for (double t = 0; t < ms; t += kTickMs) {
+            advance(kTickMs);
+            renderer->render(stage);
+            rasterised += renderer->lastStats().rasterised;
+        }
+        return rasterised;
+    }
+    std::unique_ptr<reel::Renderer> renderer;
+};
+
+// The popup grows in from nothing: its art is drawn ahead at the size it grows to within
+// its first frames, and shrunk from there, not drawn again at each step of its growth nor
+// once it has arrived.
+TEST_F(InsecticidalPanelFramesTest, ThePanelGrowsInDrawingItsArtOnce) {
+    const double entranceMs = PopupProperty::OPEN_SECONDS * 1000;
+    EXPECT_GT(play(entranceMs / 3), 0);
+    EXPECT_EQ(play(entranceMs * 2 / 3 + 300), 0);
+    // At rest it is what a full redraw draws.
+    reel::RendererOptions options;
+    options.width = 750;
+    options.height = 1024;
+    options.caching = false;
+    const std::unique_ptr<reel::Renderer> full = reel::createRenderer(options);
+    full->render(stage);
+    const reel::Image a = renderer->frameImage(), b = full->frameImage();
+    ASSERT_EQ(a.pixels.size(), b.pixels.size());
+    int off = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+        int worst = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            worst = std::max(worst, std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) -
+                                             static_cast<int>((b.pixels[i] >> shift) & 0xFF)));
+        off += worst > 100;
+    }
+    EXPECT_LE(off, 750 * 1024 / 1000);
+}
+
+// Picking a spray up changes the panel's inside: the frame draws the spray, not the
+// panel's art again (three pieces the size of the panel, and the rest).
+TEST_F(InsecticidalPanelFramesTest, PickingASprayUpDrawsThePanelFromItsCaches) {
+    play(PopupProperty::OPEN_SECONDS * 1000 + 100);
+    pressOn(spray("tool1"));
+    advance(kTickMs);
+    renderer->render(stage);
+    EXPECT_EQ(panel->cureModule().getToolItemByName("tool1")->status(), ToolItemStatus::DRAGGING);
+    EXPECT_LE(renderer->lastStats().rasterised, 1);
+    release();
+}
 
 TEST_F(InsecticidalPanelTest, APanelArtWithoutItsPartsIsAClearErrorAndOpensNoPopup) {
     // A library whose panel has no "dirtys", "tools" or "closeBtn".

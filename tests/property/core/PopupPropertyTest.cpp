@@ -66,9 +66,11 @@ TEST_F(PopupPropertyTest, OpensCentredOverADimmingBackdropWithAGrowingFadingEntr
     EXPECT_DOUBLE_EQ(wrapper->x(), 375.0 / 2);
     EXPECT_DOUBLE_EQ(wrapper->y(), 512.0 / 2);
 
-    // Entrance: from nothing and transparent, to the fitted size in whole units.
+    // Entrance: from nothing and transparent, to the fitted size in whole units, where
+    // the renderer is told it comes to rest.
     EXPECT_DOUBLE_EQ(wrapper->alpha(), 0);
     EXPECT_NEAR(wrapper->width(), 0, 1e-9);
+    ASSERT_TRUE(wrapper->restingTransform().has_value());
     advance(kEntranceMs / 2);
     EXPECT_GT(wrapper->alpha(), 0.5);
     EXPECT_LT(wrapper->alpha(), 1);
@@ -78,6 +80,10 @@ TEST_F(PopupPropertyTest, OpensCentredOverADimmingBackdropWithAGrowingFadingEntr
     EXPECT_NEAR(wrapper->width(), 225, 1e-9);
     EXPECT_NEAR(wrapper->height(), 112, 1e-9);
     EXPECT_FALSE(world.tweens.isTweening(wrapper.get()));
+    const reel::Matrix rest = *wrapper->restingTransform(), now = wrapper->transformMatrix();
+    for (const double d : {rest.a - now.a, rest.b - now.b, rest.c - now.c, rest.d - now.d,
+                           rest.tx - now.tx, rest.ty - now.ty})
+        EXPECT_NEAR(d, 0, 1e-9);
     // The stage point at the panel's centre is the stage's centre.
     const reel::Rectangle onStage = panel->getBounds(&stage);
     EXPECT_NEAR(onStage.x + onStage.width / 2, 375.0 / 2, 1e-9);

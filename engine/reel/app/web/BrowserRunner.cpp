@@ -286,8 +286,19 @@ void BrowserRunner::show(bool stepped) {
     }
 }
 
+bool BrowserRunner::holding() {
+    const bool held = presented_ > 0 && settings_.held && settings_.held();
+    // Let go: the picture is shown whole again and the clock owes nothing for the wait.
+    if (wasHeld_ && !held) {
+        exposed_ = true;
+        lastMs_ = emscripten_get_now();
+    }
+    wasHeld_ = held;
+    return held;
+}
+
 std::int64_t BrowserRunner::stepTicks(std::int64_t ticks) {
-    if (!sdl_ || quit_ || hidden_) return 0;
+    if (!sdl_ || quit_ || hidden_ || holding()) return 0;
     pollEvents();
     const std::int64_t left = ticksBeforeFreeze();
     const std::int64_t ran = loop_.runTicks(left < 0 ? ticks : std::min(ticks, left));
@@ -301,6 +312,7 @@ void BrowserRunner::frame() {
         emscripten_cancel_main_loop();
         return;
     }
+    if (holding()) return;
     pollEvents();
     const double now = emscripten_get_now();
     const double elapsed = now - lastMs_;

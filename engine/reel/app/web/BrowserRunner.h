@@ -28,6 +28,10 @@ struct BrowserSettings {
     // The page's clock runs no ticks: only stepTicks() does (the page's tests step the
     // game tick by tick, so what a finger does lands on the tick the test meant).
     bool steppedByPage = false;
+    // While this answers true the game stands still after its first frame: no event is
+    // taken from SDL, no tick runs, nothing is drawn (the page is still fetching the
+    // rest of the program, and none of it may be called yet). Unset: never held.
+    std::function<bool()> held;
 };
 
 // Shows the engine in the page's canvas from the browser's animation frames: a fixed tick
@@ -58,6 +62,8 @@ class BrowserRunner final : public Runner {
   private:
     struct Sdl;
     void frame();
+    // True while the page holds the game still after its first frame.
+    bool holding();
     void pollEvents();
     // Ticks the frozen game may still run (0: none); -1 when it never freezes.
     std::int64_t ticksBeforeFreeze() const;
@@ -84,6 +90,7 @@ class BrowserRunner final : public Runner {
     bool exposed_ = true;
     bool hidden_ = false;
     bool quit_ = false;
+    bool wasHeld_ = false;
     std::int64_t ticks_ = 0;
     std::int64_t presented_ = 0;
 };

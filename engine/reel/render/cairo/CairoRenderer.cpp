@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace reel {
 
@@ -64,6 +65,7 @@ bool CairoRenderer::render(Stage& stage) {
         stage_ = &stage;
         everything_ = true;
     }
+    noteDrawing(stage);
     const bool changed = everything_ || stage.changedSince(drawnSerial_);
     const Matrix stretch = stretchOf(stage, width_, height_);
     const PaintContext ctx = contextFor(stretch);
@@ -127,6 +129,79 @@ Image CairoRenderer::snapshot(const DisplayObject& object, int width, int height
                  {0, 0, static_cast<double>(width), static_cast<double>(height)}, true);
     cr.reset();
     return imageFromSurface(surface.get());
+}
+
+Image CairoRenderer::snapshotCached(const DisplayObject& object, int width, int height,
+                                    const Matrix& transform) {
+    if (!options_.caching || !stage_ || object.stage() != stage_)
+        return snapshot(object, width, height, transform);
+    if (width <= 0 || height <= 0) return {};
+    Image picture(width, height);
+    if (copyFrameOf(object, transform, picture, true)) return picture;
+    // Drawn in place into the image's pixels: a screen-sized picture is not copied again.
+    SurfacePtr surface(
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(picture.pixels.data()),
+                                            CAIRO_FORMAT_ARGB32, width, height, width * 4));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return {};
+    const Matrix stageToPicture = object.concatenatedMatrix().inverted().then(transform);
+    PaintContext ctx = contextFor(stageToPicture);
+    ctx.stageScale = std::sqrt(std::abs(transform.determinant()));
+    ContextPtr cr(cairo_create(surface.get()));
+    compositor_.paintFromCaches(cr.get(), object, transform, ctx, drawnSerial_);
+    cr.reset();
+    cairo_surface_flush(surface.get());
+    return picture;
+}
+
+namespace {
+
+bool nearlyEqual(const Matrix& p, const Matrix& q) {
+    constexpr double e = 1e-9;
+    return std::abs(p.a - q.a) < e && std::abs(p.b - q.b) < e && std::abs(p.c - q.c) < e &&
+           std::abs(p.d - q.d) < e && std::abs(p.tx - q.tx) < e && std::abs(p.ty - q.ty) < e;
+}
+
+}  // namespace
+
+bool CairoRenderer::copyFrameOf(const DisplayObject& object, const Matrix& transform,
+                                Image& picture, bool unchangedOnly) const {
+    // The frame is the picture when it is drawn (not owed whole), the object was drawn
+    // where the picture puts it with nothing else there, and (when asked) it stands
+    // unchanged since.
+    if (everything_ || !frame_ || !stage_ || object.stage() != stage_ || picture.width > width_ ||
+        picture.height > height_)
+        return false;
+    if (unchangedOnly) {
+        if (object.changedSince(drawnSerial_)) return false;
+        const Matrix toDevice =
+            object.concatenatedMatrix().then(stretchOf(*stage_, width_, height_));
+        if (!nearlyEqual(toDevice, transform)) return false;
+    }
+    const Rectangle area{0, 0, static_cast<double>(picture.width),
+                         static_cast<double>(picture.height)};
+    if (!compositor_.aloneOnScreen(object, transform, area)) return false;
+    const auto* rows = cairo_image_surface_get_data(frame_.get());
+    const int stride = cairo_image_surface_get_stride(frame_.get());
+    const auto rowBytes = static_cast<std::size_t>(picture.width) * 4;
+    for (int y = 0; y < picture.height; ++y) {
+        std::memcpy(picture.pixels.data() +
+                        static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width),
+                    rows + static_cast<std::ptrdiff_t>(y) * stride, rowBytes);
+    }
+    return true;
+}
+
+Image CairoRenderer::lastSeen(const DisplayObject& object, int width, int height,
+                              const Matrix& transform) {
+    if (!options_.caching || width <= 0 || height <= 0) return {};
+    Image picture(width, height);
+    if (!copyFrameOf(object, transform, picture, false)) return {};
+    return picture;
+}
+
+double CairoRenderer::cachedShare(const DisplayObject& object, const Matrix& transform) const {
+    if (!options_.caching || !stage_ || object.stage() != stage_) return 0;
+    return compositor_.cachedShare(object, transform, drawnSerial_);
 }
 
 Image CairoRenderer::snapshotStage(const Stage& stage, int width, int height) {

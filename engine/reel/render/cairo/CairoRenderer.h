@@ -34,6 +34,12 @@ class CairoRenderer final : public Renderer {
     Image snapshot(const DisplayObject& object, int width, int height,
                    const Matrix& transform) override;
     Image snapshotStage(const Stage& stage, int width, int height) override;
+    Image snapshotCached(const DisplayObject& object, int width, int height,
+                         const Matrix& transform) override;
+    Image lastSeen(const DisplayObject& object, int width, int height,
+                   const Matrix& transform) override;
+    double cachedShare(const DisplayObject& object, const Matrix& transform) const override;
+    bool drawingAhead() const override { return options_.caching && compositor_.aheadPending(); }
 
     bool writePng(const Image& image, const std::string& path,
                   std::string* error = nullptr) const override;
@@ -43,6 +49,10 @@ class CairoRenderer final : public Renderer {
 
   private:
     PaintContext contextFor(const Matrix& stageToDevice) const;
+    // Copies the last frame into `picture` when it shows `object` alone at `transform`.
+    // With `unchangedOnly`, only while the object stands unchanged since the drawing.
+    bool copyFrameOf(const DisplayObject& object, const Matrix& transform, Image& picture,
+                     bool unchangedOnly) const;
 
     RendererOptions options_;
     FontSet fonts_;

@@ -88,6 +88,15 @@ bool LeafCache::stretchable(std::uint64_t version, const Matrix& toDevice, doubl
     return s1 <= 1 + tolerance && s2 >= 1 - tolerance;
 }
 
+bool LeafCache::shrinkable(std::uint64_t version, const Matrix& toDevice, double tolerance) const {
+    if (!surface_ || version != version_) return false;
+    if (copyable(toDevice)) return true;
+    if (!linear_.isInvertible()) return false;
+    double s1 = 0, s2 = 0;
+    scalesOf(stretchTo(toDevice), s1, s2);
+    return s1 <= 1 + tolerance;
+}
+
 bool LeafCache::fits(std::uint64_t version, const Matrix& toDevice, double tolerance) const {
     if (!surface_ || version != version_) return false;
     if (copyable(toDevice)) return true;

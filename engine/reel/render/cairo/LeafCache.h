@@ -38,6 +38,8 @@ class LeafCache {
     bool fits(std::uint64_t version, const Matrix& toDevice, double tolerance) const;
     // Whether they can stand for it stretched, until there is time to draw it anew.
     bool stretchable(std::uint64_t version, const Matrix& toDevice, double tolerance) const;
+    // Whether they can stand for it shrunk, however far (enlarged within the tolerance).
+    bool shrinkable(std::uint64_t version, const Matrix& toDevice, double tolerance) const;
     long long pixels() const;
     // False when the content is too large to keep (`maxPixels`) or cannot be drawn; the
     // caller paints it directly then.

@@ -187,6 +187,8 @@ void SceneCompositor::syncNode(Node& node, const DisplayObject& object, const Ma
         // Hidden by itself, under shown parents, and never drawn: drawn ahead.
         if (object.drawAhead() && parentAlpha > 0 && !object.maskOwner() && node.children.empty())
             noteAhead(node);
+        else if (object.restingTransform() && parentAlpha > 0 && !object.maskOwner())
+            noteResting(node, object);
         return;
     }
     if (node.presence != Presence::Group) node.presence = Presence::Parts;
@@ -201,6 +203,8 @@ void SceneCompositor::syncNode(Node& node, const DisplayObject& object, const Ma
         ungroup(node, damage);
         moved = true;
     }
+    const bool resting = object.restingTransform().has_value();
+    if (resting) noteResting(node, object);
 
     const std::uint64_t version = object.contentVersion();
     // What is on screen stands for the content, however its transform moved: cached
@@ -238,7 +242,9 @@ void SceneCompositor::syncNode(Node& node, const DisplayObject& object, const Ma
 
     const Rectangle before = node.subtreeBounds;
     const bool maskChanged = syncMask(node, object);
+    if (resting) ++restingDepth_;
     syncChildren(node, object, toDevice, worldAlpha, moved, damage);
+    if (resting) --restingDepth_;
 
     node.subtreeBounds = node.ownBounds;
     node.leaves = kind == ContentKind::None ? 0 : 1;
@@ -252,7 +258,9 @@ void SceneCompositor::syncNode(Node& node, const DisplayObject& object, const Ma
         damage.add(before);
         damage.add(node.subtreeBounds);
     }
-    if (groupable(node) && takeGroupBudget(node.subtreeBounds)) {
+    // Art on its way to a resting transform is composited from the caches drawn for it
+    // there: a cache of the whole would be drawn anew at every step of a growth.
+    if (!resting && restingDepth_ == 0 && groupable(node) && takeGroupBudget(node.subtreeBounds)) {
         // From now on one cache stands for the parts; it is drawn whole once, so that
         // nothing of the parts' own placing shows beside it.
         node.presence = Presence::Group;
@@ -273,7 +281,8 @@ void SceneCompositor::noteAhead(const Node& node) {
 
 void SceneCompositor::adoptAhead(Node& node) {
     for (auto it = ahead_.begin(); it != ahead_.end(); ++it) {
-        if (it->ref.owner_before(node.ref) || node.ref.owner_before(it->ref)) continue;
+        if (it->resting || it->ref.owner_before(node.ref) || node.ref.owner_before(it->ref))
+            continue;
         // Unseen nodes with their caches: syncChildren takes them as its own and each is
         // drawn whole, from pixels that are ready.
         node.children = std::move(it->tree->children);
@@ -283,19 +292,72 @@ void SceneCompositor::adoptAhead(Node& node) {
     }
 }
 
+void SceneCompositor::noteResting(Node& node, const DisplayObject& object) {
+    const Matrix& resting = *object.restingTransform();
+    if (node.restingTaken && *node.restingTaken == resting) return;
+    for (auto it = ahead_.begin(); it != ahead_.end(); ++it) {
+        if (it->ref.owner_before(node.ref) || node.ref.owner_before(it->ref)) continue;
+        if (!it->resting || !it->done) return;
+        takeCaches(node, *it->tree);
+        node.restingTaken = resting;
+        ahead_.erase(it);
+        return;
+    }
+    ahead_.push_back({node.ref, std::make_unique<Node>(), false, true, syncs_});
+}
+
+void SceneCompositor::takeCaches(Node& live, Node& ahead) {
+    if (!ahead.cache.empty()) {
+        live.cache = std::move(ahead.cache);
+        live.restingCache = true;
+        // Other pixels: a flattened backdrop holding the old ones is built again.
+        ++live.rasters;
+    }
+    for (auto& a : ahead.children) {
+        Node* match = nullptr;
+        for (const auto& c : live.children) {
+            if (!c->ref.owner_before(a->ref) && !a->ref.owner_before(c->ref)) {
+                match = c.get();
+                break;
+            }
+        }
+        if (match) {
+            takeCaches(*match, *a);
+        } else {
+            // Not synced yet: syncChildren finds it by its object, with its caches.
+            Node fresh;
+            fresh.ref = a->ref;
+            takeCaches(fresh, *a);
+            live.children.push_back(std::make_unique<Node>(std::move(fresh)));
+        }
+    }
+}
+
 void SceneCompositor::prepare(const PaintContext& ctx, FrameStats& stats) {
     long long budget = settings_.aheadBudgetPixels;
     for (auto it = ahead_.begin(); it != ahead_.end();) {
         const std::shared_ptr<DisplayObject> object = it->ref.lock();
-        // Gone, taken off, or shown without taking over what was drawn: nothing to keep.
-        if (!object || object->stage() != stage_ || (object->visible() && object->alpha() > 0)) {
+        // Gone, taken off, shown without taking over what was drawn, or no longer on its
+        // way anywhere: nothing to keep.
+        const bool keep = object && object->stage() == stage_ &&
+                          (it->resting ? object->restingTransform().has_value()
+                                       : !(object->visible() && object->alpha() > 0));
+        if (!keep) {
             it = ahead_.erase(it);
             continue;
         }
-        if (!it->done && budget > 0) {
-            it->done =
-                drawAheadNode(*it->tree, *object, object->concatenatedMatrix().then(stageToDevice_),
-                              ctx, budget, stats);
+        // The frame that brings a popup in is the one that changed most (a backdrop over
+        // the whole screen): its art is drawn ahead from the next one.
+        const bool later = it->resting && it->since == syncs_;
+        if (!it->done && budget > 0 && !later) {
+            Matrix toDevice = object->concatenatedMatrix().then(stageToDevice_);
+            if (it->resting) {
+                const DisplayObjectContainer* parent = object->parent();
+                toDevice = object->restingTransform()
+                               ->then(parent ? parent->concatenatedMatrix() : Matrix{})
+                               .then(stageToDevice_);
+            }
+            it->done = drawAheadNode(*it->tree, *object, toDevice, ctx, budget, stats);
         }
         ++it;
     }
@@ -815,14 +877,19 @@ bool SceneCompositor::refresh(LeafCache& cache, Node& node, const DisplayObject&
     // A change of scale is drawn anew for a budget of pixels a frame, and not while the
     // art is still changing scale (a pulse, a throb, a bounce): that is stretched from its
     // cache meanwhile, and drawn anew once it settles.
+    // Pixels drawn for where the art comes to rest stand for it, shrunk, on its way there.
+    const bool standsIn =
+        cache.stretchable(version, node.shownAt, stretchReach(node)) ||
+        (node.restingCache && moving(node) && cache.shrinkable(version, node.shownAt, tolerance));
     const bool wait = !node.settling &&
                       (cache.pixels() > rasterBudget_ || syncs_ - node.movedSync < kSettleFrames) &&
-                      cache.stretchable(version, node.shownAt, stretchReach(node));
+                      standsIn;
     node.settling = false;
     if (!wait && !cache.fits(version, node.shownAt, tolerance)) {
         const bool had = !cache.empty();
         if (!cache.rasterise(object, version, node.shownAt, ctx, settings_.maxCachePixels, scope))
             return false;
+        node.restingCache = false;
         ++stats.rasterised;
         ++node.rasters;
         if (had) rasterBudget_ -= cache.pixels();

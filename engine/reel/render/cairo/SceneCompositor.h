@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace reel {
@@ -77,6 +78,21 @@ class SceneCompositor {
     // (DisplayObject::setDrawAhead); it takes them over when it shows. After sync().
     void prepare(const PaintContext& ctx, FrameStats& stats);
     void clear();
+    // Paints `object` and its children as a snapshot does (its own place, alpha,
+    // visibility and mask left out) at `toPicture`, each part from its cache where the
+    // cache stands for it there, the rest from the vectors. `drawn` is the stage serial
+    // of the last drawing. Leaves everything it keeps as it was (CachedPicture.cpp).
+    void paintFromCaches(cairo_t* cr, const DisplayObject& object, const Matrix& toPicture,
+                         const PaintContext& ctx, std::uint64_t drawn) const;
+    // The share of the subtree's art area paintFromCaches would take from caches.
+    double cachedShare(const DisplayObject& object, const Matrix& toPicture,
+                       std::uint64_t drawn) const;
+    // Whether the last drawing showed `object` at `toDevice` with nothing else drawn in
+    // `area` (device pixels) but the background: the frame there is its picture.
+    bool aloneOnScreen(const DisplayObject& object, const Matrix& toDevice,
+                       const Rectangle& area) const;
+    // Whether hidden art noted to draw ahead is not all drawn yet.
+    bool aheadPending() const;
 
   private:
     // Where a node of the mirror stands in the picture.
@@ -157,6 +173,12 @@ class SceneCompositor {
         // each time the inside changed again).
         std::uint64_t interiorSync = 0;
         int groupSettle = 0;
+        // The cache was drawn ahead for the resting transform of an object above
+        // (DisplayObject::setRestingTransform): while the art moves there it is composited
+        // from it however much smaller it is drawn.
+        bool restingCache = false;
+        // The resting transform whose caches the subtree took over.
+        std::optional<Matrix> restingTaken;
         std::vector<std::unique_ptr<Node>> children;
     };
 
@@ -230,10 +252,22 @@ class SceneCompositor {
     // what was drawn ahead of it.
     void noteAhead(const Node& node);
     void adoptAhead(Node& node);
+    // A shown object on its way to a resting transform: its art is drawn ahead for that
+    // place, and the subtree takes the caches over once they are all drawn.
+    void noteResting(Node& node, const DisplayObject& object);
+    static void takeCaches(Node& live, Node& ahead);
     // Rasterises the caches of the subtree as it would be drawn at `toDevice`, while
     // `budget` lasts; true once all of it is.
     bool drawAheadNode(Node& node, const DisplayObject& object, const Matrix& toDevice,
                        const PaintContext& ctx, long long& budget, FrameStats& stats);
+
+    // The mirror of `object` (in the tree or among what is drawn ahead), or null.
+    const Node* mirrorOf(const DisplayObject& object) const;
+    void measureCached(const Node* node, const DisplayObject& object, const Matrix& toPicture,
+                       std::uint64_t drawn, bool asRoot, double& cached, double& total) const;
+    void paintCachedNode(cairo_t* cr, const Node* node, const DisplayObject& object,
+                         const Matrix& toPicture, double alpha, const PaintContext& ctx,
+                         std::uint64_t drawn, bool asRoot) const;
 
     CompositorSettings settings_;
     std::unique_ptr<Node> root_;
@@ -305,8 +339,15 @@ class SceneCompositor {
         std::weak_ptr<DisplayObject> ref;
         std::unique_ptr<Node> tree;
         bool done = false;
+        // Drawn for the object's resting transform (it is shown meanwhile).
+        bool resting = false;
+        // The sync that asked for it.
+        std::uint64_t since = 0;
     };
     std::vector<Ahead> ahead_;
+    // Inside a subtree on its way to a resting transform while syncing: nothing in it is
+    // cached whole.
+    int restingDepth_ = 0;
     // Stretched art whose edges would move by less than this (device pixels) is left on
     // screen as it was drawn.
     static constexpr double kVisibleShiftPx = 0.5;
