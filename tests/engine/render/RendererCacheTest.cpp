@@ -668,9 +668,9 @@ class RendererCoverTest : public ::testing::Test {
 
 TEST_F(RendererCoverTest, NothingUnderAnOpaqueCoverIsComposited) {
     EXPECT_LE(offFromAFullRedraw(), 2);
-    // The heart, the border over it and the tool: not the room, the body, nor the backing
-    // and the poster (one copy of them).
-    EXPECT_LE(cached->lastStats().composited, 3);
+    // The backing, the poster, the heart, the border over it and the tool: neither the
+    // room nor the body under them.
+    EXPECT_LE(cached->lastStats().composited, 5);
     // Hidden under the panel the body still moves: nothing of it shows when it stops.
     body->setX(230);
     step();

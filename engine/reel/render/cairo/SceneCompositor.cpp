@@ -575,12 +575,15 @@ void SceneCompositor::draw(cairo_t* cr, const DamageRegion& damage, const PaintC
 void SceneCompositor::drawPass(cairo_t* cr, const PaintContext& ctx, std::uint32_t background,
                                int width, int height, bool mayRebuild, FrameStats& stats) {
     pieces_.clear();
-    beforeCover_ = cover_ != nullptr;
     for (auto& c : root_->children) {
         if (!collectBackdrop(*c, pieces_)) break;
     }
-    // Over the cover alone a backdrop would be one more copy of the same pixels.
-    const bool covered = cover_ && pieces_.size() < 2;
+    // The backdrop holds the bottom run alone (a run from a cover would take turns with
+    // it, frame by frame, as the damage moves on and off the cover). A cover within that
+    // run is in it: one copy draws everything up to the run's end.
+    if (cover_ && std::find(pieces_.begin(), pieces_.end(), cover_) != pieces_.end())
+        cover_ = nullptr;
+    const bool covered = cover_ != nullptr;
     if (covered) pieces_.clear();
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     if (covered) {
@@ -739,21 +742,9 @@ void SceneCompositor::copyVisible(cairo_t* cr, Node& node, LeafCache& cache,
     cairo_restore(cr);
 }
 
-bool SceneCompositor::collectBackdrop(Node& node, std::vector<Node*>& pieces) {
+bool SceneCompositor::collectBackdrop(Node& node, std::vector<Node*>& pieces) const {
     // Hidden art paints nothing: the run goes on past it.
     if (!node.shown()) return true;
-    if (beforeCover_) {
-        // Under the cover nothing shows: the run starts at it.
-        if (&node == cover_) {
-            beforeCover_ = false;
-        } else {
-            if (!onCoverPath(node)) return true;
-            for (const auto& c : node.children) {
-                if (!collectBackdrop(*c, pieces)) return false;
-            }
-            return true;
-        }
-    }
     if (node.grouped() || node.hadMask || node.worldAlpha < 1) return false;
     if (node.kind != ContentKind::None) {
         const bool still = node.kind != ContentKind::Bitmap && node.pixels == Pixels::Copied &&

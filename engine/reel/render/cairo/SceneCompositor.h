@@ -57,8 +57,8 @@ struct CompositorSettings {
 // The damage is cut into pieces that do not overlap; where still art is opaque over a
 // piece (a screen's own background over the one under it, a panel's card), nothing under
 // it is drawn there: the pieces hidden by the same art are drawn in one pass from it up,
-// the others from the bottom. Large still art adds nothing where its pixels are
-// transparent: those squares are not composited (LeafCache::measure).
+// the others from the bottom (and the flattened run). Large still art adds nothing where its pixels
+// are transparent: those squares are not composited (LeafCache::measure).
 //
 // A container that only moves, turns or scales as a whole (a carried tool, a breathing
 // body) is drawn from one cache of its subtree: its parts are neither walked nor
@@ -205,7 +205,7 @@ class SceneCompositor {
                  const PaintContext& ctx, LeafCache::Scope scope, FrameStats& stats);
     // Appends to `pieces` the still, opaque-placed art that paints first; false where the
     // run of it ends.
-    bool collectBackdrop(Node& node, std::vector<Node*>& pieces);
+    bool collectBackdrop(Node& node, std::vector<Node*>& pieces) const;
     // Finds the last art in painting order that is opaque over every rectangle of rects_
     // (cover_), and the containers it lies in (coverPath_).
     void findCover(Node& node, const PixelRect& damageBox, std::vector<Node*>& path);
@@ -315,7 +315,7 @@ class SceneCompositor {
     };
     std::vector<Pass> passes_;
     // The opaque art hiding the pieces of the pass, the containers above it, and whether
-    // the walk of the pass (or of the backdrop's run) has not reached it yet.
+    // the walk of the pass has not reached it yet.
     Node* cover_ = nullptr;
     std::vector<Node*> coverPath_;
     bool beforeCover_ = false;
