@@ -36,11 +36,10 @@ FALLBACK_FONT = ("Droid Sans Fallback,Noto Sans CJK SC,Source Han Sans SC,WenQua
 FALLBACK_CHARACTERS = "U+3000-303F,U+FF00-FFEF"
 PACKAGER = "/usr/share/emscripten/tools/file_packager.py"
 # The characters the fonts keep in the page's package: Latin with its accents,
-# punctuation, currency, arrows, shapes and the symbols of the game's texts (hearts,
-# stars). Characters outside fall back as on a desktop without the font; the whole fonts
-# are five times the size.
-FONT_CHARACTERS = ("U+0020-007E,U+00A0-017F,U+2000-206F,U+20AC,U+2122,U+2190-21FF,"
-                   "U+25A0-25FF,U+2600-27BF")
+# punctuation, the euro and the trade mark, and any other symbol the game's texts use
+# (found in them when packing). Characters outside fall back as on a desktop without the
+# font; the arrows, shapes and dingbats no text uses were two thirds of the cut faces.
+FONT_CHARACTERS = "U+0020-007E,U+00A0-017F,U+2000-206F,U+20AC,U+2122"
 
 
 def fontconfig(*args):
@@ -279,9 +278,9 @@ def write_package(path, stage, files, sources=None):
         out.write(PACKAGE_MAGIC + struct.pack("<I", len(index)) + index + b"".join(blobs))
 
 
-def game_characters(folders):
-    """Every character past the Latin ranges in the art's and the game's texts, as a
-    fontTools list of code points."""
+def game_characters(folders, low=0x2E80, high=0x110000):
+    """Every character from `low` up to `high` in the art's and the game's texts, as a
+    fontTools list of code points (by default those past the Latin ranges)."""
     found = set()
     for folder in folders:
         for dirpath, _, names in os.walk(folder):
@@ -289,7 +288,7 @@ def game_characters(folders):
                 if not name.endswith((".json", ".cpp", ".h")):
                     continue
                 with open(os.path.join(dirpath, name), encoding="utf-8", errors="ignore") as f:
-                    found.update(c for c in f.read() if ord(c) >= 0x2E80)
+                    found.update(c for c in f.read() if low <= ord(c) < high)
     return ",".join("U+%04X" % ord(c) for c in sorted(found))
 
 
@@ -406,8 +405,10 @@ def main():
     preload = ["--preload", stage + "@/app"]
     fonts = os.path.join(args.work, "package-fonts")
     os.makedirs(fonts, exist_ok=True)
-    wide = game_characters([os.path.join(args.runtime, "art")] + args.texts)
-    faces = [(font, FONT_CHARACTERS) for font in FONTS]
+    texts = [os.path.join(args.runtime, "art")] + args.texts
+    wide = game_characters(texts)
+    symbols = game_characters(texts, 0x2070, 0x2E80)
+    faces = [(font, FONT_CHARACTERS + ("," + symbols if symbols else "")) for font in FONTS]
     faces.append((FALLBACK_FONT, FALLBACK_CHARACTERS + ("," + wide if wide else "")))
     for (pattern, target), characters in faces:
         font = font_file(pattern)
