@@ -593,5 +593,172 @@ TEST(RendererGroupBudgetTest, BodiesThatSettleTogetherAreCachedWholeOverSeveralF
               kRimPixels);
 }
 
+// A panel over a level: its opaque backing hides the room and a body moving under it,
+// a still poster lies on the backing, a heart moves over them under a border that is
+// clear in its middle, and a tool is carried over everything. Whatever changes, every
+// frame is exactly a full redraw (all the motion is by whole pixels).
+class RendererCoverTest : public ::testing::Test {
+  public:
+    std::shared_ptr<Stage> stage = std::make_shared<Stage>(375, 512);
+    std::unique_ptr<Renderer> cached = RendererCacheTest::make(true);
+    std::unique_ptr<Renderer> direct = RendererCacheTest::make(false);
+    std::shared_ptr<Shape> room = std::make_shared<Shape>();
+    std::shared_ptr<Sprite> body = std::make_shared<Sprite>();
+    std::shared_ptr<Sprite> panel = std::make_shared<Sprite>();
+    std::shared_ptr<Shape> backing = std::make_shared<Shape>();
+    std::shared_ptr<Shape> poster = std::make_shared<Shape>();
+    std::shared_ptr<Shape> heart = std::make_shared<Shape>();
+    std::shared_ptr<Shape> border = std::make_shared<Shape>();
+    std::shared_ptr<Shape> tool = std::make_shared<Shape>();
+    int frame = 0;
+
+    static void paintBacking(Shape& s, std::uint32_t colour) {
+        s.graphics().clear();
+        s.graphics().beginFill(colour);
+        s.graphics().drawRect(0, 0, 375, 512);
+    }
+    void SetUp() override {
+        room->graphics().beginFill(0xF4E8D0);
+        room->graphics().drawRect(0, 0, 375, 512);
+        stage->addChild(room);
+        for (int i = 0; i < 4; ++i) {
+            auto part = std::make_shared<Shape>();
+            part->graphics().beginFill(0x3366CC + 0x221100 * static_cast<unsigned>(i));
+            part->graphics().drawEllipse(-60 + 8 * i, -100 + 40 * i, 120 - 10 * i, 80);
+            body->addChild(part);
+        }
+        body->setPosition(190, 260);
+        stage->addChild(body);
+        paintBacking(*backing, 0xFFD6E0);
+        panel->addChild(backing);
+        poster->graphics().beginFill(0x8844AA);
+        poster->graphics().drawRect(30, 40, 120, 80);
+        panel->addChild(poster);
+        heart->graphics().beginFill(0xE04070);
+        heart->graphics().drawCircle(0, 0, 70);
+        heart->setPosition(190, 250);
+        panel->addChild(heart);
+        border->graphics().beginFill(0xE85A8A);
+        border->graphics().drawRect(0, 0, 375, 14);
+        border->graphics().drawRect(0, 498, 375, 14);
+        border->graphics().drawRect(0, 14, 14, 484);
+        border->graphics().drawRect(361, 14, 14, 484);
+        panel->addChild(border);
+        stage->addChild(panel);
+        tool->graphics().beginFill(0x22AA44);
+        tool->graphics().drawCircle(0, 0, 24);
+        stage->addChild(tool);
+        for (int i = 0; i < 45; ++i) step();
+    }
+    // One frame: the body breathes and the heart beats (by whole pixels here), and the
+    // tool is carried across the panel.
+    void step() {
+        ++frame;
+        body->setY(260 + frame % 3);
+        heart->setX(190 + frame % 4);
+        tool->setPosition(40 + (frame * 7) % 300, 380 + frame % 5);
+        cached->render(*stage);
+    }
+    int offFromAFullRedraw() {
+        direct->invalidate();
+        direct->render(*stage);
+        return test::maxDifference(cached->frameImage(), direct->frameImage());
+    }
+};
+
+TEST_F(RendererCoverTest, NothingUnderAnOpaqueCoverIsComposited) {
+    EXPECT_LE(offFromAFullRedraw(), 2);
+    // The backing, the poster, the heart, the border over it and the tool: neither the
+    // room nor the body under them.
+    EXPECT_LE(cached->lastStats().composited, 5);
+    // Hidden under the panel the body still moves: nothing of it shows when it stops.
+    body->setX(230);
+    step();
+    EXPECT_LE(offFromAFullRedraw(), 2);
+}
+
+// A card hides only part of the picture: the damage on it is drawn from the card up, the
+// rest from the bottom, and where the two meet nothing is missing or drawn twice.
+TEST_F(RendererCoverTest, EachDamagedPieceStartsFromTheArtThatHidesIt) {
+    backing->setVisible(false);
+    auto card = std::make_shared<Shape>();
+    card->graphics().beginFill(0xFFF2CC);
+    card->graphics().drawRect(40, 60, 295, 180);
+    panel->addChildAt(card, 1);
+    for (int i = 0; i < 40; ++i) step();
+    EXPECT_LE(offFromAFullRedraw(), 2);
+    // The body under the card's lower edge and beside it, the heart half on the card.
+    for (int i = 0; i < 3; ++i) {
+        body->setY(200 + 9 * i);
+        step();
+        EXPECT_LE(offFromAFullRedraw(), 2) << i;
+    }
+    card->setAlpha(0.5);
+    step();
+    EXPECT_LE(offFromAFullRedraw(), 2) << "card translucent";
+    panel->removeChild(card.get());
+    step();
+    EXPECT_LE(offFromAFullRedraw(), 2) << "card gone";
+}
+
+struct CoverChange {
+    const char* name;
+    std::function<void(RendererCoverTest&)> apply;
+};
+
+class RendererCoverChangeTest : public RendererCoverTest,
+                                public ::testing::WithParamInterface<CoverChange> {};
+
+TEST_P(RendererCoverChangeTest, WhatTheCoverHidOrHeldIsDrawnAgain) {
+    GetParam().apply(*this);
+    step();
+    EXPECT_LE(offFromAFullRedraw(), 2) << "at once";
+    for (int i = 0; i < 40; ++i) step();
+    EXPECT_LE(offFromAFullRedraw(), 2) << "once still again";
+    body->setY(250);
+    step();
+    EXPECT_LE(offFromAFullRedraw(), 2) << "with the body moved";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, RendererCoverChangeTest,
+    ::testing::Values(
+        CoverChange{"CoverRecoloured", [](auto& f) { f.paintBacking(*f.backing, 0x224466); }},
+        CoverChange{"CoverRemoved", [](auto& f) { f.panel->removeChild(f.backing.get()); }},
+        CoverChange{"CoverHidden", [](auto& f) { f.backing->setVisible(false); }},
+        CoverChange{"CoverTranslucent", [](auto& f) { f.backing->setAlpha(0.6); }},
+        CoverChange{"PanelTranslucent", [](auto& f) { f.panel->setAlpha(0.6); }},
+        CoverChange{"CoverMovedAside", [](auto& f) { f.backing->setX(120); }},
+        CoverChange{"HoleCutInTheCover",
+                    [](auto& f) {
+                        f.backing->graphics().clear();
+                        f.backing->graphics().beginFill(0xFFD6E0);
+                        f.backing->graphics().drawRect(0, 0, 375, 150);
+                        f.backing->graphics().drawRect(0, 350, 375, 162);
+                    }},
+        CoverChange{"PosterRecoloured",
+                    [](auto& f) {
+                        f.poster->graphics().clear();
+                        f.poster->graphics().beginFill(0x11CC99);
+                        f.poster->graphics().drawRect(30, 40, 120, 80);
+                    }},
+        CoverChange{"LayerInsertedOnTheCover",
+                    [](auto& f) {
+                        auto sticker = std::make_shared<Shape>();
+                        sticker->graphics().beginFill(0x226622);
+                        sticker->graphics().drawRect(60, 60, 200, 300);
+                        f.panel->addChildAt(sticker, 1);
+                    }},
+        CoverChange{"LayerInsertedUnderTheCover",
+                    [](auto& f) {
+                        auto rug = std::make_shared<Shape>();
+                        rug->graphics().beginFill(0x662222);
+                        rug->graphics().drawRect(20, 300, 300, 150);
+                        f.stage->addChildAt(rug, 1);
+                    }},
+        CoverChange{"PanelRemoved", [](auto& f) { f.stage->removeChild(f.panel.get()); }},
+        CoverChange{"CoverMovedToTheTop", [](auto& f) { f.panel->addChild(f.backing); }}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 }  // namespace
 }  // namespace reel

@@ -131,6 +131,7 @@ bool LeafCache::areaOf(const DisplayObject& object, const Matrix& toDevice, long
 void LeafCache::keep(SurfacePtr surface, std::uint64_t version, const Matrix& toDevice,
                      const Area& a) {
     surface_ = std::move(surface);
+    tiles_.clear();
     version_ = version;
     linear_ = linearPart(toDevice);
     fracX_ = a.phase.tx;
@@ -145,7 +146,7 @@ LeafCache::Progress LeafCache::rasteriseStep(const DisplayObject& object, std::u
     if (partial_ && (version != partialVersion_ || !sameLinear(partialDevice_, toDevice)))
         partial_.reset();
     if (!partial_) {
-        surface_.reset();
+        clear();
         if (!areaOf(object, toDevice, maxPixels, Scope::Content, partialArea_))
             return Progress::Cannot;
         partial_ = makeSurface(ctx.pool, static_cast<int>(partialArea_.w),
@@ -271,6 +272,164 @@ void LeafCache::composite(cairo_t* cr, const Matrix& toDevice, double alpha, Fil
         cairo_paint_with_alpha(cr, alpha);
     }
     cairo_restore(cr);
+}
+
+void LeafCache::measure() {
+    if (!surface_) return;
+    cairo_surface_flush(surface_.get());
+    const int w = cairo_image_surface_get_width(surface_.get());
+    const int h = cairo_image_surface_get_height(surface_.get());
+    const int stride = cairo_image_surface_get_stride(surface_.get());
+    const unsigned char* data = cairo_image_surface_get_data(surface_.get());
+    cellColumns_ = (w + kCell - 1) / kCell;
+    const int cellRows = (h + kCell - 1) / kCell;
+    cells_.assign(static_cast<std::size_t>(cellColumns_) * static_cast<std::size_t>(cellRows),
+                  Mixed);
+    // Per cell: the AND of its pixels (opaque when its alpha stays 0xFF) and the OR
+    // (transparent when it stays 0: premultiplied, so no colour either).
+    std::vector<std::uint32_t> all(static_cast<std::size_t>(cellColumns_));
+    std::vector<std::uint32_t> any(static_cast<std::size_t>(cellColumns_));
+    for (int cy = 0; cy < cellRows; ++cy) {
+        std::fill(all.begin(), all.end(), 0xFFFFFFFFu);
+        std::fill(any.begin(), any.end(), 0u);
+        const int y1 = std::min(h, (cy + 1) * kCell);
+        for (int y = cy * kCell; y < y1; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(
+                data + static_cast<std::ptrdiff_t>(y) * stride);
+            for (int cx = 0; cx < cellColumns_; ++cx) {
+                const int x0 = cx * kCell, x1 = std::min(w, x0 + kCell);
+                std::uint32_t a = 0xFFFFFFFFu, o = 0;
+                for (int x = x0; x < x1; ++x) {
+                    a &= row[x];
+                    o |= row[x];
+                }
+                all[static_cast<std::size_t>(cx)] &= a;
+                any[static_cast<std::size_t>(cx)] |= o;
+            }
+        }
+        for (int cx = 0; cx < cellColumns_; ++cx) {
+            std::uint8_t& c = cells_[static_cast<std::size_t>(cy * cellColumns_ + cx)];
+            if (any[static_cast<std::size_t>(cx)] == 0)
+                c = Clear;
+            else if ((all[static_cast<std::size_t>(cx)] >> 24) == 0xFF)
+                c = Opaque;
+        }
+    }
+    // A square is clear or opaque when all its cells are.
+    constexpr int per = kTile / kCell;
+    tileColumns_ = (w + kTile - 1) / kTile;
+    const int tileRows = (h + kTile - 1) / kTile;
+    tiles_.assign(static_cast<std::size_t>(tileColumns_) * static_cast<std::size_t>(tileRows),
+                  Mixed);
+    for (int ty = 0; ty < tileRows; ++ty) {
+        for (int tx = 0; tx < tileColumns_; ++tx) {
+            bool clear = true, opaque = true;
+            for (int cy = ty * per; cy < std::min(cellRows, (ty + 1) * per); ++cy) {
+                for (int cx = tx * per; cx < std::min(cellColumns_, (tx + 1) * per); ++cx) {
+                    const std::uint8_t c = cells_[static_cast<std::size_t>(cy * cellColumns_ + cx)];
+                    clear = clear && c == Clear;
+                    opaque = opaque && c == Opaque;
+                }
+            }
+            tiles_[static_cast<std::size_t>(ty * tileColumns_ + tx)] =
+                clear ? Clear : (opaque ? Opaque : Mixed);
+        }
+    }
+}
+
+namespace {
+
+// The squares of a surface copied to `at` that `r` touches, clamped to the surface;
+// false when `r` lies outside it altogether.
+bool tileSpan(const PixelRect& at, const PixelRect& r, int tile, int& tx0, int& ty0, int& tx1,
+              int& ty1) {
+    const int x0 = std::max(r.x, at.x) - at.x, y0 = std::max(r.y, at.y) - at.y;
+    const int x1 = std::min(r.x + r.width, at.x + at.width) - at.x;
+    const int y1 = std::min(r.y + r.height, at.y + at.height) - at.y;
+    if (x1 <= x0 || y1 <= y0) return false;
+    tx0 = x0 / tile;
+    ty0 = y0 / tile;
+    tx1 = (x1 - 1) / tile + 1;
+    ty1 = (y1 - 1) / tile + 1;
+    return true;
+}
+
+}  // namespace
+
+bool LeafCache::opaqueOver(const PixelRect& at, const PixelRect& r) const {
+    if (!measured() || r.width <= 0 || r.height <= 0) return false;
+    // All of `r` must lie on the pixels.
+    if (r.x < at.x || r.y < at.y || r.x + r.width > at.x + at.width ||
+        r.y + r.height > at.y + at.height)
+        return false;
+    int tx0 = 0, ty0 = 0, tx1 = 0, ty1 = 0;
+    if (!tileSpan(at, r, kTile, tx0, ty0, tx1, ty1)) return false;
+    const int stride = cairo_image_surface_get_stride(surface_.get());
+    const unsigned char* data = cairo_image_surface_get_data(surface_.get());
+    for (int ty = ty0; ty < ty1; ++ty) {
+        for (int tx = tx0; tx < tx1; ++tx) {
+            const std::uint8_t t = tiles_[static_cast<std::size_t>(ty * tileColumns_ + tx)];
+            if (t == Opaque) continue;
+            if (t == Clear) return false;
+            // A square only partly opaque may still be opaque where `r` takes of it (the
+            // soft rim of art larger than the screen, outside the screen): its cells, and
+            // the pixels of those `r` only partly takes.
+            const int x0 = std::max(r.x - at.x, tx * kTile);
+            const int x1 = std::min(r.x + r.width - at.x, (tx + 1) * kTile);
+            const int y0 = std::max(r.y - at.y, ty * kTile);
+            const int y1 = std::min(r.y + r.height - at.y, (ty + 1) * kTile);
+            for (int cy = y0 / kCell; cy <= (y1 - 1) / kCell; ++cy) {
+                for (int cx = x0 / kCell; cx <= (x1 - 1) / kCell; ++cx) {
+                    const std::uint8_t c = cells_[static_cast<std::size_t>(cy * cellColumns_ + cx)];
+                    if (c == Opaque) continue;
+                    if (c == Clear) return false;
+                    const int px0 = std::max(x0, cx * kCell), px1 = std::min(x1, (cx + 1) * kCell);
+                    const int py0 = std::max(y0, cy * kCell), py1 = std::min(y1, (cy + 1) * kCell);
+                    for (int y = py0; y < py1; ++y) {
+                        const auto* row = reinterpret_cast<const std::uint32_t*>(
+                            data + static_cast<std::ptrdiff_t>(y) * stride);
+                        for (int x = px0; x < px1; ++x) {
+                            if ((row[x] >> 24) != 0xFF) return false;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return true;
+}
+
+void LeafCache::visibleParts(const PixelRect& at, const PixelRect& r,
+                             std::vector<PixelRect>& out) const {
+    int tx0 = 0, ty0 = 0, tx1 = 0, ty1 = 0;
+    if (!measured() || !tileSpan(at, r, kTile, tx0, ty0, tx1, ty1)) return;
+    const int rx1 = r.x + r.width, ry1 = r.y + r.height;
+    for (int ty = ty0; ty < ty1; ++ty) {
+        // Runs of squares with something to add, clipped to `r`.
+        for (int tx = tx0; tx < tx1;) {
+            if (tiles_[static_cast<std::size_t>(ty * tileColumns_ + tx)] == Clear) {
+                ++tx;
+                continue;
+            }
+            int end = tx + 1;
+            while (end < tx1 && tiles_[static_cast<std::size_t>(ty * tileColumns_ + end)] != Clear)
+                ++end;
+            const int x0 = std::max(r.x, at.x + tx * kTile);
+            const int x1 = std::min(rx1, at.x + end * kTile);
+            const int y0 = std::max(r.y, at.y + ty * kTile);
+            const int y1 = std::min(ry1, at.y + (ty + 1) * kTile);
+            if (x1 > x0 && y1 > y0) {
+                // One rectangle for a run that continues the one above it.
+                PixelRect part{x0, y0, x1 - x0, y1 - y0};
+                if (!out.empty() && out.back().x == part.x && out.back().width == part.width &&
+                    out.back().y + out.back().height == part.y)
+                    out.back().height += part.height;
+                else
+                    out.push_back(part);
+            }
+            tx = end;
+        }
+    }
 }
 
 }  // namespace reel::cairo

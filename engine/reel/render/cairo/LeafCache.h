@@ -6,6 +6,7 @@
 #include "reel/render/cairo/VectorPainter.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace reel::cairo {
 
@@ -26,7 +27,11 @@ class LeafCache {
     enum class Scope { Content, Subtree };
 
     bool empty() const { return !surface_; }
-    void clear() { surface_.reset(); }
+    void clear() {
+        surface_.reset();
+        tiles_.clear();
+        cells_.clear();
+    }
 
     // Whether the pixels stand for the content as they are (copied, or turned within
     // the tolerance).
@@ -62,6 +67,18 @@ class LeafCache {
     // are none).
     Rectangle deviceBounds(const Matrix& toDevice) const;
 
+    // Which squares of the pixels are fully transparent or fully opaque, measured once per
+    // rasterisation (a pass over the pixels): copies skip what would add nothing, and
+    // opaque art hides what lies under it.
+    static constexpr int kTile = 32;
+    bool measured() const { return surface_ && !tiles_.empty(); }
+    void measure();
+    // With the pixels copied to `at` (measured): whether they are opaque over all of `r`.
+    bool opaqueOver(const PixelRect& at, const PixelRect& r) const;
+    // The parts of `r` where the pixels copied to `at` (measured) are not transparent,
+    // appended as rectangles; none when they would add nothing there.
+    void visibleParts(const PixelRect& at, const PixelRect& r, std::vector<PixelRect>& out) const;
+
   private:
     Matrix stretchTo(const Matrix& toDevice) const;
     bool copyable(const Matrix& toDevice) const;
@@ -83,6 +100,15 @@ class LeafCache {
     int partialRows_ = 0;
 
     SurfacePtr surface_;
+    // One per kTile square of surface_, rows first (Tile); empty until measured.
+    enum Tile : std::uint8_t { Clear, Mixed, Opaque };
+    std::vector<std::uint8_t> tiles_;
+    int tileColumns_ = 0;
+    // The same for squares of kCell pixels: an edge of `r` across a square only partly
+    // opaque looks at the pixels of one cell, not of the whole square.
+    static constexpr int kCell = 8;
+    std::vector<std::uint8_t> cells_;
+    int cellColumns_ = 0;
     std::uint64_t version_ = 0;
     // The linear part of the transform the pixels were drawn with.
     Matrix linear_;

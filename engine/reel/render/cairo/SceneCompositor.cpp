@@ -524,17 +524,75 @@ void SceneCompositor::draw(cairo_t* cr, const DamageRegion& damage, const PaintC
                            std::uint32_t background, FrameStats& stats) {
     if (!root_ || damage.empty()) return;
     rasterBudget_ = settings_.rasterBudgetPixels;
+    // Where most of the screen is drawn anyway (a screen change, a fade) the clear squares
+    // save little and measuring would add to a long frame: art is measured in the
+    // partial drawings that follow.
+    measureBudget_ = 2LL * damage.area() > static_cast<long long>(damage.width()) * damage.height()
+                         ? 0
+                         : kMeasureBudgetPixels;
     ++frame_;
+    // The damage in pieces that do not overlap, gathered by the art that hides everything
+    // under them: one pass of drawing for each such art (and one for the rest).
+    disjointPieces(damage.rects(), areas_);
+    passes_.clear();
+    for (const PixelRect& r : areas_) {
+        const std::vector<PixelRect> one{r};
+        rects_ = &one;
+        cover_ = nullptr;
+        coverPath_.clear();
+        std::vector<Node*> path;
+        for (auto& c : root_->children) findCover(*c, r, path);
+        auto pass = std::find_if(passes_.begin(), passes_.end(),
+                                 [&](const Pass& p) { return p.cover == cover_; });
+        if (pass == passes_.end()) {
+            passes_.push_back({cover_, coverPath_, {}, 0});
+            pass = passes_.end() - 1;
+        }
+        pass->rects.push_back(r);
+        pass->pixels += static_cast<long long>(r.width) * r.height;
+    }
+    // The largest pass may build the flattened backdrop anew; the others use it as it is.
+    std::stable_sort(passes_.begin(), passes_.end(),
+                     [](const Pass& x, const Pass& y) { return x.pixels > y.pixels; });
+    for (std::size_t i = 0; i < passes_.size(); ++i) {
+        const Pass& pass = passes_[i];
+        rects_ = &pass.rects;
+        cover_ = pass.cover;
+        coverPath_ = pass.path;
+        if (passes_.size() > 1) {
+            cairo_save(cr);
+            cairo_reset_clip(cr);
+            for (const PixelRect& r : pass.rects) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+            cairo_clip(cr);
+        }
+        drawPass(cr, ctx, background, damage.width(), damage.height(), i == 0, stats);
+        if (passes_.size() > 1) cairo_restore(cr);
+    }
+    rects_ = nullptr;
+    if (anyStretched_) stats.rough = countRough(*root_);
+}
+
+void SceneCompositor::drawPass(cairo_t* cr, const PaintContext& ctx, std::uint32_t background,
+                               int width, int height, bool mayRebuild, FrameStats& stats) {
     pieces_.clear();
     for (auto& c : root_->children) {
         if (!collectBackdrop(*c, pieces_)) break;
     }
+    // The backdrop holds the bottom run alone (a run from a cover would take turns with
+    // it, frame by frame, as the damage moves on and off the cover). A cover within that
+    // run is in it: one copy draws everything up to the run's end.
+    if (cover_ && std::find(pieces_.begin(), pieces_.end(), cover_) != pieces_.end())
+        cover_ = nullptr;
+    const bool covered = cover_ != nullptr;
+    if (covered) pieces_.clear();
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    if (!pieces_.empty() && backdropFor(pieces_, background, damage.width(), damage.height())) {
+    if (covered) {
+        // The cover paints every damaged pixel opaquely: nothing to start from.
+    } else if (!pieces_.empty() && backdropFor(pieces_, background, width, height, mayRebuild)) {
         for (Node* n : pieces_) n->inBackdrop = true;
         cairo_set_source_surface(cr, backdrop_.get(), 0, 0);
     } else {
-        if (pieces_.empty()) {
+        if (pieces_.empty() && mayRebuild && !cover_) {
             // Nothing still at the bottom: the pixels and the pieces go (the pieces' art
             // may be on its way out).
             backdrop_.reset();
@@ -543,11 +601,48 @@ void SceneCompositor::draw(cairo_t* cr, const DamageRegion& damage, const PaintC
         pieces_.clear();
         setSourceColour(cr, background);
     }
-    cairo_paint(cr);
+    if (!covered) cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    for (auto& c : root_->children) drawNode(cr, *c, 1, damage, ctx, stats);
+    beforeCover_ = cover_ != nullptr;
+    for (auto& c : root_->children) drawNode(cr, *c, 1, ctx, stats);
     for (Node* n : pieces_) n->inBackdrop = false;
-    if (anyStretched_) stats.rough = countRough(*root_);
+}
+
+void SceneCompositor::disjointPieces(const std::vector<PixelRect>& rects,
+                                     std::vector<PixelRect>& out) {
+    out.clear();
+    std::vector<PixelRect> left, next;
+    for (const PixelRect& r : rects) {
+        // What of `r` no earlier piece holds: each piece cuts the rest into up to four.
+        left.assign(1, r);
+        for (const PixelRect& s : out) {
+            next.clear();
+            for (const PixelRect& q : left) {
+                const int x0 = std::max(q.x, s.x), y0 = std::max(q.y, s.y);
+                const int x1 = std::min(q.x + q.width, s.x + s.width);
+                const int y1 = std::min(q.y + q.height, s.y + s.height);
+                if (x1 <= x0 || y1 <= y0) {
+                    next.push_back(q);
+                    continue;
+                }
+                if (q.y < y0) next.push_back({q.x, q.y, q.width, y0 - q.y});
+                if (y1 < q.y + q.height) next.push_back({q.x, y1, q.width, q.y + q.height - y1});
+                if (q.x < x0) next.push_back({q.x, y0, x0 - q.x, y1 - y0});
+                if (x1 < q.x + q.width) next.push_back({x1, y0, q.x + q.width - x1, y1 - y0});
+            }
+            left.swap(next);
+        }
+        out.insert(out.end(), left.begin(), left.end());
+    }
+}
+
+bool SceneCompositor::touches(const Rectangle& area) const {
+    for (const PixelRect& d : *rects_) {
+        if (area.intersects({static_cast<double>(d.x), static_cast<double>(d.y),
+                             static_cast<double>(d.width), static_cast<double>(d.height)}))
+            return true;
+    }
+    return false;
 }
 
 int SceneCompositor::countRough(const Node& node) const {
@@ -556,6 +651,95 @@ int SceneCompositor::countRough(const Node& node) const {
     if (node.grouped()) return n;
     for (const auto& c : node.children) n += countRough(*c);
     return n;
+}
+
+bool SceneCompositor::onCoverPath(const Node& node) const {
+    return std::find(coverPath_.begin(), coverPath_.end(), &node) != coverPath_.end();
+}
+
+bool SceneCompositor::measuredFor(const Node& node, LeafCache& cache, std::uint64_t changedSync) {
+    if (cache.measured()) return true;
+    // Art that changes or moves would be measured for one drawing only.
+    const long long pixels = cache.pixels();
+    if (pixels < kMeasureMinPixels || syncs_ - node.movedSync < kSettleFrames ||
+        syncs_ - changedSync < kSettleFrames)
+        return false;
+    if (measureBudget_ <= 0 || (measureBudget_ < kMeasureBudgetPixels && pixels > measureBudget_))
+        return false;
+    measureBudget_ -= pixels;
+    cache.measure();
+    return cache.measured();
+}
+
+void SceneCompositor::findCover(Node& node, const PixelRect& damageBox, std::vector<Node*>& path) {
+    // Only what is drawn straight onto the frame can hide what is under it: not inside a
+    // mask's or a translucent container's layer.
+    if (!node.shown() || node.hadMask || node.worldAlpha < 1 || node.ref.expired()) return;
+    const Rectangle& b = node.subtreeBounds;
+    if (b.left() > damageBox.x || b.top() > damageBox.y ||
+        b.right() < damageBox.x + damageBox.width || b.bottom() < damageBox.y + damageBox.height)
+        return;
+    LeafCache* cache = nullptr;
+    std::uint64_t changed = node.contentSync;
+    if (node.grouped()) {
+        cache = &node.group;
+        changed = node.interiorSync;
+    } else if (node.kind == ContentKind::Graphics || node.kind == ContentKind::Text) {
+        cache = &node.cache;
+    }
+    PixelRect at;
+    if (cache && node.pixels == Pixels::Copied && cache->placement(node.shownAt, at) &&
+        node.copiedTo(at) && measuredFor(node, *cache, changed)) {
+        bool all = true;
+        for (const PixelRect& r : *rects_) all = all && cache->opaqueOver(at, r);
+        if (all) {
+            cover_ = &node;
+            coverPath_ = path;
+        }
+    }
+    if (node.grouped()) return;
+    path.push_back(&node);
+    for (const auto& c : node.children) findCover(*c, damageBox, path);
+    path.pop_back();
+}
+
+void SceneCompositor::copyVisible(cairo_t* cr, Node& node, LeafCache& cache,
+                                  std::uint64_t changedSync, const PixelRect& at, double alpha) {
+    if (&node == cover_ && alpha >= 1) {
+        // Opaque over every piece of the pass: a plain copy does the same, faster.
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cache.composite(cr, node.shownAt, 1);
+        cairo_restore(cr);
+        return;
+    }
+    if (!measuredFor(node, cache, changedSync)) {
+        cache.composite(cr, node.shownAt, alpha);
+        return;
+    }
+    parts_.clear();
+    for (const PixelRect& r : *rects_) {
+        const std::size_t first = parts_.size();
+        cache.visibleParts(at, r, parts_);
+        if (parts_.size() - first <= kMaxClipParts) continue;
+        // A clip of many boxes costs more to composite through than the clear squares
+        // between them would: their bounds instead.
+        int x0 = r.x + r.width, y0 = r.y + r.height, x1 = r.x, y1 = r.y;
+        for (std::size_t i = first; i < parts_.size(); ++i) {
+            x0 = std::min(x0, parts_[i].x);
+            y0 = std::min(y0, parts_[i].y);
+            x1 = std::max(x1, parts_[i].x + parts_[i].width);
+            y1 = std::max(y1, parts_[i].y + parts_[i].height);
+        }
+        parts_.resize(first);
+        parts_.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+    if (parts_.empty()) return;
+    cairo_save(cr);
+    for (const PixelRect& p : parts_) cairo_rectangle(cr, p.x, p.y, p.width, p.height);
+    cairo_clip(cr);
+    cache.composite(cr, node.shownAt, alpha);
+    cairo_restore(cr);
 }
 
 bool SceneCompositor::collectBackdrop(Node& node, std::vector<Node*>& pieces) const {
@@ -576,7 +760,7 @@ bool SceneCompositor::collectBackdrop(Node& node, std::vector<Node*>& pieces) co
 }
 
 bool SceneCompositor::backdropFor(const std::vector<Node*>& pieces, std::uint32_t background,
-                                  int width, int height) {
+                                  int width, int height, bool mayRebuild) {
     bool same = backdrop_ && cairo_image_surface_get_width(backdrop_.get()) == width &&
                 cairo_image_surface_get_height(backdrop_.get()) == height &&
                 backdropBackground_ == background && backdropPieces_.size() == pieces.size();
@@ -587,6 +771,7 @@ bool SceneCompositor::backdropFor(const std::vector<Node*>& pieces, std::uint32_
                b.version == n.contentVersion && b.rasters == n.rasters && b.at == n.placedAt;
     }
     if (same) return true;
+    if (!mayRebuild) return false;
 
     if (!backdrop_ || cairo_image_surface_get_width(backdrop_.get()) != width ||
         cairo_image_surface_get_height(backdrop_.get()) != height) {
@@ -610,9 +795,20 @@ bool SceneCompositor::backdropFor(const std::vector<Node*>& pieces, std::uint32_
     return true;
 }
 
-void SceneCompositor::drawNode(cairo_t* cr, Node& node, double alpha, const DamageRegion& damage,
-                               const PaintContext& ctx, FrameStats& stats) {
-    if (!node.shown() || !damage.intersects(node.subtreeBounds)) return;
+void SceneCompositor::drawNode(cairo_t* cr, Node& node, double alpha, const PaintContext& ctx,
+                               FrameStats& stats) {
+    if (!node.shown() || !touches(node.subtreeBounds)) return;
+    if (beforeCover_) {
+        if (&node == cover_) {
+            beforeCover_ = false;
+        } else {
+            // Under the cover: only what lies in the containers on its way is looked at.
+            if (onCoverPath(node)) {
+                for (auto& c : node.children) drawNode(cr, *c, alpha, ctx, stats);
+            }
+            return;
+        }
+    }
     const std::shared_ptr<DisplayObject> object = node.ref.lock();
     if (!object) return;
     if (node.grouped()) {
@@ -633,10 +829,10 @@ void SceneCompositor::drawNode(cairo_t* cr, Node& node, double alpha, const Dama
         cairo_push_group(cr);
         ++layerGroups_;
     }
-    if (node.kind != ContentKind::None && !node.inBackdrop && damage.intersects(node.ownBounds)) {
+    if (node.kind != ContentKind::None && !node.inBackdrop && touches(node.ownBounds)) {
         drawContent(cr, node, *object, inner, ctx, stats);
     }
-    for (auto& c : node.children) drawNode(cr, *c, inner, damage, ctx, stats);
+    for (auto& c : node.children) drawNode(cr, *c, inner, ctx, stats);
     if (!group) return;
 
     --layerGroups_;
@@ -707,7 +903,10 @@ void SceneCompositor::drawGroup(cairo_t* cr, Node& node, const DisplayObject& ob
     const bool stretched = !node.group.placement(node.shownAt, at);
     if (stretched && alpha < 1 && layerGroups_ > 0) markGroupDrawn(cr);
     const LeafCache::Filter filter = stretchFilter(node);
-    node.group.composite(cr, node.shownAt, alpha, filter);
+    if (stretched)
+        node.group.composite(cr, node.shownAt, alpha, filter);
+    else
+        copyVisible(cr, node, node.group, node.interiorSync, at, alpha);
     node.rough = stretched && filter == LeafCache::Filter::Fast;
     if (stretched) {
         anyStretched_ = true;
@@ -726,7 +925,10 @@ void SceneCompositor::drawContent(cairo_t* cr, Node& node, const DisplayObject& 
         const bool copied = node.cache.placement(node.shownAt, at);
         if (!copied && alpha < 1 && layerGroups_ > 0) markGroupDrawn(cr);
         const LeafCache::Filter filter = stretchFilter(node);
-        node.cache.composite(cr, node.shownAt, alpha, filter);
+        if (copied)
+            copyVisible(cr, node, node.cache, node.contentSync, at, alpha);
+        else
+            node.cache.composite(cr, node.shownAt, alpha, filter);
         node.rough = !copied && filter == LeafCache::Filter::Fast;
         if (copied) {
             // The copy may reach past the content's exact bounds by the rounding: what it

@@ -54,6 +54,12 @@ struct CompositorSettings {
 // background, in one surface of the output's size: a damaged area starts as a copy of
 // it instead of the background and a layer for each of those pieces.
 //
+// The damage is cut into pieces that do not overlap; where still art is opaque over a
+// piece (a screen's own background over the one under it, a panel's card), nothing under
+// it is drawn there: the pieces hidden by the same art are drawn in one pass from it up,
+// the others from the bottom (and the flattened run). Large still art adds nothing where its pixels
+// are transparent: those squares are not composited (LeafCache::measure).
+//
 // A container that only moves, turns or scales as a whole (a carried tool, a breathing
 // body) is drawn from one cache of its subtree: its parts are neither walked nor
 // composited one by one while its inside stays as it is. Cached art composited
@@ -200,10 +206,28 @@ class SceneCompositor {
     // Appends to `pieces` the still, opaque-placed art that paints first; false where the
     // run of it ends.
     bool collectBackdrop(Node& node, std::vector<Node*>& pieces) const;
+    // Finds the last art in painting order that is opaque over every rectangle of rects_
+    // (cover_), and the containers it lies in (coverPath_).
+    void findCover(Node& node, const PixelRect& damageBox, std::vector<Node*>& path);
+    bool onCoverPath(const Node& node) const;
+    // Whether `cache` of the node, copied to `at` as it stands, has its squares measured:
+    // measures large still art within the drawing's budget.
+    bool measuredFor(const Node& node, LeafCache& cache, std::uint64_t changedSync);
+    // Composites the cache copied to `at`, only where its pixels add something to the
+    // damaged areas (all of them when not measured).
+    void copyVisible(cairo_t* cr, Node& node, LeafCache& cache, std::uint64_t changedSync,
+                     const PixelRect& at, double alpha);
     // Whether the backdrop holds exactly `pieces` as they are placed now; otherwise
-    // builds it anew from them.
+    // builds it anew from them when `mayRebuild`.
     bool backdropFor(const std::vector<Node*>& pieces, std::uint32_t background, int width,
-                     int height);
+                     int height, bool mayRebuild);
+    // One pass of the drawing: the damaged pieces rects_ (clipped to), from cover_ or
+    // the bottom up.
+    void drawPass(cairo_t* cr, const PaintContext& ctx, std::uint32_t background, int width,
+                  int height, bool mayRebuild, FrameStats& stats);
+    static void disjointPieces(const std::vector<PixelRect>& rects, std::vector<PixelRect>& out);
+    // Whether `area` touches the pieces of the pass under way.
+    bool touches(const Rectangle& area) const;
     // How far cached pixels may be stretched to stand for the art: further while it is
     // moving, the blur of a stretch being lost in the motion.
     double stretchReach(const Node& node) const;
@@ -220,8 +244,8 @@ class SceneCompositor {
     // Marks a subtree that went off screen as not drawn, so that it is drawn whole when
     // it shows again.
     void forgetShown(Node& node);
-    void drawNode(cairo_t* cr, Node& node, double alpha, const DamageRegion& damage,
-                  const PaintContext& ctx, FrameStats& stats);
+    void drawNode(cairo_t* cr, Node& node, double alpha, const PaintContext& ctx,
+                  FrameStats& stats);
     void drawContent(cairo_t* cr, Node& node, const DisplayObject& object, double alpha,
                      const PaintContext& ctx, FrameStats& stats);
     // Notes a hidden object to draw ahead; a node shown for the first time takes over
@@ -278,6 +302,34 @@ class SceneCompositor {
     std::vector<BackdropPiece> backdropPieces_;
     std::uint32_t backdropBackground_ = 0;
     std::vector<Node*> pieces_;
+    // The damaged pieces of the pass under way.
+    const std::vector<PixelRect>* rects_ = nullptr;
+    // The damage without overlaps, and the passes drawing it: each the pieces hidden under
+    // the same art (none: from the bottom).
+    std::vector<PixelRect> areas_;
+    struct Pass {
+        Node* cover = nullptr;
+        std::vector<Node*> path;
+        std::vector<PixelRect> rects;
+        long long pixels = 0;
+    };
+    std::vector<Pass> passes_;
+    // The opaque art hiding the pieces of the pass, the containers above it, and whether
+    // the walk of the pass has not reached it yet.
+    Node* cover_ = nullptr;
+    std::vector<Node*> coverPath_;
+    bool beforeCover_ = false;
+    // What is left of the drawing's budget for measuring squares (device pixels).
+    long long measureBudget_ = 0;
+    std::vector<PixelRect> parts_;
+    // Cached art smaller than this is composited whole, never measured: the squares
+    // would not save what measuring costs.
+    static constexpr long long kMeasureMinPixels = 256 * 256;
+    // Pixels a drawing may measure (at least one cache): a screen of new art is measured
+    // over a few drawings.
+    static constexpr long long kMeasureBudgetPixels = 1024 * 1024;
+    // Boxes of a damaged rectangle a copy is clipped to, at most.
+    static constexpr std::size_t kMaxClipParts = 8;
     // Syncs a piece of art stays unchanged before it joins the backdrop.
     static constexpr std::uint64_t kBackdropSettle = 30;
     // Syncs so far (one a render, drawn or not).
