@@ -3,6 +3,7 @@
 // the file, so a library reaches picture loading: "picture.png" (4x3), "tiny.png" (1x1),
 // "icon.png" (a picture's bytes), and "broken.png" (a PNG cut short).
 #include "FuzzTarget.h"
+#include "ScratchFolder.h"
 #include "reel/art/ArtError.h"
 #include "reel/art/ArtLibrary.h"
 #include "reel/art/ArtLoader.h"
@@ -13,15 +14,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 std::filesystem::path scratchFile() {
     static const std::filesystem::path file = [] {
-        const auto dir =
-            std::filesystem::temp_directory_path() / ("kh-fuzz-art-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
+        const auto dir = kh::fuzz::scratchFolder("art");
         auto write = [&](const char* name, const reel::Bytes& bytes) {
             std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
             out.write(reinterpret_cast<const char*>(bytes.data()),

@@ -2,6 +2,7 @@
 // desktop host receives it. The first byte picks the command (one more than the list: a
 // name the host does not know); the rest is the record in the stores' encoding.
 #include "FuzzTarget.h"
+#include "ScratchFolder.h"
 #include "host/DesktopHost.h"
 #include "reel/core/Clock.h"
 #include "reel/core/Loop.h"
@@ -11,7 +12,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -51,9 +51,7 @@ struct World {
     std::unique_ptr<kh::host::DesktopHost> host;
 
     World() {
-        const auto dir =
-            std::filesystem::temp_directory_path() / ("kh-fuzz-host-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
+        const auto dir = kh::fuzz::scratchFolder("host");
         kh::host::HostSettings settings;
         settings.dataDir = (dir / "private").string();
         settings.applicationsDir = (dir / "applications").string();

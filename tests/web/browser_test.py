@@ -26,6 +26,7 @@ import gzip
 import io
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -125,7 +126,12 @@ class Browser:
         self.console = []
 
     def close(self):
-        self.driver.quit()
+        try:
+            self.driver.quit()
+        finally:
+            # A profile is tens of MB; hundreds of cases filled the disk.
+            if getattr(self, "profile_dir", None):
+                shutil.rmtree(self.profile_dir, ignore_errors=True)
 
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)
@@ -397,11 +403,15 @@ def differing_share(a, b):
 
 def native_picture(width, height, ticks):
     out = tempfile.mkdtemp(prefix="kh-native-")
-    path = os.path.join(out, "frame.png")
-    subprocess.run([ARGS.native, "--headless", "--silent", "--size", "%dx%d" % (width, height),
-                    "--ticks", str(ticks), "--screenshot", path, "--data-dir", os.path.join(out, "data")],
-                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return Image.open(path).convert("RGB")
+    try:
+        path = os.path.join(out, "frame.png")
+        subprocess.run([ARGS.native, "--headless", "--silent", "--size", "%dx%d" % (width, height),
+                        "--ticks", str(ticks), "--screenshot", path, "--data-dir", os.path.join(out, "data")],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with Image.open(path) as picture:
+            return picture.convert("RGB")
+    finally:
+        shutil.rmtree(out, ignore_errors=True)
 
 
 # The buttons on the road into level 1, by their names in the art (the layout puts them
