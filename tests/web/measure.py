@@ -38,6 +38,8 @@ def transfer(site):
     # The levels' packages, fetched after the start screen.
     levels = {}
     for name in sorted(os.listdir(os.path.join(site, "levels"))):
+        if not name.endswith(".khpack"):
+            continue  # the compressed copies beside each package are the same bytes
         with open(os.path.join(site, "levels", name), "rb") as f:
             raw = f.read()
         levels[name] = {"bytes": len(raw), "gzip": len(gzip.compress(raw, 6))}
