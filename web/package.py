@@ -442,7 +442,7 @@ def main():
                          ("@WHOLE_BYTES@", "kittyheart.whole.wasm")]:
         path = os.path.join(out, name)
         page = page.replace(marker, str(os.path.getsize(path) if os.path.exists(path) else 0))
-    # The program's second part, when the build split it.
+    # The program's later module, when the build split it.
     deferred = "kittyheart.deferred.wasm"
     page = page.replace("@DEFERRED_WASM@",
                         deferred if os.path.exists(os.path.join(out, deferred)) else "")

@@ -7,8 +7,8 @@ The page's program is split in two (web/CMakeLists.txt): the functions named in
 web/first-frame-functions.txt stay in kittyheart.wasm, the rest come afterwards in
 kittyheart.deferred.wasm while the first frame shows and the game holds still. This
 makes that list from real runs: the whole program, instrumented by Binaryen's wasm-split,
-is served in place of the first part with the second part missing (so the page holds the
-game after its first frame, as it does while the second part is on its way), and opened
+is served in place of the start module with the later module missing (so the page holds the
+game after its first frame, as it does while the later module is on its way), and opened
 in headless Chromium in every way a child may first see it: phone and tablet at their
 densities, a small screen and a desktop window, English and Chinese, a first visit and a
 returning player with stores, stepped by the tests and run by the page's clock; and in
@@ -34,7 +34,7 @@ FEATURES = ["--enable-bulk-memory", "--enable-sign-ext", "--enable-mutable-globa
             "--enable-nontrapping-float-to-int"]
 LIST = os.path.join(ROOT, "web", "first-frame-functions.txt")
 # How long the held page is watched after its first frame: what the page's own timers
-# and the browser's callbacks run meanwhile must be in the first part too.
+# and the browser's callbacks run meanwhile must be in the start module too.
 HELD_SECONDS = 3
 # Sizes and densities beside the tests' phone and tablet: what is drawn (text sizes, the
 # rasteriser's paths, a letterbox) follows them.
@@ -104,7 +104,7 @@ def main():
         shutil.copytree(os.path.join(args.build, "site"), site)
         subprocess.run(["wasm-split", "--instrument"] + FEATURES + [named, "-o",
                         os.path.join(site, "kittyheart.wasm")], check=True)
-        # The second part never comes: the page holds the game after its first frame.
+        # The later module never comes: the page holds the game after its first frame.
         for gone in ["kittyheart.deferred.wasm", "sw.js"]:
             os.remove(os.path.join(site, gone))
         browser_test.SITE = browser_test.Site(site)

@@ -87,7 +87,7 @@ def first_visit(Browser, serve, site_url):
             time.sleep(0.05)
         start_ms = b.js("return Module.khFirstFrameMs")
         started = serve.Handler.sent
-        # The rest of the program, when it comes in a second part: the game moves from then.
+        # The rest of the program, when it comes in a later module: the game moves from then.
         end = time.time() + 60
         while time.time() < end and b.js("return !!Module.khHeld"):
             time.sleep(0.05)
